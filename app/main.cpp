@@ -1,0 +1,9 @@
+// The game's executable: the engine's application loop with every game type
+// registered.
+#include "GameTypes.h"
+#include "engine/Application.h"
+
+int main(int argc, char** argv) {
+  game::registerGameTypes();
+  return engine::Application::run(argc, argv);
+}

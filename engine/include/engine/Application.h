@@ -1,0 +1,57 @@
+#pragma once
+// The program around the world: command line, platform (window or headless),
+// the main loop, quitting, opening URLs, the state dump.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+
+namespace engine {
+
+// What runs the loop's outside: events, presenting frames, the clock.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Polls events; false when the player closed the game.
+  virtual bool beginFrame(World& world) = 0;
+  virtual void endFrame(World& world) { (void)world; }
+  virtual void openURL(const std::string& url);
+  virtual std::string name() const = 0;
+};
+
+class Application {
+ public:
+  // A module that can open a window registers how (the render module).
+  using PlatformFactory = std::function<std::unique_ptr<Platform>(World&, std::string& error)>;
+  static void setWindowedPlatformFactory(PlatformFactory factory);
+  static bool hasWindowedPlatform();
+
+  // Extra command-line options that modules understand ("--play FILE").
+  struct OptionInfo {
+    std::string name;  // without dashes
+    std::string valueName;  // empty: a flag
+    std::string help;
+  };
+  static void addOption(OptionInfo info);
+
+  // Parses the command line, builds the world, runs scene 0 (or --scene) and
+  // the loop. Returns the process exit code.
+  static int run(int argc, char** argv);
+
+  static void quit();
+  static void openURL(const std::string& url);
+  static int targetFrameRate();
+  static void setTargetFrameRate(int fps);
+  static bool isHeadless();
+  // A module that found the run failed (a play script step that could not
+  // run) makes the program exit with this code.
+  static void setExitCode(int code);
+  static Platform* platform();
+
+  // The JSON state dump of a world (scene, time, prefs, every object).
+  static Json dumpState(World& world);
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// File locations and safe file writing.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Paths {
+ public:
+  // Shipped read-only data files (content/streaming).
+  static std::filesystem::path streamingAssets();
+  // Writable per-user folder (SDL's preference path, or --data-dir).
+  static std::filesystem::path persistentData();
+  static std::filesystem::path content();
+  // content/resources, then generated resources.
+  static std::vector<std::filesystem::path> resourceRoots();
+  // SDL's per-user folder for this game, created if needed.
+  static std::filesystem::path defaultDataDir();
+};
+
+class Files {
+ public:
+  static std::optional<std::string> readText(const std::filesystem::path& file);
+  // Writes a temporary file beside the target, flushes it to disk and renames
+  // it over the target, so readers see the old or the new file, never half.
+  static bool writeAtomic(const std::filesystem::path& file, std::string_view data);
+  // Renames a file that could not be read to "<name>.corrupt-<time>" so it is
+  // never overwritten; returns the new path (empty on failure).
+  static std::filesystem::path moveAside(const std::filesystem::path& file);
+  // Joins a relative path to a folder, refusing anything that would leave it
+  // (.., absolute paths, drive letters); nullopt when refused.
+  static std::optional<std::filesystem::path> safeJoin(const std::filesystem::path& folder, std::string_view relative);
+  // "20261223-153000" style local time stamp for file names.
+  static std::string timeStamp();
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The persistent preference store: integers, floats and text by key, saved
+// in the data folder as prefs.json, {"int": {...}, "float": {...},
+// "string": {...}}. Every change is written at once and atomically. A key
+// holds one kind of value: setting it as another kind replaces it. A file that
+// cannot be read is moved aside (prefs.json.corrupt-<time>) and the store
+// starts empty.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/Registry.h"
+
+namespace engine {
+
+class PrefStore {
+ public:
+  // Empty path: memory only.
+  explicit PrefStore(std::filesystem::path file);
+
+  int getInt(const std::string& key, int fallback = 0) const;
+  float getFloat(const std::string& key, float fallback = 0.f) const;
+  std::string getString(const std::string& key, const std::string& fallback = "") const;
+  void setInt(const std::string& key, int value);
+  void setFloat(const std::string& key, float value);
+  void setString(const std::string& key, const std::string& value);
+  bool hasKey(const std::string& key) const;
+  void deleteKey(const std::string& key);
+  void deleteAll();
+  // Writes now (changes already do); false when the file could not be written.
+  bool save();
+  Json toJson() const;
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  void load();
+  std::filesystem::path file_;
+  std::map<std::string, int> ints_;
+  std::map<std::string, float> floats_;
+  std::map<std::string, std::string> strings_;
+};
+
+// The current world's store.
+class Prefs {
+ public:
+  static int getInt(const std::string& key, int fallback = 0);
+  static float getFloat(const std::string& key, float fallback = 0.f);
+  static std::string getString(const std::string& key, const std::string& fallback = "");
+  static void setInt(const std::string& key, int value);
+  static void setFloat(const std::string& key, float value);
+  static void setString(const std::string& key, const std::string& value);
+  static bool hasKey(const std::string& key);
+  static void deleteKey(const std::string& key);
+  static void deleteAll();
+  static bool save();
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// Resources by path with a type: Resources::load<Texture>("Textures/Dumper_1")
+// finds the file under content/resources or the generated resources folder,
+// trying the extensions the type's loader accepts, and caches the result.
+// Core types: TextAsset (text and binary data) and Prefab (a scene-file
+// object tree to instantiate). Modules register loaders for their types.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Registry.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Base of every loadable resource.
+class Resource {
+ public:
+  virtual ~Resource() = default;
+  std::string path;  // resource path it was loaded by
+};
+
+class TextAsset : public Resource {
+ public:
+  std::string text;  // the file's bytes (also for binary data)
+  const std::string& bytes() const { return text; }
+};
+
+class Prefab : public Resource {
+ public:
+  Json document;  // the root object
+  std::filesystem::path file;
+  // Builds a copy (awake and enabled as its flags say) under `parent`.
+  GameObject* instantiate(Transform* parent = nullptr) const;
+  GameObject* instantiate(const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
+};
+
+class Resources {
+ public:
+  using Loader = std::function<std::shared_ptr<Resource>(const std::filesystem::path& file, const std::string& path)>;
+  static void registerLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
+  template <class T>
+  static void registerLoader(std::vector<std::string> extensions, Loader loader) {
+    registerLoader(typeid(T), std::move(extensions), std::move(loader));
+  }
+
+  template <class T>
+  static std::shared_ptr<T> load(const std::string& path) {
+    return std::dynamic_pointer_cast<T>(loadTyped(typeid(T), path));
+  }
+  static std::shared_ptr<Resource> loadTyped(std::type_index type, const std::string& path);
+  // The file a path resolves to for a type (without loading), or empty.
+  static std::filesystem::path locate(std::type_index type, const std::string& path);
+  // Resource paths (no extension) of a type under a folder, sorted.
+  static std::vector<std::string> list(std::type_index type, const std::string& folder);
+  static void clearCache();
+};
+
+// A field that names a resource by path; loaded on first use.
+template <class T>
+struct ResourceRef {
+  std::string path;
+  mutable std::shared_ptr<T> cached;
+  std::shared_ptr<T> get() const {
+    if (!cached && !path.empty()) cached = Resources::load<T>(path);
+    return cached;
+  }
+  explicit operator bool() const { return !path.empty(); }
+};
+template <class T>
+struct FieldCodec<ResourceRef<T>> {
+  static bool read(ResourceRef<T>& out, const Json& j, LoadContext&, std::string& err) {
+    if (j.is_null()) {
+      out = {};
+      return true;
+    }
+    if (!j.is_string()) {
+      err = "expected a resource path string";
+      return false;
+    }
+    out.path = j.get<std::string>();
+    out.cached.reset();
+    return true;
+  }
+  static Json write(const ResourceRef<T>& r) { return r.path.empty() ? Json(nullptr) : Json(r.path); }
+  static const char* name() { return "resource"; }
+};
+
+// Instantiates a copy of a live object tree (fields copied through the
+// registry; references inside the tree point into the copy).
+GameObject* instantiate(GameObject* original, Transform* parent = nullptr);
+
+}  // namespace engine

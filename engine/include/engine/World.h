@@ -1,0 +1,206 @@
+#pragma once
+// The running game: every loaded object, the scenes, time, the frame loop,
+// routines and delayed calls, and the engine systems (physics, rendering,
+// audio, input, ...) that plug into the loop. One World is current at a time;
+// tests make their own, headless.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class PrefStore;
+class SceneLoader;
+
+struct EngineConfig {
+  // Folder with build.json, scenes/, resources/, streaming/.
+  std::filesystem::path contentDir;
+  // Extra resource roots searched after contentDir/resources (generated assets).
+  std::vector<std::filesystem::path> extraResourceDirs;
+  // Writable per-user folder; empty: SDL's preference path.
+  std::filesystem::path dataDir;
+  // No window, GL or audio device.
+  bool headless = true;
+  // Options for modules (e.g. "play", "screenshot", "level"), each possibly repeated.
+  std::map<std::string, std::vector<std::string>> options;
+
+  const std::string* option(const std::string& name) const;
+};
+
+// A piece of the engine that takes part in the frame loop. Every hook has an
+// empty default.
+class System {
+ public:
+  virtual ~System() = default;
+  // Start of a frame, before time advances (input).
+  virtual void beginFrame() {}
+  // After the behaviours' FixedUpdate of one fixed step (physics).
+  virtual void fixedStep(float /*dt*/) {}
+  // After Update, routines and delayed calls (animation, tweens, particles).
+  virtual void update() {}
+  // After LateUpdate (layout, audio listener, cameras).
+  virtual void lateUpdate() {}
+  virtual void render() {}
+  // After destroys and scene changes at the end of the frame (screenshots).
+  virtual void endFrame() {}
+  virtual void sceneLoaded(Scene& /*scene*/) {}
+  // Higher runs first within each hook.
+  virtual int order() const { return 0; }
+};
+
+class World {
+ public:
+  explicit World(EngineConfig config);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& current();
+  static World* currentOrNull();
+
+  const EngineConfig& config() const { return config_; }
+  bool headless() const { return config_.headless; }
+
+  // ---- systems ----
+  // Modules register factories once per process; every World builds one of each.
+  static void registerSystemFactory(std::function<std::unique_ptr<System>(World&)> factory);
+  System* addSystem(std::unique_ptr<System> system);
+  template <class S>
+  S* system() const {
+    for (auto& s : systems_)
+      if (auto p = dynamic_cast<S*>(s.get())) return p;
+    return nullptr;
+  }
+
+  // ---- loop ----
+  // One frame with the given real elapsed time.
+  void step(double unscaledDt);
+  // Loads a scene now (start of the game, tests). False on failure.
+  bool loadSceneNow(int buildIndex);
+  bool loadSceneNow(const std::string& name);
+  // Loads a scene file that is not in the build list (fixtures).
+  bool loadSceneFile(const std::filesystem::path& file);
+  // Builds a scene from JSON text (tests). False and an error line on failure.
+  bool loadSceneFromString(const std::string& json, const std::string& name = "Test");
+  // Calls OnApplicationQuit on every live component.
+  void quit();
+  bool quitRequested() const { return quitRequested_; }
+  void requestQuit() { quitRequested_ = true; }
+  // Reports focus and pause changes to every behaviour.
+  void setFocus(bool focused);
+  void setPaused(bool paused);
+
+  TimeState& time() { return time_; }
+  PrefStore& prefs() { return *prefs_; }
+  Scene& activeScene() { return *activeScene_; }
+  Scene& dontDestroyScene() { return *keepScene_; }
+
+  // ---- build list ----
+  struct BuildEntry {
+    std::string name;
+    std::filesystem::path file;
+  };
+  const std::vector<BuildEntry>& buildList() const { return buildList_; }
+
+  // ---- objects (used by GameObject and friends) ----
+  GameObject* createObject(std::string name, GameObject* parent);
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  void requestDestroy(Object* object, float delay);
+  void keepAcrossLoads(GameObject* object);
+  // Moves a root object and its children into a scene.
+  void assignScene(GameObject* root, Scene* scene);
+  // Lifecycle is held while a file is being built, then run for the whole tree.
+  bool lifecycleSuspended() const { return suspend_ > 0; }
+  void suspendLifecycle() { ++suspend_; }
+  void resumeLifecycle() { --suspend_; }
+  // Awake / OnEnable for a tree that has just become active.
+  void activateTree(GameObject* root);
+  // Awake (once) and OnEnable for one component of an active object.
+  void activateComponent(Component* c);
+  // OnDisable for a live behaviour; routines stop when its object goes inactive.
+  void deactivateComponent(Component* c, bool objectDeactivating);
+  // Frees a tree now (scene unloads, failed loads), with OnDisable and OnDestroy.
+  void destroyImmediate(Object* object);
+
+  // ---- routines and delayed calls ----
+  RoutineHandle startRoutine(Behaviour* owner, Routine routine);
+  void stopRoutine(const RoutineHandle& handle);
+  void stopRoutinesOf(const Behaviour* owner);
+  struct InvokeEntry {
+    Ref<Behaviour> target;
+    std::string method;
+    double at;
+    float repeat;  // < 0: once
+    uint64_t order;
+  };
+  void addInvoke(Behaviour* target, std::string method, float delay, float repeat);
+  void cancelInvokes(const Behaviour* target, std::string_view method);  // empty: all
+  bool hasInvoke(const Behaviour* target, std::string_view method) const;
+
+  // ---- scene loads ----
+  std::shared_ptr<AsyncOperation> queueLoad(int buildIndex, bool background);
+  int addSceneLoaded(std::function<void(Scene&)> fn);
+  void removeSceneLoaded(int id);
+
+  // Internal bookkeeping of behaviours that run callbacks.
+  void behaviourBecameLive(Behaviour* b);
+  void behaviourLeftLive(Behaviour* b);
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  struct PendingLoad;
+  void readBuildList();
+  void runPendingStarts();
+  void resumeRoutines(RoutineState::Wait kind);
+  void resumeRoutine(const std::shared_ptr<RoutineState>& r);
+  void runInvokes();
+  void endOfFrame();
+  void freeObject(GameObject* g);
+  void freeComponent(Component* c);
+  void finishLoad(PendingLoad& load);
+  void unloadAllBut(Scene* keep);
+  void compactLive();
+  bool buildScene(const std::filesystem::path& file, const std::string& text, int index, const std::string& name);
+
+  EngineConfig config_;
+  TimeState time_;
+  std::unique_ptr<PrefStore> prefs_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::vector<BuildEntry> buildList_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::unique_ptr<Scene> activeScene_;
+  std::unique_ptr<Scene> keepScene_;
+  std::vector<Behaviour*> live_;
+  bool liveHoles_ = false;
+  int iterating_ = 0;
+  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  uint64_t nextRoutineId_ = 1;
+  std::vector<InvokeEntry> invokes_;
+  uint64_t nextInvokeOrder_ = 1;
+  struct DelayedDestroy {
+    Ref<Object> object;
+    double at;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<Ref<Object>> destroyQueue_;
+  std::unique_ptr<PendingLoad> pendingLoad_;
+  std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
+  int nextListener_ = 1;
+  int suspend_ = 0;
+  bool quitRequested_ = false;
+  bool quitDone_ = false;
+  World* previous_ = nullptr;
+};
+
+}  // namespace engine

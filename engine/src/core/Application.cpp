@@ -1,0 +1,293 @@
+#include "engine/Application.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+namespace {
+struct AppState {
+  Application::PlatformFactory windowed;
+  std::vector<Application::OptionInfo> options;
+  Platform* platform = nullptr;
+  int targetFrameRate = 60;
+  bool headless = true;
+  int exitCode = 0;
+};
+AppState& app() {
+  static AppState s;
+  return s;
+}
+
+class HeadlessPlatform : public Platform {
+ public:
+  bool beginFrame(World&) override { return true; }
+  std::string name() const override { return "headless"; }
+};
+
+std::filesystem::path exeDir() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : p.parent_path();
+}
+
+void printHelp() {
+  std::cout << "usage: excavator [options]\n"
+               "  --help                 show this text\n"
+               "  --headless             no window, GL or audio device\n"
+               "  --content DIR          content folder (build.json, scenes, resources, streaming)\n"
+               "  --data-dir DIR         writable data folder (preferences, saves, logs)\n"
+               "  --scene NAME|INDEX     start in this scene instead of scene 0\n"
+               "  --frames N             stop after N frames\n"
+               "  --seconds S            stop after S seconds of unscaled game time\n"
+               "  --fixed-dt S           advance every frame by S seconds instead of the clock\n"
+               "                         (headless runs use 1/60 unless given)\n"
+               "  --log FILE             also write the log here (default: DATA/excavator.log)\n"
+               "  --dump-state FILE      write the game state as JSON when the run ends\n";
+  for (auto& o : app().options) {
+    std::string left = "  --" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+    if (left.size() < 25) left.resize(25, ' ');
+    else left += " ";
+    std::cout << left << o.help << "\n";
+  }
+}
+
+Json dumpObject(const GameObject& g) {
+  Json o = Json::object();
+  o["name"] = g.name();
+  o["active"] = g.activeSelf();
+  o["activeInHierarchy"] = g.activeInHierarchy();
+  o["tag"] = g.tag();
+  o["layer"] = g.layer();
+  Json comps = Json::array();
+  Json fields = Json::object();
+  for (auto& c : g.components()) {
+    comps.push_back(c->typeName());
+    Json f = Json::object();
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get())) f["enabled"] = b->enabled();
+    for (const TypeInfo* t = &c->typeInfo(); t; t = t->base)
+      for (auto& fi : t->fields)
+        if (!f.contains(fi.name)) f[fi.name] = fi.write(*c);
+    if (!fields.contains(c->typeName())) fields[c->typeName()] = f;
+  }
+  o["components"] = comps;
+  o["fields"] = fields;
+  Json children = Json::array();
+  for (Transform* c : g.transform().children()) children.push_back(dumpObject(*c->gameObject()));
+  o["children"] = children;
+  Vec3 p = g.transform().position();
+  o["position"] = Json::array({p.x, p.y, p.z});
+  return o;
+}
+}  // namespace
+
+void Platform::openURL(const std::string& url) {
+  Log::info("App", "open URL: ", url);
+  if (std::getenv("CI")) return;
+  pid_t pid = fork();
+  if (pid == 0) {
+    execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+void Application::setWindowedPlatformFactory(PlatformFactory f) { app().windowed = std::move(f); }
+bool Application::hasWindowedPlatform() { return bool(app().windowed); }
+void Application::addOption(OptionInfo info) {
+  for (auto& o : app().options)
+    if (o.name == info.name) return;
+  app().options.push_back(std::move(info));
+}
+void Application::quit() {
+  if (auto* w = World::currentOrNull()) w->requestQuit();
+}
+void Application::openURL(const std::string& url) {
+  if (app().platform)
+    app().platform->openURL(url);
+  else
+    Log::info("App", "open URL: ", url);
+}
+int Application::targetFrameRate() { return app().targetFrameRate; }
+void Application::setTargetFrameRate(int fps) { app().targetFrameRate = fps; }
+bool Application::isHeadless() { return app().headless; }
+Platform* Application::platform() { return app().platform; }
+void Application::setExitCode(int code) {
+  if (code != 0) app().exitCode = code;
+}
+
+Json Application::dumpState(World& world) {
+  Json d = Json::object();
+  d["scene"] = {{"name", world.activeScene().name()}, {"index", world.activeScene().buildIndex()}};
+  d["timeScale"] = world.time().timeScale;
+  d["frame"] = world.time().frameCount;
+  d["time"] = world.time().time;
+  d["unscaledTime"] = world.time().unscaledTime;
+  d["prefs"] = world.prefs().toJson();
+  Json objs = Json::array();
+  for (Scene* s : {&world.activeScene(), &world.dontDestroyScene()})
+    for (GameObject* g : s->rootObjects()) {
+      Json o = dumpObject(*g);
+      o["scene"] = s->name();
+      objs.push_back(o);
+    }
+  d["objects"] = objs;
+  return d;
+}
+
+int Application::run(int argc, char** argv) {
+  registerModules();
+  EngineConfig cfg;
+  cfg.headless = false;
+  std::string scene, logFile, dumpFile;
+  long frames = -1;
+  double seconds = -1, fixedDt = -1;
+  auto need = [&](int& i, const std::string& flag) -> std::string {
+    if (i + 1 >= argc) {
+      std::cerr << "excavator: " << flag << " needs a value (see --help)\n";
+      std::exit(2);
+    }
+    return argv[++i];
+  };
+  try {
+    for (int i = 1; i < argc; ++i) {
+      std::string a = argv[i];
+      if (a == "--help" || a == "-h") {
+        printHelp();
+        return 0;
+      } else if (a == "--headless") {
+        cfg.headless = true;
+      } else if (a == "--content") {
+        cfg.contentDir = need(i, a);
+      } else if (a == "--data-dir") {
+        cfg.dataDir = need(i, a);
+      } else if (a == "--scene") {
+        scene = need(i, a);
+      } else if (a == "--frames") {
+        frames = std::stol(need(i, a));
+      } else if (a == "--seconds") {
+        seconds = std::stod(need(i, a));
+      } else if (a == "--fixed-dt") {
+        fixedDt = std::stod(need(i, a));
+      } else if (a == "--log") {
+        logFile = need(i, a);
+      } else if (a == "--dump-state") {
+        dumpFile = need(i, a);
+      } else if (a.rfind("--", 0) == 0) {
+        std::string name = a.substr(2), value;
+        auto eq = name.find('=');
+        if (eq != std::string::npos) {
+          value = name.substr(eq + 1);
+          name = name.substr(0, eq);
+        }
+        const OptionInfo* info = nullptr;
+        for (auto& o : app().options)
+          if (o.name == name) info = &o;
+        if (!info) {
+          std::cerr << "excavator: unknown option " << a << " (see --help)\n";
+          return 2;
+        }
+        if (!info->valueName.empty() && eq == std::string::npos) value = need(i, a);
+        cfg.options[name].push_back(value);
+      } else {
+        std::cerr << "excavator: unexpected argument " << a << " (see --help)\n";
+        return 2;
+      }
+    }
+  } catch (const std::exception&) {
+    std::cerr << "excavator: bad number in the command line (see --help)\n";
+    return 2;
+  }
+
+  if (cfg.contentDir.empty()) {
+    auto beside = exeDir() / "content";
+    cfg.contentDir = std::filesystem::exists(beside / "build.json") ? beside : std::filesystem::path(EXCAVATOR_DEFAULT_CONTENT);
+  }
+  for (auto& d : {exeDir() / "generated" / "resources", std::filesystem::path(EXCAVATOR_DEFAULT_GENERATED)}) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(d, ec)) {
+      cfg.extraResourceDirs.push_back(d);
+      break;
+    }
+  }
+  if (!std::filesystem::exists(cfg.contentDir / "build.json")) {
+    std::cerr << "excavator: no content at " << cfg.contentDir << " (give --content DIR)\n";
+    return 2;
+  }
+  if (cfg.dataDir.empty()) cfg.dataDir = Paths::defaultDataDir();
+  std::error_code ec;
+  std::filesystem::create_directories(cfg.dataDir, ec);
+  Log::setFile(logFile.empty() ? (cfg.dataDir / "excavator.log").string() : logFile);
+  app().headless = cfg.headless;
+  if (cfg.headless && fixedDt <= 0) fixedDt = 1.0 / 60.0;
+
+  World world(cfg);
+  std::unique_ptr<Platform> platform;
+  if (cfg.headless) {
+    platform = std::make_unique<HeadlessPlatform>();
+  } else {
+    if (!app().windowed) {
+      std::cerr << "excavator: this build cannot open a window; run with --headless\n";
+      return 2;
+    }
+    std::string err;
+    platform = app().windowed(world, err);
+    if (!platform) {
+      std::cerr << "excavator: cannot open a window: " << err
+                << "\n  On a machine without a display run `excavator --headless`, or render offscreen with "
+                   "SDL_VIDEODRIVER=offscreen, or start it under `xvfb-run`.\n";
+      return 3;
+    }
+  }
+  app().platform = platform.get();
+  Log::info("App", "starting (", platform->name(), "), content ", cfg.contentDir.string(), ", data ", cfg.dataDir.string());
+
+  bool started = false;
+  if (scene.empty()) {
+    started = world.loadSceneNow(0);
+  } else {
+    bool numeric = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+    started = numeric ? world.loadSceneNow(std::stoi(scene)) : world.loadSceneNow(scene);
+  }
+  if (!started) {
+    Log::error("App", "could not start scene ", scene.empty() ? "0" : scene);
+    app().platform = nullptr;
+    return 1;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  long frame = 0;
+  while (true) {
+    if (!platform->beginFrame(world)) break;
+    auto now = Clock::now();
+    double dt = fixedDt > 0 ? fixedDt : std::chrono::duration<double>(now - last).count();
+    last = now;
+    world.step(dt);
+    platform->endFrame(world);
+    ++frame;
+    if (frames >= 0 && frame >= frames) break;
+    if (seconds >= 0 && world.time().unscaledTime + 1e-9 >= seconds) break;
+    if (world.quitRequested()) break;
+    if (!cfg.headless && app().targetFrameRate > 0) {
+      auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / app().targetFrameRate));
+      if (Clock::now() < target) std::this_thread::sleep_until(target);
+    }
+  }
+  world.quit();
+  if (!dumpFile.empty()) {
+    if (!Files::writeAtomic(dumpFile, dumpState(world).dump(2) + "\n")) app().exitCode = 1;
+  }
+  Log::info("App", "stopped after ", frame, " frames");
+  app().platform = nullptr;
+  int code = app().exitCode;
+  Log::setFile("");
+  return code;
+}
+
+}  // namespace engine

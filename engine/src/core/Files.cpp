@@ -1,0 +1,140 @@
+#include "engine/Files.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace engine {
+
+std::filesystem::path Paths::streamingAssets() { return World::current().config().contentDir / "streaming"; }
+std::filesystem::path Paths::persistentData() { return World::current().config().dataDir; }
+std::filesystem::path Paths::content() { return World::current().config().contentDir; }
+std::vector<std::filesystem::path> Paths::resourceRoots() {
+  std::vector<std::filesystem::path> roots;
+  const auto& cfg = World::current().config();
+  if (!cfg.contentDir.empty()) roots.push_back(cfg.contentDir / "resources");
+  for (auto& d : cfg.extraResourceDirs) roots.push_back(d);
+  return roots;
+}
+std::filesystem::path Paths::defaultDataDir() {
+  char* p = SDL_GetPrefPath("excavator-game", "excavator");
+  if (!p) {
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : ".") / ".local/share/excavator";
+  }
+  std::filesystem::path out(p);
+  SDL_free(p);
+  return out;
+}
+
+std::optional<std::string> Files::readText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+bool Files::writeAtomic(const std::filesystem::path& file, std::string_view data) {
+  static std::atomic<unsigned> counter{0};
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  std::filesystem::path tmp = file;
+  tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::error("Files", "cannot create ", tmp.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Log::error("Files", "cannot write ", tmp.string(), ": ", std::strerror(errno));
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    p += n;
+    left -= size_t(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    Log::error("Files", "cannot flush ", tmp.string(), ": ", std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    Log::error("Files", "cannot replace ", file.string(), ": ", std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  if (file.has_parent_path()) {
+    int dfd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+  }
+  return true;
+}
+
+std::string Files::timeStamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+std::filesystem::path Files::moveAside(const std::filesystem::path& file) {
+  std::filesystem::path target = file;
+  target += ".corrupt-" + timeStamp();
+  std::error_code ec;
+  for (int i = 1; std::filesystem::exists(target, ec) && i < 1000; ++i) {
+    target = file;
+    target += ".corrupt-" + timeStamp() + "-" + std::to_string(i);
+  }
+  std::filesystem::rename(file, target, ec);
+  if (ec) {
+    Log::error("Files", "cannot move ", file.string(), " aside: ", ec.message());
+    return {};
+  }
+  return target;
+}
+
+std::optional<std::filesystem::path> Files::safeJoin(const std::filesystem::path& folder, std::string_view relative) {
+  if (relative.empty()) return std::nullopt;
+  std::string rel(relative);
+  for (char& c : rel)
+    if (c == '\\') c = '/';
+  if (rel[0] == '/') return std::nullopt;
+  if (rel.size() >= 2 && rel[1] == ':') return std::nullopt;  // drive letter
+  if (rel.find('\0') != std::string::npos) return std::nullopt;
+  std::filesystem::path out = folder;
+  std::stringstream ss(rel);
+  std::string part;
+  while (std::getline(ss, part, '/')) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return std::nullopt;
+    out /= part;
+  }
+  if (out == folder) return std::nullopt;
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/Object.h"
+
+namespace engine {
+namespace {
+uint64_t nextId = 1;
+}
+Object::Object() : id_(nextId++), life_(std::make_shared<int>(0)) {}
+Object::~Object() = default;
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/Prefs.h"
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace engine {
+
+PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+void PrefStore::load() {
+  if (file_.empty()) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) return;
+  auto text = Files::readText(file_);
+  bool ok = false;
+  if (text) {
+    try {
+      Json doc = Json::parse(*text);
+      if (doc.is_object()) {
+        ok = true;
+        for (auto& [k, v] : doc.items())
+          if (k != "int" && k != "float" && k != "string") ok = false;
+        auto section = [&](const char* name, auto&& take) {
+          if (!doc.contains(name)) return;
+          if (!doc[name].is_object()) {
+            ok = false;
+            return;
+          }
+          for (auto& [k, v] : doc[name].items())
+            if (!take(k, v)) ok = false;
+        };
+        section("int", [&](const std::string& k, const Json& v) {
+          if (!v.is_number_integer()) return false;
+          auto n = v.get<int64_t>();
+          if (n < INT32_MIN || n > INT32_MAX) return false;
+          ints_[k] = int(n);
+          return true;
+        });
+        section("float", [&](const std::string& k, const Json& v) {
+          if (!v.is_number()) return false;
+          floats_[k] = v.get<float>();
+          return true;
+        });
+        section("string", [&](const std::string& k, const Json& v) {
+          if (!v.is_string()) return false;
+          strings_[k] = v.get<std::string>();
+          return true;
+        });
+      }
+    } catch (const std::exception&) {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    ints_.clear();
+    floats_.clear();
+    strings_.clear();
+    auto aside = Files::moveAside(file_);
+    Log::warning("Prefs", "preferences file ", file_.string(), " could not be read; moved aside to ", aside.string(),
+                 " and starting empty");
+  }
+}
+
+int PrefStore::getInt(const std::string& key, int fallback) const {
+  auto it = ints_.find(key);
+  return it == ints_.end() ? fallback : it->second;
+}
+float PrefStore::getFloat(const std::string& key, float fallback) const {
+  auto it = floats_.find(key);
+  return it == floats_.end() ? fallback : it->second;
+}
+std::string PrefStore::getString(const std::string& key, const std::string& fallback) const {
+  auto it = strings_.find(key);
+  return it == strings_.end() ? fallback : it->second;
+}
+void PrefStore::setInt(const std::string& key, int value) {
+  floats_.erase(key);
+  strings_.erase(key);
+  auto it = ints_.find(key);
+  if (it != ints_.end() && it->second == value) return;
+  ints_[key] = value;
+  save();
+}
+void PrefStore::setFloat(const std::string& key, float value) {
+  ints_.erase(key);
+  strings_.erase(key);
+  auto it = floats_.find(key);
+  if (it != floats_.end() && it->second == value) return;
+  floats_[key] = value;
+  save();
+}
+void PrefStore::setString(const std::string& key, const std::string& value) {
+  ints_.erase(key);
+  floats_.erase(key);
+  auto it = strings_.find(key);
+  if (it != strings_.end() && it->second == value) return;
+  strings_[key] = value;
+  save();
+}
+bool PrefStore::hasKey(const std::string& key) const { return ints_.count(key) || floats_.count(key) || strings_.count(key); }
+void PrefStore::deleteKey(const std::string& key) {
+  if (!hasKey(key)) return;
+  ints_.erase(key);
+  floats_.erase(key);
+  strings_.erase(key);
+  save();
+}
+void PrefStore::deleteAll() {
+  ints_.clear();
+  floats_.clear();
+  strings_.clear();
+  save();
+}
+Json PrefStore::toJson() const {
+  Json doc = Json::object();
+  doc["int"] = Json::object();
+  doc["float"] = Json::object();
+  doc["string"] = Json::object();
+  for (auto& [k, v] : ints_) doc["int"][k] = v;
+  for (auto& [k, v] : floats_) doc["float"][k] = v;
+  for (auto& [k, v] : strings_) doc["string"][k] = v;
+  return doc;
+}
+bool PrefStore::save() {
+  if (file_.empty()) return true;
+  if (!Files::writeAtomic(file_, toJson().dump(2) + "\n")) {
+    Log::error("Prefs", "could not write ", file_.string());
+    return false;
+  }
+  return true;
+}
+
+int Prefs::getInt(const std::string& k, int f) { return World::current().prefs().getInt(k, f); }
+float Prefs::getFloat(const std::string& k, float f) { return World::current().prefs().getFloat(k, f); }
+std::string Prefs::getString(const std::string& k, const std::string& f) { return World::current().prefs().getString(k, f); }
+void Prefs::setInt(const std::string& k, int v) { World::current().prefs().setInt(k, v); }
+void Prefs::setFloat(const std::string& k, float v) { World::current().prefs().setFloat(k, v); }
+void Prefs::setString(const std::string& k, const std::string& v) { World::current().prefs().setString(k, v); }
+bool Prefs::hasKey(const std::string& k) { return World::current().prefs().hasKey(k); }
+void Prefs::deleteKey(const std::string& k) { World::current().prefs().deleteKey(k); }
+void Prefs::deleteAll() { World::current().prefs().deleteAll(); }
+bool Prefs::save() { return World::current().prefs().save(); }
+
+}  // namespace engine
