@@ -263,15 +263,16 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class M>
-  TypeBuilder& field(std::string name, M T::*member) {
+  template <class M, class B>
+  TypeBuilder& field(std::string name, M B::*member) {
+    static_assert(std::is_base_of_v<B, T>, "the field must belong to the type or one of its bases");
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = FieldCodec<M>::name();
     f.read = [member](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
-      return FieldCodec<M>::read(static_cast<T&>(c).*member, j, ctx, err);
+      return FieldCodec<M>::read(static_cast<B&>(static_cast<T&>(c)).*member, j, ctx, err);
     };
-    f.write = [member](const Component& c) { return FieldCodec<M>::write(static_cast<const T&>(c).*member); };
+    f.write = [member](const Component& c) { return FieldCodec<M>::write(static_cast<const B&>(static_cast<const T&>(c)).*member); };
     info_.fields.push_back(std::move(f));
     return *this;
   }

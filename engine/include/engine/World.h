@@ -171,6 +171,7 @@ class World {
   void unloadAllBut(Scene* keep);
   void compactLive();
   bool buildScene(const std::filesystem::path& file, const std::string& text, int index, const std::string& name);
+  bool buildScene(const std::filesystem::path& file, const Json& doc, int index, const std::string& name);
 
   EngineConfig config_;
   TimeState time_;

@@ -245,7 +245,7 @@ bool RefCodecBase::readRef(const Json& j, LoadContext& ctx, std::string& err, st
     err = "expected a reference (a path, \"#id\" or null)";
     return false;
   }
-  ctx.fixups.push_back({ctx.where(), j, type, std::move(accepts), std::move(assign)});
+  ctx.fixups.push_back({ctx.where() + (ctx.field.empty() ? "" : ": " + ctx.field), j, type, std::move(accepts), std::move(assign)});
   return true;
 }
 

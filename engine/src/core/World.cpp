@@ -205,7 +205,8 @@ void World::behaviourLeftLive(Behaviour* b) {
     liveHoles_ = true;
   }
   b->updateIndex_ = -1;
-  if (iterating_ == 0) compactLive();
+  // Holes are closed after the next pass over the list, not here: closing
+  // them one by one made unloading large scenes quadratic.
 }
 
 void World::compactLive() {
@@ -628,7 +629,7 @@ void World::finishLoad(PendingLoad& load) {
     if (!err.empty()) {
       Log::error("Scenes", err);
     } else {
-      ok = buildScene(entry.file, doc.dump(), load.index, entry.name);
+      ok = buildScene(entry.file, doc, load.index, entry.name);
     }
   } else {
     auto text = Files::readText(entry.file);
@@ -652,13 +653,23 @@ void World::unloadAllBut(Scene* keep) {
 }
 
 bool World::buildScene(const std::filesystem::path& file, const std::string& text, int index, const std::string& name) {
+  Json doc;
+  try {
+    doc = SceneLoader::parseText(text, file.string());
+  } catch (const std::exception& e) {
+    Log::error("Scenes", e.what());
+    return false;
+  }
+  return buildScene(file, doc, index, name);
+}
+
+bool World::buildScene(const std::filesystem::path& file, const Json& doc, int index, const std::string& name) {
   auto scene = std::make_unique<Scene>();
   scene->name_ = name;
   scene->path_ = file.string();
   scene->buildIndex_ = index;
   std::vector<GameObject*> roots;
   try {
-    Json doc = SceneLoader::parseText(text, file.string());
     roots = SceneLoader::buildScene(doc, file.string(), *scene);
   } catch (const std::exception& e) {
     Log::error("Scenes", e.what());

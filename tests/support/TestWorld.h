@@ -1,0 +1,51 @@
+#pragma once
+// A headless world for tests: its own temporary data folder, the real
+// content folder unless told otherwise, and helpers to step frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace testing_support {
+
+inline std::filesystem::path makeTempDir(const std::string& prefix = "excavator-test") {
+  static std::mt19937_64 rng(std::random_device{}());
+  auto dir = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(rng()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline engine::EngineConfig testConfig(std::filesystem::path dataDir = {}, std::filesystem::path content = EXCAVATOR_CONTENT_DIR) {
+  engine::EngineConfig cfg;
+  cfg.contentDir = std::move(content);
+  cfg.extraResourceDirs.push_back(std::filesystem::path(EXCAVATOR_BINARY_DIR) / "generated" / "resources");
+  cfg.dataDir = dataDir.empty() ? makeTempDir() : dataDir;
+  cfg.headless = true;
+  return cfg;
+}
+
+// Owns a temporary data folder and removes it afterwards.
+struct TempDir {
+  std::filesystem::path path = makeTempDir();
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+inline void stepFrames(engine::World& w, int frames, double dt = 1.0 / 60.0) {
+  for (int i = 0; i < frames; ++i) w.step(dt);
+}
+
+inline void stepSeconds(engine::World& w, double seconds, double dt = 1.0 / 60.0) {
+  double t = 0;
+  while (t + 1e-9 < seconds) {
+    w.step(dt);
+    t += dt;
+  }
+}
+
+}  // namespace testing_support
