@@ -1,0 +1,129 @@
+// The executable as a player or a script runs it: command line, headless
+// runs of every scene, the state dump, and offscreen screenshots.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::TempDir;
+
+struct RunResult {
+  int code = -1;
+  std::string output;  // standard output and error together
+};
+
+RunResult run(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + " " + EXCAVATOR_EXE + " " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+json readJson(const std::filesystem::path& f) {
+  std::ifstream in(f);
+  return json::parse(in);
+}
+
+std::vector<std::string> sceneNames() {
+  std::ifstream in(std::string(EXCAVATOR_CONTENT_DIR) + "/build.json");
+  json b = json::parse(in);
+  std::vector<std::string> out;
+  for (auto& s : b["scenes"]) out.push_back(s.is_string() ? std::filesystem::path(s.get<std::string>()).stem().string() : s["name"].get<std::string>());
+  return out;
+}
+
+TEST(App, CommandLine) {
+  RunResult help = run("--help");
+  EXPECT_EQ(help.code, 0);
+  for (const char* opt : {"--headless", "--content", "--data-dir", "--scene", "--frames", "--seconds", "--fixed-dt", "--log", "--dump-state"})
+    EXPECT_NE(help.output.find(opt), std::string::npos) << opt;
+  EXPECT_EQ(run("--bogus").code, 2);
+  EXPECT_EQ(run("--frames").code, 2);
+  EXPECT_EQ(run("--frames ten --headless").code, 2);
+  TempDir empty;
+  RunResult noContent = run("--headless --frames 1 --content " + empty.path.string());
+  EXPECT_EQ(noContent.code, 2);
+  EXPECT_NE(noContent.output.find("no content"), std::string::npos);
+}
+
+TEST(App, HeadlessRunStartsAtSceneZeroAndDumpsItsState) {
+  TempDir data;
+  auto dump = data.path / "out.json";
+  RunResult r = run("--headless --frames 60 --data-dir " + data.path.string() + " --dump-state " + dump.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  json d = readJson(dump);
+  EXPECT_EQ(d["scene"]["name"], "UserConsent");
+  EXPECT_EQ(d["scene"]["index"], 0);
+  EXPECT_EQ(d["frame"], 60);
+  EXPECT_NEAR(d["time"].get<double>(), 1.0, 1e-3);
+  EXPECT_TRUE(d["prefs"].contains("int"));
+  ASSERT_TRUE(d["objects"].is_array());
+  EXPECT_FALSE(d["objects"].empty());
+  for (auto& o : d["objects"]) {
+    EXPECT_TRUE(o.contains("name") && o.contains("active") && o.contains("tag") && o.contains("components") && o.contains("children"));
+  }
+  EXPECT_NE(r.output.find("scene loaded: UserConsent (0)"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(data.path / "excavator.log"));
+}
+
+TEST(App, SceneOptionStartsElsewhere) {
+  TempDir data;
+  auto dump = data.path / "out.json";
+  for (auto [arg, index] : {std::pair{"Gameplay", 4}, std::pair{"4", 4}, std::pair{"VXMainMenu", 2}}) {
+    RunResult r = run(std::string("--headless --frames 5 --scene ") + arg + " --data-dir " + data.path.string() + " --dump-state " + dump.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(readJson(dump)["scene"]["index"], index) << arg;
+  }
+  EXPECT_EQ(run("--headless --frames 5 --scene Nowhere --data-dir " + data.path.string()).code, 1);
+}
+
+// Every scene of the build list runs headless for a few seconds without an error line.
+TEST(App, EverySceneRunsHeadlessWithoutErrors) {
+  for (auto& name : sceneNames()) {
+    TempDir data;
+    RunResult r = run("--headless --seconds 3 --scene " + name + " --data-dir " + data.path.string());
+    EXPECT_EQ(r.code, 0) << name << "\n" << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << name << "\n" << r.output;
+  }
+}
+
+// Rendered offscreen (real GL through EGL, no display), each scene's picture is not blank.
+TEST(App, EverySceneRendersOffscreen) {
+  if (run("--help").output.find("--screenshot") == std::string::npos) GTEST_SKIP() << "this build has no renderer";
+  for (auto& name : sceneNames()) {
+    TempDir data;
+    auto shot = data.path / (name + ".png");
+    RunResult r = run("--frames 40 --scene " + name + " --fixed-dt 0.0166667 --data-dir " + data.path.string() + " --screenshot " + shot.string() + "@30",
+                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(r.code, 0) << name << "\n" << r.output;
+    int w = 0, h = 0, comp = 0;
+    unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &comp, 3);
+    ASSERT_NE(px, nullptr) << name << ": no screenshot written\n" << r.output;
+    double sum = 0, sum2 = 0;
+    const int n = w * h * 3;
+    for (int i = 0; i < n; ++i) {
+      sum += px[i];
+      sum2 += double(px[i]) * px[i];
+    }
+    stbi_image_free(px);
+    double mean = sum / n, var = sum2 / n - mean * mean;
+    EXPECT_GT(var, 20.0) << name << ": the picture is flat (mean " << mean << ")";
+  }
+}
+
+}  // namespace
