@@ -48,10 +48,18 @@ Registry& Registry::instance() {
 TypeInfo& Registry::add(std::string name, std::type_index type) {
   auto it = byName_.find(name);
   if (it != byName_.end()) {
-    // Registering twice (tests re-running registration) replaces the entry's members.
-    it->second->fields.clear();
-    it->second->methods.clear();
-    return *it->second;
+    // Registering a name again (tests re-running registration) replaces the entry.
+    TypeInfo& t = *it->second;
+    t.fields.clear();
+    t.methods.clear();
+    t.base = nullptr;
+    t.factory = nullptr;
+    if (t.type != type) {
+      if (byType_[t.type] == &t) byType_.erase(t.type);
+      t.type = type;
+    }
+    byType_[type] = &t;
+    return t;
   }
   auto info = std::make_unique<TypeInfo>();
   info->name = name;

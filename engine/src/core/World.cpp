@@ -9,6 +9,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "engine/SceneLoader.h"
 
 namespace engine {
@@ -74,6 +75,7 @@ World::~World() {
   invokes_.clear();
   objects_.clear();
   systems_.clear();
+  Resources::clearCache();  // they came from this world's content folders
   gCurrent = (prev == this) ? previous_ : prev;
 }
 
