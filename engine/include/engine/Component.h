@@ -9,7 +9,7 @@
 //  - Start once, before its first FixedUpdate or Update.
 //  - Each frame: fixed steps (FixedUpdate, then physics and its trigger and
 //    collision callbacks), Update, routines and delayed calls, LateUpdate,
-//    rendering, then destroys and scene loads at the end of the frame.
+//    OnGUI, rendering, then destroys and scene loads at the end of the frame.
 //  - OnDestroy when freed, for components whose object was ever active.
 #include <string>
 #include <string_view>
@@ -58,6 +58,8 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // The immediate-mode GUI pass, once per frame after LateUpdate.
+  virtual void OnGUI() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider* /*other*/) {}

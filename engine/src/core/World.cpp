@@ -550,6 +550,14 @@ void World::step(double unscaledDt) {
   --iterating_;
   compactLive();
   for (auto& s : systems_) s->lateUpdate();
+  ++iterating_;
+  n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = live_[i];
+    if (b && b->live_ && b->started_) b->OnGUI();
+  }
+  --iterating_;
+  compactLive();
   for (auto& s : systems_) s->render();
   resumeRoutines(RoutineState::Wait::EndOfFrame);
 

@@ -1,0 +1,61 @@
+#pragma once
+// An arena described in JSON (content/arenas/*.json): its floor, boundary,
+// walls, obstacles and named waypoint paths. tools/navbake bakes each one
+// into a nav mesh resource and a waypoint prefab; code can read the same
+// description to build a mesh at run time.
+//
+//   {
+//     "navMesh": "ZPK/0_0/navmesh_0_0",          resource path of the baked mesh
+//     "waypoints": "ZPK/0_0/waypoints_0_0",      resource path of the waypoint prefab (optional)
+//     "size": [120, 120],                         floor extent along x and z, centred on the origin
+//     "boundary": {"height": 4, "thickness": 1},  walls round the floor (optional)
+//     "walls": [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 1}],
+//     "obstacles": [{"center": [x, z], "size": [sx, sy, sz], "yaw": 30, "walkableTop": false}],
+//     "scatter": {"count": 300, "seed": 7, "minSize": [2, 2, 2], "maxSize": [8, 4, 8], "clearance": 6},
+//     "paths": [{"name": "0", "loop": true, "points": [[x, z], [x, y, z]]}],
+//     "agent": {"radius": 1, "height": 2, "maxClimb": 0.5, "maxSlope": 45},
+//     "bake": {"cellSize": 0.3, "cellHeight": 0.2, "tileSize": 0}
+//   }
+//
+// Obstacles stand on the floor (y = 0) unless a centre with three numbers
+// says otherwise. Scattered boxes are placed by a seeded generator of our own,
+// so every platform bakes the same arena; they keep `clearance` away from
+// every waypoint and from each other.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Math.h"
+#include "engine/nav/NavMeshBuilder.h"
+
+namespace engine {
+
+struct ArenaLayout {
+  struct Box {
+    Vec3 center{0.f};
+    Vec3 size{1.f};
+    float yaw = 0;
+    bool walkableTop = false;
+  };
+  struct Path {
+    std::string name;
+    bool loop = true;
+    std::vector<Vec3> points;
+  };
+
+  std::string navMeshPath;
+  std::string waypointsPath;
+  Vec2 size{0.f};
+  std::vector<Box> boxes;  // boundary, walls, obstacles and scattered boxes
+  std::vector<Path> paths;
+  NavMeshBuildSettings settings;
+
+  NavMeshGeometry geometry() const;
+};
+
+// False and a message naming the offending key when the description is
+// malformed (missing size, wrong types, negative extents, empty paths).
+bool parseArenaLayout(const nlohmann::json& doc, ArenaLayout& out, std::string& error);
+
+}  // namespace engine

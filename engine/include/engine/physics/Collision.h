@@ -1,0 +1,42 @@
+#pragma once
+// What a collision callback receives, seen from the receiving side.
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+
+struct ContactPoint {
+  Vec3 point{0};
+  // Points away from the other collider, towards this side.
+  Vec3 normal{0};
+  Collider* thisCollider = nullptr;
+  Collider* otherCollider = nullptr;
+  // Negative while the shapes overlap.
+  float separation = 0;
+};
+
+struct Collision {
+  // The other side.
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;  // the other collider's body, may be null
+  GameObject* gameObject = nullptr;
+  Transform* transform = nullptr;
+  // Velocity of the other side minus this side at the first contact, taken
+  // before the step's contact response (so an impact reads at full speed).
+  Vec3 relativeVelocity{0};
+  // Total impulse the solver applied to this side this step.
+  Vec3 impulse{0};
+  // The first entry is the first contact. Empty on exit.
+  std::vector<ContactPoint> contacts;
+
+  int contactCount() const { return int(contacts.size()); }
+  const ContactPoint& getContact(int i) const { return contacts.at(size_t(i)); }
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Images, textures and sprites.
+//
+// A Texture keeps its RGBA8 pixels on the CPU and uploads them to GL lazily
+// (glId()), so headless runs and tests still read pixel data, and a texture
+// survives its GL context being replaced. Row 0 is the top of the image and
+// texture coordinate v = 0 is that top row.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Resources.h"
+
+namespace engine {
+
+// Plain RGBA8 pixels, top row first.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+
+  Image() = default;
+  Image(int w, int h, Color fill = Color::clear());
+  bool empty() const { return width <= 0 || height <= 0; }
+  // Colour of one pixel in 0..1 (x right, y down).
+  Color pixel(int x, int y) const;
+  void setPixel(int x, int y, Color c);
+  // PNG, JPG, TGA or BMP through stb_image; an empty image on failure.
+  static Image load(const std::filesystem::path& file);
+  static Image decode(const void* data, size_t size);
+  bool savePng(const std::filesystem::path& file) const;
+};
+
+enum class TextureFilter { Point, Bilinear, Trilinear };
+enum class TextureWrap { Repeat, Clamp };
+
+class Texture : public Resource {
+ public:
+  Texture() = default;
+  explicit Texture(Image image);
+  ~Texture() override;
+
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+  const Image& image() const { return image_; }
+  Color pixel(int x, int y) const { return image_.pixel(x, y); }
+  // Replaces the pixels (font atlases, generated textures); re-uploaded on next use.
+  void setImage(Image image);
+  // Changes part of the pixels in place; re-uploaded on next use.
+  Image& editPixels();
+
+  TextureFilter filter = TextureFilter::Trilinear;
+  TextureWrap wrap = TextureWrap::Repeat;
+
+  // The GL texture name, uploading first when needed; 0 without a GL context.
+  unsigned glId() const;
+
+  // A 1x1 texture of one colour (shared; used for missing textures).
+  static std::shared_ptr<Texture> solid(Color c);
+
+ private:
+  Image image_;
+  mutable unsigned id_ = 0;
+  mutable unsigned generation_ = 0;
+  mutable bool dirty_ = true;
+  mutable TextureFilter uploadedFilter_ = TextureFilter::Trilinear;
+  mutable TextureWrap uploadedWrap_ = TextureWrap::Repeat;
+};
+
+// A part of a texture used by the UI: a pixel rectangle, a 9-slice border
+// and a pivot. A sprite path resolves to a whole PNG unless a sidecar JSON
+// file of the same path gives {"texture", "rect": [x, y, w, h],
+// "border": [left, bottom, right, top], "pivot": [x, y]}.
+class Sprite : public Resource {
+ public:
+  std::shared_ptr<Texture> texture;
+  // Pixels, origin at the image's top-left corner.
+  Vec4 rect{0, 0, 0, 0};  // x, y, width, height
+  // Pixels that do not stretch when sliced: left, bottom, right, top.
+  Vec4 border{0, 0, 0, 0};
+  // Normalised within the rect, (0, 0) bottom-left.
+  Vec2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100.f;
+
+  // Texture coordinates of the rect: u0, v0 (top-left), u1, v1 (bottom-right).
+  Vec4 uv() const;
+  float width() const { return rect.z; }
+  float height() const { return rect.w; }
+  bool hasBorder() const { return border != Vec4(0, 0, 0, 0); }
+
+  // A sprite covering a whole texture.
+  static std::shared_ptr<Sprite> fromTexture(std::shared_ptr<Texture> texture);
+};
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+// Registers the UI's component types, the font loader, the event system and
+// the input-script player.
+#include <algorithm>
+#include <cctype>
+
+#include "UiInternal.h"
+#include "engine/Application.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputScript.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/SteeringWheel.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace ui {
+bool readNamedEnum(int& out, const Json& j, const char* const* names, int count, std::string& err) {
+  if (j.is_number_integer()) {
+    int v = j.get<int>();
+    if (v < 0 || v >= count) {
+      err = "value " + std::to_string(v) + " out of range";
+      return false;
+    }
+    out = v;
+    return true;
+  }
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    for (int i = 0; i < count; ++i) {
+      std::string n = names[i];
+      if (n.size() == s.size() &&
+          std::equal(n.begin(), n.end(), s.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+        out = i;
+        return true;
+      }
+    }
+    std::string all;
+    for (int i = 0; i < count; ++i) all += (i ? ", " : "") + std::string(names[i]);
+    err = "unknown value '" + s + "' (one of " + all + ")";
+    return false;
+  }
+  err = "expected a name or a number";
+  return false;
+}
+}  // namespace ui
+
+namespace {
+template <class E, int N>
+bool readEnum(E& out, const Json& j, const char* const (&names)[N], std::string& err) {
+  int v = 0;
+  if (!ui::readNamedEnum(v, j, names, N, err)) return false;
+  out = static_cast<E>(v);
+  return true;
+}
+const char* const kImageTypes[] = {"Simple", "Sliced", "Tiled", "Filled"};
+const char* const kFillMethods[] = {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
+const char* const kAnchors[] = {"UpperLeft",  "UpperCenter",  "UpperRight", "MiddleLeft", "MiddleCenter",
+                                "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+const char* const kFontStyles[] = {"Normal", "Bold", "Italic", "BoldItalic"};
+const char* const kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+const char* const kMovements[] = {"Unrestricted", "Elastic", "Clamped"};
+}  // namespace
+
+bool FieldCodec<ui::ImageType>::read(ui::ImageType& out, const Json& j, LoadContext&, std::string& err) {
+  return readEnum(out, j, kImageTypes, err);
+}
+bool FieldCodec<ui::FillMethod>::read(ui::FillMethod& out, const Json& j, LoadContext&, std::string& err) {
+  return readEnum(out, j, kFillMethods, err);
+}
+bool FieldCodec<ui::TextAnchor>::read(ui::TextAnchor& out, const Json& j, LoadContext&, std::string& err) {
+  return readEnum(out, j, kAnchors, err);
+}
+bool FieldCodec<ui::FontStyle>::read(ui::FontStyle& out, const Json& j, LoadContext&, std::string& err) {
+  return readEnum(out, j, kFontStyles, err);
+}
+bool FieldCodec<ui::SliderDirection>::read(ui::SliderDirection& out, const Json& j, LoadContext&, std::string& err) {
+  return readEnum(out, j, kDirections, err);
+}
+bool FieldCodec<ui::MovementType>::read(ui::MovementType& out, const Json& j, LoadContext&, std::string& err) {
+  return readEnum(out, j, kMovements, err);
+}
+
+namespace modules {
+
+void register_ui() {
+  using namespace ui;
+  registerType<RectTransform>("RectTransform")
+      .field("anchorMin", &RectTransform::anchorMin)
+      .field("anchorMax", &RectTransform::anchorMax)
+      .field("pivot", &RectTransform::pivot)
+      .field("sizeDelta", &RectTransform::sizeDelta)
+      .field("anchoredPosition", &RectTransform::anchoredPosition);
+  registerType<Canvas>("Canvas")
+      .field("sortOrder", &Canvas::sortOrder)
+      .field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
+      .field("referenceResolution", &Canvas::referenceResolution)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("scaleFactor", &Canvas::scaleFactor);
+  registerType<CanvasGroup>("CanvasGroup")
+      .field("alpha", &CanvasGroup::alpha)
+      .field("interactable", &CanvasGroup::interactable)
+      .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+      .method("SetAlpha", &CanvasGroup::setAlpha)
+      .method("SetInteractable", &CanvasGroup::setInteractable);
+  registerType<Mask>("Mask").field("showMaskGraphic", &Mask::showMaskGraphic);
+  registerType<RectMask2D>("RectMask2D").base<Mask>();
+
+  registerType<Graphic>("Graphic").field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+  registerType<ui::Image>("Image")
+      .base<Graphic>()
+      .field("sprite", &ui::Image::sprite)
+      .field("imageType", &ui::Image::imageType)
+      .field("fillMethod", &ui::Image::fillMethod)
+      .field("fillOrigin", &ui::Image::fillOrigin)
+      .field("fillAmount", &ui::Image::fillAmount)
+      .field("fillClockwise", &ui::Image::fillClockwise)
+      .field("preserveAspect", &ui::Image::preserveAspect)
+      .field("cornerRadius", &ui::Image::cornerRadius)
+      .field("borderScale", &ui::Image::borderScale)
+      .method("SetFillAmount", &ui::Image::setFillAmount);
+  registerType<Text>("Text")
+      .base<Graphic>()
+      .field("font", &Text::font)
+      .field("text", &Text::text)
+      .field("fontSize", &Text::fontSize)
+      .field("fontStyle", &Text::fontStyle)
+      .field("alignment", &Text::alignment)
+      .field("wrap", &Text::wrap)
+      .field("lineSpacing", &Text::lineSpacing)
+      .field("richText", &Text::richText)
+      .field("bestFit", &Text::bestFit)
+      .field("minSize", &Text::minSize)
+      .field("maxSize", &Text::maxSize)
+      .field("shadow", &Text::shadow)
+      .field("shadowColor", &Text::shadowColor)
+      .field("shadowOffset", &Text::shadowOffset)
+      .field("outline", &Text::outline)
+      .field("outlineColor", &Text::outlineColor)
+      .field("outlineWidth", &Text::outlineWidth)
+      .field("onLinkClick", &Text::onLinkClick)
+      .method("SetText", &Text::setText);
+
+  registerType<Selectable>("Selectable")
+      .field("interactable", &Selectable::interactable)
+      .field("targetGraphic", &Selectable::targetGraphic)
+      .field("normalColor", &Selectable::normalColor)
+      .field("pressedColor", &Selectable::pressedColor)
+      .field("disabledColor", &Selectable::disabledColor)
+      .field("pressedScale", &Selectable::pressedScale)
+      .field("fadeDuration", &Selectable::fadeDuration)
+      .method("SetInteractable", &Selectable::setInteractable);
+  registerType<Button>("Button")
+      .base<Selectable>()
+      .field("onClick", &Button::onClick)
+      .field("onPress", &Button::onPress)
+      .field("onRelease", &Button::onRelease)
+      .method("Press", &Button::press);
+  registerType<ToggleGroup>("ToggleGroup").field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+  registerType<Toggle>("Toggle")
+      .base<Selectable>()
+      .field("isOn", &Toggle::isOn)
+      .field("graphic", &Toggle::graphic)
+      .field("group", &Toggle::group)
+      .field("onValueChanged", &Toggle::onValueChanged)
+      .method("SetIsOn", &Toggle::setIsOn);
+  registerType<Slider>("Slider")
+      .base<Selectable>()
+      .field("minValue", &Slider::minValue)
+      .field("maxValue", &Slider::maxValue)
+      .field("wholeNumbers", &Slider::wholeNumbers)
+      .field("direction", &Slider::direction)
+      .field("fillRect", &Slider::fillRect)
+      .field("handleRect", &Slider::handleRect)
+      .field("value", &Slider::value_)
+      .field("onValueChanged", &Slider::onValueChanged)
+      .field("onPress", &Slider::onPress)
+      .field("onRelease", &Slider::onRelease)
+      .method("SetValue", &Slider::setValue);
+  registerType<ScrollRect>("ScrollRect")
+      .field("content", &ScrollRect::content)
+      .field("viewport", &ScrollRect::viewport)
+      .field("horizontal", &ScrollRect::horizontal)
+      .field("vertical", &ScrollRect::vertical)
+      .field("movementType", &ScrollRect::movementType)
+      .field("elasticity", &ScrollRect::elasticity)
+      .field("inertia", &ScrollRect::inertia)
+      .field("decelerationRate", &ScrollRect::decelerationRate)
+      .field("onValueChanged", &ScrollRect::onValueChanged)
+      .method("SetHorizontalNormalizedPosition", &ScrollRect::setHorizontalNormalizedPosition)
+      .method("SetVerticalNormalizedPosition", &ScrollRect::setVerticalNormalizedPosition);
+  registerType<SteeringWheel>("SteeringWheel")
+      .field("maxAngle", &SteeringWheel::maxAngle)
+      .field("returnSpeed", &SteeringWheel::returnSpeed)
+      .field("interactable", &SteeringWheel::interactable)
+      .field("onPress", &SteeringWheel::onPress)
+      .field("onRelease", &SteeringWheel::onRelease);
+
+  Resources::registerLoader<Font>({".ttf", ".otf"}, [](const std::filesystem::path& file, const std::string& path) {
+    return std::static_pointer_cast<Resource>(Font::fromFile(file, path));
+  });
+
+  Application::addOption({"play", "FILE", "replay an input script (docs/input-scripts.md)"});
+  World::registerSystemFactory([](World& w) { return std::make_unique<EventSystem>(w); });
+  World::registerSystemFactory([](World& w) { return std::make_unique<ScriptPlayer>(w); });
+}
+
+}  // namespace modules
+}  // namespace engine

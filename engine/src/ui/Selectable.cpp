@@ -1,0 +1,126 @@
+#include "engine/ui/Selectable.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+namespace engine::ui {
+
+bool Selectable::isInteractable() const { return interactable && groupsAllowInteraction(); }
+
+Graphic* Selectable::shownGraphic() const {
+  if (Graphic* g = targetGraphic.get()) return g;
+  return gameObject()->getComponent<Graphic>();
+}
+
+void Selectable::Awake() {
+  if (!targetGraphic) targetGraphic = gameObject()->getComponent<Graphic>();
+}
+
+void Selectable::onPointerDown(const PointerEvent&) {
+  if (!isInteractable()) return;
+  ++pressCount_;
+}
+
+void Selectable::onPointerUp(const PointerEvent&) { pressCount_ = std::max(0, pressCount_ - 1); }
+
+void Selectable::OnDisable() {
+  pressCount_ = 0;
+  snapTransition_ = true;
+  if (Graphic* g = shownGraphic()) {
+    g->tint = normalColor;
+    g->pressScale = 1.f;
+  }
+}
+
+void Selectable::LateUpdate() {
+  Graphic* g = shownGraphic();
+  if (!g) return;
+  bool usable = isInteractable();
+  float target = usable && isPressed() ? 1.f : 0.f;
+  if (snapTransition_ || fadeDuration <= 0.f) {
+    transition_ = target;
+    snapTransition_ = false;
+  } else {
+    float step = Time::unscaledDeltaTime() / fadeDuration;
+    transition_ = transition_ < target ? std::min(target, transition_ + step) : std::max(target, transition_ - step);
+  }
+  g->tint = usable ? Color::lerp(normalColor, pressedColor, transition_) : disabledColor;
+  g->pressScale = 1.f + (pressedScale - 1.f) * transition_;
+}
+
+// ---- button -------------------------------------------------------------------
+
+void Button::press() {
+  if (isInteractable()) onClick.invoke();
+}
+
+void Button::onPointerDown(const PointerEvent& e) {
+  if (!isInteractable()) return;
+  Selectable::onPointerDown(e);
+  onPress.invoke(Arg(true));
+}
+
+void Button::onPointerUp(const PointerEvent& e) {
+  // A button made non-interactable while held still reports its release, so
+  // "held" state in game code cannot get stuck.
+  if (pressCount_ == 0) return;
+  Selectable::onPointerUp(e);
+  onRelease.invoke(Arg(false));
+}
+
+void Button::onPointerClick(const PointerEvent&) {
+  if (isInteractable()) onClick.invoke();
+}
+
+// ---- toggle -------------------------------------------------------------------
+
+void ToggleGroup::notifyOn(Toggle* on) {
+  for (Toggle* t : toggles())
+    if (t != on && t->isOn) t->setIsOn(false);
+}
+
+bool ToggleGroup::anyOn() const {
+  for (Toggle* t : toggles())
+    if (t->isOn) return true;
+  return false;
+}
+
+std::vector<Toggle*> ToggleGroup::toggles() const {
+  std::vector<Toggle*> out;
+  for (Toggle* t : GameObject::findObjectsOfType<Toggle>(false))
+    if (t->group.get() == this) out.push_back(t);
+  return out;
+}
+
+void Toggle::setIsOnWithoutNotify(bool on) { isOn = on; }
+
+void Toggle::setIsOn(bool on) {
+  if (on == isOn) return;
+  if (!on && group && !group->allowSwitchOff && isActiveAndEnabled()) {
+    // The last toggle of a group that must keep one on stays on.
+    bool otherOn = false;
+    for (Toggle* t : group->toggles())
+      if (t != this && t->isOn) otherOn = true;
+    if (!otherOn) return;
+  }
+  isOn = on;
+  if (on && group) group->notifyOn(this);
+  onValueChanged.invoke(Arg(isOn));
+}
+
+void Toggle::onPointerClick(const PointerEvent&) {
+  if (isInteractable()) setIsOn(!isOn);
+}
+
+void Toggle::Start() {
+  if (isOn && group) group->notifyOn(this);
+}
+
+void Toggle::LateUpdate() {
+  Selectable::LateUpdate();
+  if (Graphic* g = graphic.get(); g && g->enabled() != isOn) g->setEnabled(isOn);
+}
+
+}  // namespace engine::ui
