@@ -106,6 +106,12 @@ class Behaviour : public Component {
   bool isInvoking() const;
   bool isInvoking(std::string_view method) const;
 
+ protected:
+  // Components with no FixedUpdate, Update, LateUpdate or OnGUI (colliders,
+  // renderers, pooled trail blocks) clear this in their constructor so the
+  // frame loop does not visit them; OnEnable, Start and the rest still run.
+  bool frameCallbacks_ = true;
+
  private:
   friend class World;
   friend class GameObject;

@@ -197,6 +197,7 @@ void World::activateTree(GameObject* root) {
 }
 
 void World::behaviourBecameLive(Behaviour* b) {
+  if (!b->frameCallbacks_) return;
   b->updateIndex_ = int(live_.size());
   live_.push_back(b);
 }
@@ -311,13 +312,17 @@ void World::freeObject(GameObject* g) {
     }
   }
   if (GameObject* root = tree.front().get()) root->transform_.detachFromParent();
-  // Free children first so no transform points at a freed parent.
+  // Unlink the whole tree before freeing any of it, so no transform is read
+  // after its object is gone.
+  for (auto& r : tree) {
+    if (GameObject* o = r.get()) {
+      o->transform_.children_.clear();
+      o->transform_.parent_ = nullptr;
+    }
+  }
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* o = it->get();
     if (!o) continue;
-    for (Transform* c : o->transform_.children_) c->parent_ = nullptr;
-    o->transform_.children_.clear();
-    o->transform_.parent_ = nullptr;
     size_t idx = o->worldIndex_;
     assert(idx < objects_.size() && objects_[idx].get() == o);
     std::unique_ptr<GameObject> doomed = std::move(objects_[idx]);

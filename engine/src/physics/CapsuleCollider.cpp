@@ -26,7 +26,8 @@ void CapsuleCollider::setHeight(float height) {
 }
 void CapsuleCollider::setDirection(int axis) {
   if (axis < 0 || axis > 2) {
-    Log::error("Physics", gameObject() ? gameObject()->name() : "", ": CapsuleCollider direction must be 0, 1 or 2 (got ", axis, ")");
+    Log::error("Physics", gameObject() ? gameObject()->name() : "", ": CapsuleCollider direction must be 0, 1 or 2 (got ", axis,
+               ")");
     return;
   }
   direction_ = axis;

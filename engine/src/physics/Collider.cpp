@@ -6,7 +6,7 @@
 
 namespace engine {
 
-Collider::Collider() = default;
+Collider::Collider() { frameCallbacks_ = false; }
 
 Collider::~Collider() {
   if (proxy_ && proxy_->system && proxy_->attached) proxy_->system->colliderDisabled(this);

@@ -24,8 +24,8 @@ void HeightfieldCollider::setSize(const Vec3& size) {
 bool HeightfieldCollider::buildShape(const Vec3& scale, detail::ShapeBuild& out) const {
   const std::string& name = gameObject()->name();
   if (columns_ < 2 || rows_ < 2 || heights_.size() != size_t(columns_) * size_t(rows_)) {
-    Log::error("Physics", name, ": HeightfieldCollider needs columns × rows heights, at least 2 × 2 (has ", heights_.size(), " for ", columns_,
-               " × ", rows_, "; collider skipped)");
+    Log::error("Physics", name, ": HeightfieldCollider needs columns × rows heights, at least 2 × 2 (has ", heights_.size(),
+               " for ", columns_, " × ", rows_, "; collider skipped)");
     return false;
   }
   if (!(size_.x > 0) || !(size_.z > 0)) {
@@ -52,7 +52,9 @@ bool HeightfieldCollider::buildShape(const Vec3& scale, detail::ShapeBuild& out)
   return true;
 }
 
-float HeightfieldCollider::volume(const Vec3&) const { return 0; }
+float HeightfieldCollider::volume(const Vec3&) const {
+  return 0;
+}
 
 float HeightfieldCollider::sampleHeight(const Vec3& worldPoint) const {
   if (columns_ < 2 || rows_ < 2 || heights_.size() != size_t(columns_) * size_t(rows_)) return std::nanf("");
@@ -66,8 +68,9 @@ float HeightfieldCollider::sampleHeight(const Vec3& worldPoint) const {
   float u = gx - float(x), v = gz - float(z);
   auto h = [&](int i, int j) { return heights_[size_t(j) * size_t(columns_) + size_t(i)] * size_.y * s.y; };
   // The same split as the collider's triangles: along (x+1, z) – (x, z+1).
-  float local = (u + v <= 1.f) ? h(x, z) + u * (h(x + 1, z) - h(x, z)) + v * (h(x, z + 1) - h(x, z))
-                               : h(x + 1, z + 1) + (1 - u) * (h(x, z + 1) - h(x + 1, z + 1)) + (1 - v) * (h(x + 1, z) - h(x + 1, z + 1));
+  float local = (u + v <= 1.f)
+                    ? h(x, z) + u * (h(x + 1, z) - h(x, z)) + v * (h(x, z + 1) - h(x, z))
+                    : h(x + 1, z + 1) + (1 - u) * (h(x, z + 1) - h(x + 1, z + 1)) + (1 - v) * (h(x + 1, z) - h(x + 1, z + 1));
   return t.transformPoint(Vec3(p.x / s.x, local / s.y, p.z / s.z)).y;
 }
 

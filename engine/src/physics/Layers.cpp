@@ -18,7 +18,9 @@ PhysicsSystem::LayerTable& table() {
   if (auto* s = PhysicsSystem::current()) return s->layers();
   return fallbackTable();
 }
-bool builtIn(int layer) { return layer <= 7; }
+bool builtIn(int layer) {
+  return layer <= 7;
+}
 }  // namespace
 
 int Layers::nameToLayer(std::string_view name) {

@@ -32,7 +32,8 @@ bool MeshCollider::buildShape(const Vec3& scale, detail::ShapeBuild& out) const 
     return true;
   }
   if (triangles_.empty() || triangles_.size() % 3 != 0) {
-    Log::error("Physics", name, ": MeshCollider needs three indices per triangle (has ", triangles_.size(), "; collider skipped)");
+    Log::error("Physics", name, ": MeshCollider needs three indices per triangle (has ", triangles_.size(),
+               "; collider skipped)");
     return false;
   }
   auto mesh = std::make_shared<btTriangleMesh>(true, false);
@@ -43,7 +44,9 @@ bool MeshCollider::buildShape(const Vec3& scale, detail::ShapeBuild& out) const 
       Log::error("Physics", name, ": MeshCollider triangle ", i / 3, " uses a vertex out of range (collider skipped)");
       return false;
     }
-    auto p = [&](int k) { return btVector3(vertices_[size_t(k)].x * scale.x, vertices_[size_t(k)].y * scale.y, vertices_[size_t(k)].z * scale.z); };
+    auto p = [&](int k) {
+      return btVector3(vertices_[size_t(k)].x * scale.x, vertices_[size_t(k)].y * scale.y, vertices_[size_t(k)].z * scale.z);
+    };
     mesh->addTriangle(p(a), p(b), p(c), false);
   }
   out.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);

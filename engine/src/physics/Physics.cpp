@@ -19,8 +19,12 @@ PhysicsSystem* ready() {
 }
 }  // namespace
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? &collider->gameObject()->transform() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+  return collider ? collider->attachedRigidbody() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+  return collider ? &collider->gameObject()->transform() : nullptr;
+}
 
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, LayerMask layerMask,
                       QueryTriggerInteraction triggers) {
@@ -41,7 +45,8 @@ std::vector<RaycastHit> Physics::raycastAll(const Vec3& origin, const Vec3& dire
   return s->raycastAll(origin, direction, maxDistance, opt);
 }
 
-std::vector<Collider*> Physics::overlapSphere(const Vec3& center, float radius, LayerMask layerMask, QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::overlapSphere(const Vec3& center, float radius, LayerMask layerMask,
+                                              QueryTriggerInteraction triggers) {
   PhysicsSystem* s = ready();
   if (!s) return {};
   return s->overlapSphere(center, radius, layerMask, wantTriggers(s, triggers));

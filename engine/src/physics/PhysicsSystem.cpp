@@ -18,10 +18,18 @@ using detail::ObjKind;
 
 namespace {
 
-btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Quat gl(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 bt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 gl(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion bt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat gl(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 bool sameMatrix(const Mat4& a, const Mat4& b) {
   for (int c = 0; c < 4; ++c)
@@ -33,7 +41,9 @@ bool sameMatrix(const Mat4& a, const Mat4& b) {
 bool nearVec(const Vec3& a, const Vec3& b, float eps) {
   return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
 }
-bool nearQuat(const Quat& a, const Quat& b, float eps) { return std::fabs(std::fabs(glm::dot(a, b)) - 1.f) <= eps; }
+bool nearQuat(const Quat& a, const Quat& b, float eps) {
+  return std::fabs(std::fabs(glm::dot(a, b)) - 1.f) <= eps;
+}
 
 // Bullet's damping is the share of velocity lost per second; drag here is the
 // usual per-step 1 / (1 + dt * drag) falloff.
@@ -43,12 +53,14 @@ float dampingFor(float drag, float dt) {
   return std::clamp(1.f - std::pow(perStep, 1.f / dt), 0.f, 1.f);
 }
 
-bool liveComponent(const Behaviour* b) { return b && !b->destroyRequested() && b->isActiveAndEnabled(); }
+bool liveComponent(const Behaviour* b) {
+  return b && !b->destroyRequested() && b->isActiveAndEnabled();
+}
 
 // Friction and bounciness of each contact are the averages of the two
 // colliders' values (compound children keep their own).
-bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0, const btCollisionObjectWrapper* w1, int,
-                  int index1) {
+bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0, const btCollisionObjectWrapper* w1,
+                  int, int index1) {
   Collider* a = PhysicsSystem::colliderOf(w0->getCollisionObject(), index0);
   Collider* b = PhysicsSystem::colliderOf(w1->getCollisionObject(), index1);
   if (!a || !b) return false;
@@ -116,7 +128,8 @@ PhysicsSystem::~PhysicsSystem() {
     b->inWorld = false;
     b->system = nullptr;
   }
-  for (auto* s : statics_) {
+  for (auto& slot : statics_) {
+    ColliderProxy* s = slot.proxy;
     if (s->object && s->inWorld) world_->removeCollisionObject(s->object.get());
     s->inWorld = false;
     s->system = nullptr;
@@ -161,8 +174,8 @@ bool PhysicsSystem::pairAllowed(const ObjectInfo& a, const ObjectInfo& b) const 
 void PhysicsSystem::refreshAllPairs() {
   // Re-adding every object drops pairs the matrix now forbids and finds the
   // ones it now allows.
-  for (auto* s : statics_)
-    if (s->inWorld) {
+  for (auto& slot : statics_)
+    if (ColliderProxy* s = slot.proxy; s->inWorld) {
       removeObject(s->object.get());
       addObject(s->object.get(), s->info);
     }
@@ -181,10 +194,10 @@ ColliderProxy* PhysicsSystem::proxyOf(const btCollisionObject* obj, int index) {
   if (!info) return nullptr;
   if (info->kind != ObjKind::Body) return info->collider;
   BodyProxy* b = info->body;
-  if (b->solids.empty()) return nullptr;
-  if (!b->usesCompound) return b->solids.front();
-  if (index < 0 || size_t(index) >= b->solids.size()) return b->solids.front();
-  return b->solids[size_t(index)];
+  if (b->parts.empty()) return nullptr;
+  if (!b->usesCompound) return b->parts.front();
+  if (index < 0 || size_t(index) >= b->parts.size()) return b->parts.front();
+  return b->parts[size_t(index)];
 }
 
 Collider* PhysicsSystem::colliderOf(const btCollisionObject* obj, int index) {
@@ -260,6 +273,7 @@ void PhysicsSystem::bodyDisabled(Rigidbody* r) {
     if (liveComponent(p->collider)) colliderEnabled(p->collider);
   }
   b->solids.clear();
+  b->parts.clear();
   b->triggers.clear();
   if (b->bodyIndex >= 0) {
     bodies_[size_t(b->bodyIndex)] = bodies_.back();
@@ -355,7 +369,7 @@ void PhysicsSystem::addStatic(ColliderProxy* p) {
   p->lastWorld = t.localToWorldMatrix();
   t.hasChanged = false;
   p->staticIndex = int(statics_.size());
-  statics_.push_back(p);
+  statics_.push_back({p, &t, c->gameObject(), p->info.layer});
 }
 
 void PhysicsSystem::removeStatic(ColliderProxy* p) {
@@ -363,7 +377,7 @@ void PhysicsSystem::removeStatic(ColliderProxy* p) {
   p->inWorld = false;
   if (p->staticIndex >= 0) {
     statics_[size_t(p->staticIndex)] = statics_.back();
-    statics_[size_t(p->staticIndex)]->staticIndex = p->staticIndex;
+    statics_[size_t(p->staticIndex)].proxy->staticIndex = p->staticIndex;
     statics_.pop_back();
     p->staticIndex = -1;
   }
@@ -392,6 +406,7 @@ void PhysicsSystem::detachCollider(ColliderProxy* p) {
     p->inWorld = false;
     auto drop = [p](std::vector<ColliderProxy*>& v) { v.erase(std::remove(v.begin(), v.end(), p), v.end()); };
     drop(b->solids);
+    drop(b->parts);
     drop(b->triggers);
     b->needsRebuild = true;
     if (!b->queued && b->body) {
@@ -486,7 +501,7 @@ void PhysicsSystem::rebuildBody(BodyProxy* b) {
     p->lastWorld = ct.localToWorldMatrix();
     solids.push_back(p);
   }
-  b->solids = solids;
+  b->parts = solids;
   std::vector<ColliderProxy*> triggers;
   for (ColliderProxy* p : b->triggers) {
     Transform& ct = p->collider->gameObject()->transform();
@@ -498,12 +513,11 @@ void PhysicsSystem::rebuildBody(BodyProxy* b) {
     p->object->setCollisionShape(p->build.shape.get());
     triggers.push_back(p);
   }
-  b->triggers = triggers;
 
   // Centre of mass: set by game code, or the volume-weighted centre.
   Vec3 scale = bt_.lossyScale();
-  if (b->comSet) {
-    b->com = b->comUser * scale;
+  if (!r->automaticCenterOfMass_) {
+    b->com = r->centerOfMass_ * scale;
   } else {
     float total = 0;
     Vec3 sum(0);
@@ -516,7 +530,8 @@ void PhysicsSystem::rebuildBody(BodyProxy* b) {
   }
 
   btCollisionShape* shape = nullptr;
-  bool single = solids.size() == 1 && nearVec(solids[0]->relPos + solids[0]->relRot * solids[0]->build.offset - b->com, Vec3(0), 1e-6f) &&
+  bool single = solids.size() == 1 &&
+                nearVec(solids[0]->relPos + solids[0]->relRot * solids[0]->build.offset - b->com, Vec3(0), 1e-6f) &&
                 nearQuat(solids[0]->relRot * solids[0]->build.rotation, Quat(1, 0, 0, 0), 1e-7f);
   b->usesCompound = false;
   if (solids.empty()) {
@@ -631,23 +646,26 @@ void PhysicsSystem::syncPending() {
 
 void PhysicsSystem::syncStatics() {
   for (size_t i = 0; i < statics_.size(); ++i) {
-    ColliderProxy* p = statics_[i];
-    GameObject* g = p->collider->gameObject();
-    Transform& t = g->transform();
-    if (g->layer() != p->info.layer) {
-      p->info.layer = g->layer();
+    StaticSlot& slot = statics_[i];
+    Transform& t = *slot.transform;
+    if (slot.object->layer() != slot.layer) {
+      ColliderProxy* p = slot.proxy;
+      slot.layer = slot.object->layer();
+      p->info.layer = slot.layer;
       removeObject(p->object.get());
       addObject(p->object.get(), p->info);
       p->object->forceActivationState(ISLAND_SLEEPING);
     }
     if (!t.hasChanged) continue;
     t.hasChanged = false;
+    ColliderProxy* p = slot.proxy;
     const Mat4& m = t.localToWorldMatrix();
     if (sameMatrix(m, p->lastWorld)) continue;
     p->lastWorld = m;
     Vec3 scale = t.lossyScale();
     if (scale != p->builtScale) {
-      world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(p->object->getBroadphaseHandle(), dispatcher_.get());
+      world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(p->object->getBroadphaseHandle(),
+                                                                              dispatcher_.get());
       ensureShape(p, scale);
     }
     p->object->setWorldTransform(staticTransform(p));
@@ -749,6 +767,17 @@ void PhysicsSystem::fixedStep(float dt) {
     if (!b->body->isKinematic()) b->rb->setDamping(dampingFor(b->body->drag(), dt), dampingFor(b->body->angularDrag(), dt));
     for (ColliderProxy* t : b->triggers) placeTrigger(t);
   }
+  // Trigger contacts are found afresh each step: Bullet only refreshes old
+  // points of a pair it finds apart, which would report a trigger a step
+  // late. Pairs asleep on both sides keep theirs (they are not tested).
+  int nm = dispatcher_->getNumManifolds();
+  for (int i = 0; i < nm; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    auto* i0 = static_cast<ObjectInfo*>(m->getBody0()->getUserPointer());
+    auto* i1 = static_cast<ObjectInfo*>(m->getBody1()->getUserPointer());
+    if (!i0 || !i1 || (i0->kind != ObjKind::Trigger && i1->kind != ObjKind::Trigger)) continue;
+    if (m->getBody0()->isActive() || m->getBody1()->isActive()) m->clearManifold();
+  }
   world_->stepSimulation(dt, 0, dt);
   ++steps_;
   writeBodiesOut();
@@ -795,9 +824,15 @@ void sendTrigger(Collider* self, Collider* other, Phase phase) {
     Component* c = ref.get();
     if (!receives(c)) continue;
     switch (phase) {
-      case Phase::Enter: c->OnTriggerEnter(other); break;
-      case Phase::Stay: c->OnTriggerStay(other); break;
-      case Phase::Exit: c->OnTriggerExit(other); break;
+      case Phase::Enter:
+        c->OnTriggerEnter(other);
+        break;
+      case Phase::Stay:
+        c->OnTriggerStay(other);
+        break;
+      case Phase::Exit:
+        c->OnTriggerExit(other);
+        break;
     }
   }
 }
@@ -807,9 +842,15 @@ void sendCollision(Collider* self, const Collision& col, Phase phase) {
     Component* c = ref.get();
     if (!receives(c)) continue;
     switch (phase) {
-      case Phase::Enter: c->OnCollisionEnter(col); break;
-      case Phase::Stay: c->OnCollisionStay(col); break;
-      case Phase::Exit: c->OnCollisionExit(col); break;
+      case Phase::Enter:
+        c->OnCollisionEnter(col);
+        break;
+      case Phase::Stay:
+        c->OnCollisionStay(col);
+        break;
+      case Phase::Exit:
+        c->OnCollisionExit(col);
+        break;
     }
   }
 }
@@ -879,7 +920,8 @@ void PhysicsSystem::gatherAndDeliver() {
       Vec3 nOnB = gl(pt.m_normalWorldOnB);
       ColliderProxy* a = swap ? p1 : p0;
       ColliderProxy* b = swap ? p0 : p1;
-      found.emplace(key, Found{a, b, trigger, gl(mid), swap ? -nOnB : nOnB, pt.getDistance(), velAt(a, mid), velAt(b, mid), impA});
+      found.emplace(key,
+                    Found{a, b, trigger, gl(mid), swap ? -nOnB : nOnB, pt.getDistance(), velAt(a, mid), velAt(b, mid), impA});
     }
   }
 
@@ -1055,7 +1097,8 @@ struct RayCollect : btCollisionWorld::RayResultCallback {
       triangle = -1;
     }
     if (!c) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n =
+        normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (all) {
       // One hit per collider: keep the nearest.
       for (auto& h : hits)
@@ -1088,7 +1131,8 @@ RaycastHit makeHit(const RayCollect::Hit& h, const Vec3& from, const Vec3& dir, 
 
 }  // namespace
 
-bool PhysicsSystem::raycastClosest(const Vec3& from, const Vec3& dirIn, float maxDistance, const RayOptions& opt, RaycastHit& hit) {
+bool PhysicsSystem::raycastClosest(const Vec3& from, const Vec3& dirIn, float maxDistance, const RayOptions& opt,
+                                   RaycastHit& hit) {
   float dl = glm::length(dirIn);
   if (dl <= 0 || !(maxDistance > 0)) return false;
   Vec3 dir = dirIn / dl;
@@ -1134,8 +1178,8 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(const Vec3& center, float ra
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return filter.accept(static_cast<btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0, const btCollisionObjectWrapper* w1, int,
-                             int index1) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
       if (cp.getDistance() > 0) return 0;
       bool firstIsProbe = w0->getCollisionObject() == probe;
       const btCollisionObject* o = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();

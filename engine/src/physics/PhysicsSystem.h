@@ -48,7 +48,7 @@ struct ColliderProxy {
   bool hasShape = false;
   BodyProxy* owner = nullptr;  // body it belongs to (solid child or trigger)
   bool attached = false;
-  bool inWorld = false;        // own object added (static or trigger)
+  bool inWorld = false;  // own object added (static or trigger)
   bool queued = false;
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
   ObjectInfo info;
@@ -67,15 +67,14 @@ struct BodyProxy {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> empty;
   bool usesCompound = false;
-  std::vector<ColliderProxy*> solids;
-  std::vector<ColliderProxy*> triggers;
+  std::vector<ColliderProxy*> solids;    // member solids
+  std::vector<ColliderProxy*> parts;     // solids in the shape; compound child order
+  std::vector<ColliderProxy*> triggers;  // member triggers
   ObjectInfo info;
   bool inWorld = false;
   bool queued = false;
   bool needsRebuild = true;
-  bool comSet = false;
-  Vec3 comUser{0};  // object-local, set by game code
-  Vec3 com{0};      // body frame (rotated, world units)
+  Vec3 com{0};  // body frame (rotated, world units)
   Mat4 lastWorld{0.f};
   btVector3 preVel{0, 0, 0}, preAngVel{0, 0, 0};
   Vec3 movePos{0};
@@ -177,7 +176,15 @@ class PhysicsSystem final : public System {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   struct Filter;
   std::unique_ptr<Filter> filter_;
-  std::vector<detail::ColliderProxy*> statics_;  // static solids and all triggers with own objects
+  // Static colliders (solid and trigger), packed so the per-step scan for
+  // moved ones touches as little memory as possible.
+  struct StaticSlot {
+    detail::ColliderProxy* proxy;
+    Transform* transform;
+    GameObject* object;
+    int layer;
+  };
+  std::vector<StaticSlot> statics_;
   std::vector<detail::BodyProxy*> bodies_;
   std::vector<Ref<Collider>> pendingColliders_;
   std::vector<Ref<Rigidbody>> pendingBodies_;

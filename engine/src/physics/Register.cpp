@@ -19,6 +19,8 @@ struct PhysicsRegistration {
         .field("useGravity", &Rigidbody::useGravity_)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("constraints", &Rigidbody::constraints_)
+        .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass_)
+        .field("centerOfMass", &Rigidbody::centerOfMass_)
         .method("WakeUp", &Rigidbody::wakeUp)
         .method("Sleep", &Rigidbody::sleep)
         .method("SetKinematic", &Rigidbody::setIsKinematic);
@@ -26,7 +28,10 @@ struct PhysicsRegistration {
         .field("isTrigger", &Collider::isTrigger_)
         .field("friction", &Collider::friction_)
         .field("bounciness", &Collider::bounciness_);
-    registerType<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size_).field("center", &BoxCollider::center_);
+    registerType<BoxCollider>("BoxCollider")
+        .base<Collider>()
+        .field("size", &BoxCollider::size_)
+        .field("center", &BoxCollider::center_);
     registerType<SphereCollider>("SphereCollider")
         .base<Collider>()
         .field("radius", &SphereCollider::radius_)
@@ -53,7 +58,9 @@ struct PhysicsRegistration {
 };
 
 namespace modules {
-void register_physics() { PhysicsRegistration::run(); }
+void register_physics() {
+  PhysicsRegistration::run();
+}
 }  // namespace modules
 
 }  // namespace engine

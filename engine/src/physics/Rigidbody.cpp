@@ -6,13 +6,23 @@
 namespace engine {
 
 namespace {
-btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 bt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 gl(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
 
-btRigidBody* bodyOf(const std::unique_ptr<detail::BodyProxy>& p) { return p && p->rb ? p->rb.get() : nullptr; }
+// The body, created first if it was enabled since the last step, so game
+// code can push or read a body in the frame it appears.
+btRigidBody* bodyOf(const std::unique_ptr<detail::BodyProxy>& p) {
+  if (!p) return nullptr;
+  if (!p->rb && p->system && p->queued) p->system->syncPending();
+  return p->rb ? p->rb.get() : nullptr;
+}
 }  // namespace
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() { frameCallbacks_ = false; }
 
 Rigidbody::~Rigidbody() {
   if (proxy_ && proxy_->system && proxy_->bodyIndex >= 0) proxy_->system->bodyDisabled(this);
@@ -26,10 +36,12 @@ void Rigidbody::OnDisable() {
   if (proxy_ && proxy_->system) proxy_->system->bodyDisabled(this);
 }
 
-btRigidBody* Rigidbody::bulletBody() const { return bodyOf(proxy_); }
+btRigidBody* Rigidbody::bulletBody() const {
+  return proxy_ && proxy_->rb ? proxy_->rb.get() : nullptr;
+}
 
 void Rigidbody::applyProperties() {
-  btRigidBody* rb = bodyOf(proxy_);
+  btRigidBody* rb = bulletBody();
   if (!rb) return;
   int flags = rb->getCollisionFlags();
   if (isKinematic_) {
@@ -40,7 +52,7 @@ void Rigidbody::applyProperties() {
   } else {
     float m = std::max(mass_, 1e-4f);
     btVector3 inertia(m * 0.4f, m * 0.4f, m * 0.4f);
-    if (rb->getCollisionShape() && !proxy_->solids.empty()) rb->getCollisionShape()->calculateLocalInertia(m, inertia);
+    if (rb->getCollisionShape() && !proxy_->parts.empty()) rb->getCollisionShape()->calculateLocalInertia(m, inertia);
     rb->setMassProps(m, inertia);
     rb->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
   }
@@ -66,8 +78,12 @@ void Rigidbody::setMass(float mass) {
   mass_ = mass;
   applyProperties();
 }
-void Rigidbody::setDrag(float drag) { drag_ = std::max(0.f, drag); }
-void Rigidbody::setAngularDrag(float drag) { angularDrag_ = std::max(0.f, drag); }
+void Rigidbody::setDrag(float drag) {
+  drag_ = std::max(0.f, drag);
+}
+void Rigidbody::setAngularDrag(float drag) {
+  angularDrag_ = std::max(0.f, drag);
+}
 void Rigidbody::setUseGravity(bool use) {
   useGravity_ = use;
   applyProperties();
@@ -76,14 +92,15 @@ void Rigidbody::setUseGravity(bool use) {
 void Rigidbody::setIsKinematic(bool kinematic) {
   if (kinematic == isKinematic_) return;
   isKinematic_ = kinematic;
-  if (proxy_ && proxy_->system && proxy_->rb)
-    proxy_->system->bodyPropertiesChanged(this);
+  if (proxy_ && proxy_->system && proxy_->rb) proxy_->system->bodyPropertiesChanged(this);
 }
 void Rigidbody::setConstraints(int constraints) {
   constraints_ = constraints & FreezeAll;
   applyProperties();
 }
-void Rigidbody::setFreezeRotation(bool freeze) { setConstraints(freeze ? (constraints_ | FreezeRotation) : (constraints_ & ~FreezeRotation)); }
+void Rigidbody::setFreezeRotation(bool freeze) {
+  setConstraints(freeze ? (constraints_ | FreezeRotation) : (constraints_ & ~FreezeRotation));
+}
 
 Vec3 Rigidbody::velocity() const {
   btRigidBody* rb = bodyOf(proxy_);
@@ -112,26 +129,21 @@ Vec3 Rigidbody::getPointVelocity(const Vec3& p) const {
 }
 
 Vec3 Rigidbody::centerOfMass() const {
-  if (!proxy_) return Vec3(0);
-  if (proxy_->comSet) return proxy_->comUser;
+  if (!automaticCenterOfMass_ || !proxy_) return automaticCenterOfMass_ ? Vec3(0) : centerOfMass_;
   Vec3 s = gameObject()->transform().lossyScale();
   Vec3 c = proxy_->com;
   return Vec3(s.x != 0 ? c.x / s.x : 0, s.y != 0 ? c.y / s.y : 0, s.z != 0 ? c.z / s.z : 0);
 }
 void Rigidbody::setCenterOfMass(const Vec3& local) {
-  if (!proxy_) proxy_ = std::make_unique<detail::BodyProxy>(), proxy_->body = this;
-  if (proxy_->comSet && proxy_->comUser == local) return;
-  proxy_->comSet = true;
-  proxy_->comUser = local;
-  if (proxy_->system && proxy_->bodyIndex >= 0) {
-    proxy_->needsRebuild = true;
-    proxy_->system->bodyEnabled(this);
-  }
+  if (!automaticCenterOfMass_ && centerOfMass_ == local) return;
+  automaticCenterOfMass_ = false;
+  centerOfMass_ = local;
+  if (proxy_ && proxy_->system && proxy_->bodyIndex >= 0) proxy_->system->bodyEnabled(this);
 }
 void Rigidbody::resetCenterOfMass() {
-  if (!proxy_ || !proxy_->comSet) return;
-  proxy_->comSet = false;
-  if (proxy_->system && proxy_->bodyIndex >= 0) proxy_->system->bodyEnabled(this);
+  if (automaticCenterOfMass_) return;
+  automaticCenterOfMass_ = true;
+  if (proxy_ && proxy_->system && proxy_->bodyIndex >= 0) proxy_->system->bodyEnabled(this);
 }
 Vec3 Rigidbody::worldCenterOfMass() const {
   if (btRigidBody* rb = bodyOf(proxy_)) return gl(rb->getCenterOfMassPosition());
@@ -143,14 +155,24 @@ void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
   if (!rb || isKinematic_) return;
   btVector3 v = bt(f);
   switch (mode) {
-    case ForceMode::Force: rb->applyCentralForce(v); break;
-    case ForceMode::Acceleration: rb->applyCentralForce(v * mass_); break;
-    case ForceMode::Impulse: rb->applyCentralImpulse(v); break;
-    case ForceMode::VelocityChange: rb->applyCentralImpulse(v * mass_); break;
+    case ForceMode::Force:
+      rb->applyCentralForce(v);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyCentralForce(v * mass_);
+      break;
+    case ForceMode::Impulse:
+      rb->applyCentralImpulse(v);
+      break;
+    case ForceMode::VelocityChange:
+      rb->applyCentralImpulse(v * mass_);
+      break;
   }
   rb->activate(true);
 }
-void Rigidbody::addRelativeForce(const Vec3& f, ForceMode mode) { addForce(gameObject()->transform().transformDirection(f), mode); }
+void Rigidbody::addRelativeForce(const Vec3& f, ForceMode mode) {
+  addForce(gameObject()->transform().transformDirection(f), mode);
+}
 
 void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
   btRigidBody* rb = bodyOf(proxy_);
@@ -160,14 +182,24 @@ void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
   // value turns any body equally fast.
   btMatrix3x3 inertia = rb->getInvInertiaTensorWorld().inverse();
   switch (mode) {
-    case ForceMode::Force: rb->applyTorque(v); break;
-    case ForceMode::Acceleration: rb->applyTorque(inertia * v); break;
-    case ForceMode::Impulse: rb->applyTorqueImpulse(v); break;
-    case ForceMode::VelocityChange: rb->applyTorqueImpulse(inertia * v); break;
+    case ForceMode::Force:
+      rb->applyTorque(v);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyTorque(inertia * v);
+      break;
+    case ForceMode::Impulse:
+      rb->applyTorqueImpulse(v);
+      break;
+    case ForceMode::VelocityChange:
+      rb->applyTorqueImpulse(inertia * v);
+      break;
   }
   rb->activate(true);
 }
-void Rigidbody::addRelativeTorque(const Vec3& t, ForceMode mode) { addTorque(gameObject()->transform().transformDirection(t), mode); }
+void Rigidbody::addRelativeTorque(const Vec3& t, ForceMode mode) {
+  addTorque(gameObject()->transform().transformDirection(t), mode);
+}
 
 void Rigidbody::addForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode) {
   btRigidBody* rb = bodyOf(proxy_);
@@ -175,10 +207,18 @@ void Rigidbody::addForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode)
   btVector3 v = bt(f);
   btVector3 rel = bt(p) - rb->getCenterOfMassPosition();
   switch (mode) {
-    case ForceMode::Force: rb->applyForce(v, rel); break;
-    case ForceMode::Acceleration: rb->applyForce(v * mass_, rel); break;
-    case ForceMode::Impulse: rb->applyImpulse(v, rel); break;
-    case ForceMode::VelocityChange: rb->applyImpulse(v * mass_, rel); break;
+    case ForceMode::Force:
+      rb->applyForce(v, rel);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyForce(v * mass_, rel);
+      break;
+    case ForceMode::Impulse:
+      rb->applyImpulse(v, rel);
+      break;
+    case ForceMode::VelocityChange:
+      rb->applyImpulse(v * mass_, rel);
+      break;
   }
   rb->activate(true);
 }

@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-float largest(const Vec3& s) { return std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z))); }
+float largest(const Vec3& s) {
+  return std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
+}
 }  // namespace
 
 void SphereCollider::setRadius(float radius) {

@@ -116,6 +116,8 @@ class Rigidbody : public Behaviour {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   int constraints_ = None;
+  bool automaticCenterOfMass_ = true;
+  Vec3 centerOfMass_{0, 0, 0};  // object-local, used unless automatic
   std::unique_ptr<detail::BodyProxy> proxy_;
 };
 

@@ -1,0 +1,49 @@
+#pragma once
+// The camera that follows the machine being driven. Modes:
+//   0 fixed: rigidly at `fixedOffset` in the target's frame, looking along
+//     its forward direction;
+//   1 smooth follow: behind and above the target, trailing its heading;
+//   2 orbit: around the target at `distance`, turned by dragging a finger
+//     (or by orbit() from a touch area).
+// Put it on the camera object; point it at any machine with setTarget.
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class VehicleCameraController : public Behaviour {
+ public:
+  Ref<GameObject> target;
+  int mode = 1;
+  // Smooth follow.
+  float distance = 8.f;
+  float height = 3.f;
+  float positionSmoothing = 6.f;  // 1/s
+  float rotationSmoothing = 4.f;  // 1/s
+  float lookHeight = 1.f;         // look at this much above the target
+  // Fixed.
+  Vec3 fixedOffset{0, 2.5f, -1.f};
+  // Orbit: yaw and pitch in degrees; degrees per drag unit.
+  float orbitDistance = 10.f;
+  float yaw = 0;
+  float pitch = 20;
+  float minPitch = -10;
+  float maxPitch = 80;
+  float orbitSpeed = 5.f;
+  bool dragWithTouches = true;
+
+  void setTarget(GameObject* machine);
+  void setMode(int newMode);
+  // Turns the orbit by a drag (x: yaw, y: pitch, in drag units).
+  void orbit(float dx, float dy);
+  // Puts the camera at its mode's place at once (after a target change).
+  void snap();
+
+  void LateUpdate() override;
+
+ private:
+  void place(float dt, bool immediate);
+  bool placed_ = false;
+};
+
+}  // namespace engine
