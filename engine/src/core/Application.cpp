@@ -43,7 +43,7 @@ void printHelp() {
                "  --headless             no window, GL or audio device\n"
                "  --content DIR          content folder (build.json, scenes, resources, streaming)\n"
                "  --data-dir DIR         writable data folder (preferences, saves, logs)\n"
-               "  --scene NAME|INDEX     start in this scene instead of scene 0\n"
+               "  --scene NAME|INDEX     start in this scene instead of scene 0 (or a scene FILE.json)\n"
                "  --frames N             stop after N frames\n"
                "  --seconds S            stop after S seconds of unscaled game time\n"
                "  --fixed-dt S           advance every frame by S seconds instead of the clock\n"
@@ -252,7 +252,14 @@ int Application::run(int argc, char** argv) {
     started = world.loadSceneNow(0);
   } else {
     bool numeric = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
-    started = numeric ? world.loadSceneNow(std::stoi(scene)) : world.loadSceneNow(scene);
+    if (scene.size() > 5 && scene.ends_with(".json")) {
+      // A scene file outside the build list (demos, fixtures), relative to the content folder or absolute.
+      std::filesystem::path f = scene;
+      if (f.is_relative() && !std::filesystem::exists(f)) f = cfg.contentDir / f;
+      started = world.loadSceneFile(f);
+    } else {
+      started = numeric ? world.loadSceneNow(std::stoi(scene)) : world.loadSceneNow(scene);
+    }
   }
   if (!started) {
     Log::error("App", "could not start scene ", scene.empty() ? "0" : scene);

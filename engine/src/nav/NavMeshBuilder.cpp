@@ -58,9 +58,8 @@ struct Prepared {
 
 bool checkSettings(const NavMeshBuildSettings& s, std::string& error) {
   auto pos = [](float v) { return std::isfinite(v) && v > 0; };
-  if (!pos(s.cellSize) || !pos(s.cellHeight) || !pos(s.agentHeight) || !std::isfinite(s.agentRadius) ||
-      s.agentRadius < 0 || !std::isfinite(s.agentMaxClimb) || s.agentMaxClimb < 0 || !(s.agentMaxSlope > 0) ||
-      !(s.agentMaxSlope < 90)) {
+  if (!pos(s.cellSize) || !pos(s.cellHeight) || !pos(s.agentHeight) || !std::isfinite(s.agentRadius) || s.agentRadius < 0 ||
+      !std::isfinite(s.agentMaxClimb) || s.agentMaxClimb < 0 || !(s.agentMaxSlope > 0) || !(s.agentMaxSlope < 90)) {
     error = "cell sizes and agent height must be positive, radius and climb not negative, slope within 0..90";
     return false;
   }
@@ -76,8 +75,8 @@ bool checkSettings(const NavMeshBuildSettings& s, std::string& error) {
 }
 
 // One tile's polygons, or empty bytes when the tile has no walkable surface.
-bool buildTile(BuildContext& ctx, const Prepared& in, const NavMeshGeometry& geometry, const rcConfig& base,
-               int tx, int ty, const float* tbmin, const float* tbmax, std::vector<uint8_t>& out, std::string& error) {
+bool buildTile(BuildContext& ctx, const Prepared& in, const NavMeshGeometry& geometry, const rcConfig& base, int tx, int ty,
+               const float* tbmin, const float* tbmax, std::vector<uint8_t>& out, std::string& error) {
   rcConfig cfg = base;
   rcVcopy(cfg.bmin, tbmin);
   rcVcopy(cfg.bmax, tbmax);
@@ -121,8 +120,7 @@ bool buildTile(BuildContext& ctx, const Prepared& in, const NavMeshGeometry& geo
     error = "eroding the walkable area failed";
     return false;
   }
-  if (!rcBuildDistanceField(&ctx, *chf) ||
-      !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+  if (!rcBuildDistanceField(&ctx, *chf) || !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = "building regions failed: " + ctx.lastError;
     return false;
   }
@@ -235,8 +233,7 @@ void NavMeshGeometry::addBox(const Vec3& center, const Vec3& size, float yawDegr
   }
 }
 
-std::shared_ptr<NavMeshData> buildNavMesh(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s,
-                                          std::string& error) {
+std::shared_ptr<NavMeshData> buildNavMesh(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s, std::string& error) {
   if (!checkSettings(s, error)) return nullptr;
   if (geometry.empty() || geometry.indices.size() % 3 != 0) {
     error = "no triangles to bake";
@@ -265,6 +262,10 @@ std::shared_ptr<NavMeshData> buildNavMesh(const NavMeshGeometry& geometry, const
   BuildContext ctx;
   rcMarkWalkableTriangles(&ctx, s.agentMaxSlope, in.verts.data(), int(geometry.vertices.size()), in.tris.data(), ntris,
                           in.areas.data());
+  if (std::none_of(in.areas.begin(), in.areas.end(), [](unsigned char a) { return a != 0; })) {
+    error = "nothing is walkable: no face is flat enough";
+    return nullptr;
+  }
   rcCalcBounds(in.verts.data(), int(geometry.vertices.size()), in.bmin, in.bmax);
   in.bmax[1] += s.agentHeight;
 
@@ -290,12 +291,17 @@ std::shared_ptr<NavMeshData> buildNavMesh(const NavMeshGeometry& geometry, const
   data->agentRadius = s.agentRadius;
   data->agentHeight = s.agentHeight;
   data->agentMaxClimb = s.agentMaxClimb;
+  data->heightOffset = -s.cellHeight;
   data->boundsMin = Vec3(in.bmin[0], in.bmin[1], in.bmin[2]);
   data->boundsMax = Vec3(in.bmax[0], in.bmax[1], in.bmax[2]);
   data->origin = data->boundsMin;
 
   int gw = 0, gh = 0;
   rcCalcGridSize(in.bmin, in.bmax, cfg.cs, &gw, &gh);
+  if (gw < 1 || gh < 1) {
+    error = "nothing is walkable: the geometry has no extent across";
+    return nullptr;
+  }
   int tilesX = 1, tilesZ = 1;
   if (cfg.tileSize > 0) {
     tilesX = (gw + cfg.tileSize - 1) / cfg.tileSize;

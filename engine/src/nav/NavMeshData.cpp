@@ -60,9 +60,13 @@ class Reader {
   size_t pos_ = 0;
 };
 
-int64_t align4(int64_t n) { return (n + 3) & ~int64_t(3); }
+int64_t align4(int64_t n) {
+  return (n + 3) & ~int64_t(3);
+}
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Mirrors the layout dtNavMesh::addTile lays over the bytes, and checks
 // every index Detour follows without checking it itself.
@@ -82,8 +86,8 @@ bool validateTile(const NavMeshData::Tile& tile, int maxPolys, std::string& erro
     error = "tile coordinates disagree with its header";
     return false;
   }
-  const int64_t counts[] = {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                            h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+  const int64_t counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
+                            h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
   for (int64_t c : counts) {
     if (c < 0 || c > kMaxCount) {
       error = "tile has a count out of range";
@@ -141,8 +145,7 @@ bool validateTile(const NavMeshData::Tile& tile, int maxPolys, std::string& erro
     }
     dtPolyDetail pd;
     std::memcpy(&pd, detail + sizeof(dtPolyDetail) * i, sizeof pd);
-    if (int64_t(pd.vertBase) + pd.vertCount > h.detailVertCount ||
-        int64_t(pd.triBase) + pd.triCount > h.detailTriCount) {
+    if (int64_t(pd.vertBase) + pd.vertCount > h.detailVertCount || int64_t(pd.triBase) + pd.triCount > h.detailTriCount) {
       error = "detail mesh " + std::to_string(i) + " is out of range";
       return false;
     }
@@ -182,7 +185,7 @@ int NavMeshData::polygonCount() const {
 }
 
 bool NavMeshData::validate(std::string& error) const {
-  if (!finite(origin) || !finite(boundsMin) || !finite(boundsMax) || !std::isfinite(tileWidth) ||
+  if (!finite(origin) || !finite(boundsMin) || !finite(boundsMax) || !std::isfinite(heightOffset) || !std::isfinite(tileWidth) ||
       !std::isfinite(tileDepth) || tileWidth <= 0 || tileDepth <= 0) {
     error = "bad tile grid";
     return false;
@@ -228,6 +231,7 @@ std::vector<uint8_t> NavMeshData::serialize() const {
   w.put(agentRadius);
   w.put(agentHeight);
   w.put(agentMaxClimb);
+  w.put(heightOffset);
   w.putVec(boundsMin);
   w.putVec(boundsMax);
   w.put(uint32_t(tiles.size()));
@@ -255,8 +259,8 @@ std::shared_ptr<NavMeshData> NavMeshData::deserialize(const uint8_t* data, size_
   auto d = std::make_shared<NavMeshData>();
   int32_t maxTiles = 0, maxPolys = 0;
   uint32_t count = 0;
-  bool ok = r.getVec(d->origin) && r.get(d->tileWidth) && r.get(d->tileDepth) && r.get(maxTiles) &&
-            r.get(maxPolys) && r.get(d->agentRadius) && r.get(d->agentHeight) && r.get(d->agentMaxClimb) &&
+  bool ok = r.getVec(d->origin) && r.get(d->tileWidth) && r.get(d->tileDepth) && r.get(maxTiles) && r.get(maxPolys) &&
+            r.get(d->agentRadius) && r.get(d->agentHeight) && r.get(d->agentMaxClimb) && r.get(d->heightOffset) &&
             r.getVec(d->boundsMin) && r.getVec(d->boundsMax) && r.get(count);
   if (!ok) {
     error = "nav mesh file is truncated";

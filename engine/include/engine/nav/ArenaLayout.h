@@ -1,8 +1,8 @@
 #pragma once
-// An arena described in JSON (content/arenas/*.json): its floor, boundary,
+// An arena file (content/arenas/*.json): its floor, boundary,
 // walls, obstacles and named waypoint paths. tools/navbake bakes each one
 // into a nav mesh resource and a waypoint prefab; code can read the same
-// description to build a mesh at run time.
+// file to build a mesh at run time.
 //
 //   {
 //     "navMesh": "ZPK/0_0/navmesh_0_0",          resource path of the baked mesh
@@ -21,10 +21,9 @@
 // says otherwise. Scattered boxes are placed by a seeded generator of our own,
 // so every platform bakes the same arena; they keep `clearance` away from
 // every waypoint and from each other.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Math.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -47,6 +46,8 @@ struct ArenaLayout {
   std::string navMeshPath;
   std::string waypointsPath;
   Vec2 size{0.f};
+  // The floor baked: `size`, reaching under the boundary walls when there are any.
+  Vec2 floorSize{0.f};
   std::vector<Box> boxes;  // boundary, walls, obstacles and scattered boxes
   std::vector<Path> paths;
   NavMeshBuildSettings settings;
@@ -54,8 +55,18 @@ struct ArenaLayout {
   NavMeshGeometry geometry() const;
 };
 
-// False and a message naming the offending key when the description is
+// False and a message naming the offending key when the arena file is
 // malformed (missing size, wrong types, negative extents, empty paths).
 bool parseArenaLayout(const nlohmann::json& doc, ArenaLayout& out, std::string& error);
+
+// The checks the baker makes before shipping an arena: every waypoint lies
+// on the mesh (within half a metre sideways), each path can be walked from
+// waypoint to waypoint (and round, when it loops), and every path can be
+// reached from the first waypoint of the first path.
+bool checkArenaPaths(const ArenaLayout& layout, const NavMeshData& mesh, std::string& error);
+
+// The prefab document of the layout's paths: one child per path, carrying a
+// WaypointPath named after it, with one child per waypoint.
+nlohmann::ordered_json waypointPrefab(const ArenaLayout& layout, const std::string& rootName);
 
 }  // namespace engine

@@ -32,6 +32,10 @@ class NavMeshData : public Resource {
   float agentRadius = 0;
   float agentHeight = 0;
   float agentMaxClimb = 0;
+  // Recast puts surfaces up to one cell height above the geometry (exactly
+  // one for a floor at the bottom of the bake); placing the mesh lowers it by
+  // this much so agents stand on the floor rather than above it.
+  float heightOffset = 0;
   Vec3 boundsMin{0.f};
   Vec3 boundsMax{0.f};
   std::vector<Tile> tiles;
