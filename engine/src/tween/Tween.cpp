@@ -91,14 +91,13 @@ class CustomCore final : public TweenCore {
   }
 };
 
-// Keeps a tween alive while its callback runs, and tells whether it survived.
-#define TWEEN_CALL(cb)       \
-  do {                       \
-    if (cb) {                \
-      auto keep = cb;        \
-      keep();                \
-    }                        \
-  } while (0)
+// Calls a callback through a copy: the callback may replace itself (or kill
+// its tween) while it runs.
+void fire(const std::function<void()>& cb) {
+  if (!cb) return;
+  auto keep = cb;
+  keep();
+}
 
 }  // namespace
 
@@ -144,7 +143,7 @@ void TweenCore::seek(double newPosition, bool callbacks) {
   }
   if (callbacks && !startFired && position >= delay) {
     startFired = true;
-    TWEEN_CALL(onStart);
+    fire(onStart);
     if (killed) return;
   }
 
@@ -175,17 +174,17 @@ void TweenCore::seek(double newPosition, bool callbacks) {
     steps = std::max(loops, 1);
   }
   if (callbacks && forward && steps > stepsDone) {
-    int fire = std::min(steps - stepsDone, 1000);
+    int passes = std::min(steps - stepsDone, 1000);
     stepsDone = steps;
-    for (int i = 0; i < fire && onStepComplete; ++i) {
-      TWEEN_CALL(onStepComplete);
+    for (int i = 0; i < passes && onStepComplete; ++i) {
+      fire(onStepComplete);
       if (killed) return;
     }
   }
   stepsDone = steps;
 
   if (callbacks) {
-    TWEEN_CALL(onUpdate);
+    fire(onUpdate);
     if (killed) return;
   }
 
@@ -194,7 +193,7 @@ void TweenCore::seek(double newPosition, bool callbacks) {
       completed = true;
       playing = false;
       if (callbacks) {
-        TWEEN_CALL(onComplete);
+        fire(onComplete);
         if (killed) return;
       }
       if (autoKill && !parent) markKilled(false);
@@ -204,7 +203,7 @@ void TweenCore::seek(double newPosition, bool callbacks) {
   }
   if (!forward && position <= delay && old > position) {
     playing = false;
-    if (callbacks) TWEEN_CALL(onRewind);
+    if (callbacks) fire(onRewind);
   }
 }
 
@@ -220,7 +219,7 @@ void TweenCore::markKilled(bool silent) {
   playing = false;
   if (auto* seq = dynamic_cast<SequenceCore*>(this))
     for (auto& item : seq->items) item.tween->markKilled(true);
-  if (!silent) TWEEN_CALL(onKill);
+  if (!silent) fire(onKill);
 }
 
 void TweenCore::completeNow() {
@@ -241,7 +240,7 @@ void TweenCore::completeNow() {
   apply(easeAt(reverse ? 0.f : 1.f), loopType == LoopType::Incremental ? k : 0);
   completed = true;
   playing = false;
-  TWEEN_CALL(onComplete);
+  fire(onComplete);
   if (autoKill && !killed) markKilled(false);
 }
 

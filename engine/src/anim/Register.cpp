@@ -1,0 +1,78 @@
+#include <memory>
+
+#include "AnimationSystem.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
+
+namespace engine {
+#ifdef EXCAVATOR_ANIM_HAS_RENDER
+void registerMaterialAnimationBinder();
+#endif
+
+namespace {
+template <class T>
+std::shared_ptr<Resource> loadJsonResource(const std::filesystem::path& file, const std::string& path,
+                                           std::shared_ptr<T> (*parse)(const Json&, std::string&)) {
+  auto text = Files::readText(file);
+  if (!text) {
+    Log::error("Animation", file.string(), ": cannot read the file");
+    return nullptr;
+  }
+  Json j = Json::parse(*text, nullptr, false);
+  if (j.is_discarded()) {
+    Log::error("Animation", file.string(), ": not valid JSON");
+    return nullptr;
+  }
+  std::string error;
+  auto r = parse(j, error);
+  if (!r) {
+    Log::error("Animation", file.string(), ": ", error);
+    return nullptr;
+  }
+  r->path = path;
+  return r;
+}
+}  // namespace
+
+namespace modules {
+
+void register_anim() {
+  registerType<Animation>("Animation")
+      .field("clip", &Animation::clip)
+      .field("clips", &Animation::clips)
+      .field("playAutomatically", &Animation::playAutomatically)
+      .field("wrapMode", &Animation::wrapMode)
+      .field("unscaledTime", &Animation::unscaledTime)
+      .method("Play", &Animation::playNamed)
+      .method("Stop", static_cast<void (Animation::*)()>(&Animation::stop));
+  registerType<Animator>("Animator")
+      .field("controller", &Animator::controller)
+      .field("speed", &Animator::speed)
+      .field("unscaledTime", &Animator::unscaledTime)
+      .method("Play", &Animator::playState)
+      .method("SetTrigger", &Animator::setTrigger)
+      .method("ResetTrigger", &Animator::resetTrigger);
+
+  Resources::registerLoader<AnimationClip>({".json"}, [](const std::filesystem::path& file, const std::string& path) {
+    auto r = loadJsonResource<AnimationClip>(file, path, &AnimationClip::fromJson);
+    if (auto clip = std::dynamic_pointer_cast<AnimationClip>(r); clip && clip->name.empty())
+      clip->name = file.stem().string();
+    return r;
+  });
+  Resources::registerLoader<AnimatorController>({".json"}, [](const std::filesystem::path& file, const std::string& path) {
+    return loadJsonResource<AnimatorController>(file, path, &AnimatorController::fromJson);
+  });
+
+#ifdef EXCAVATOR_ANIM_HAS_RENDER
+  registerMaterialAnimationBinder();
+#endif
+  World::registerSystemFactory([](World& w) { return std::make_unique<AnimationSystem>(w); });
+}
+
+}  // namespace modules
+}  // namespace engine
