@@ -90,10 +90,9 @@ int InputSystem::allocFinger() {
   return id;
 }
 
-Vec2 InputSystem::toScreen(SDL_Window* w, float nx, float ny) const {
-  (void)w;
-  return {nx * screen.x, (1.f - ny) * screen.y};
-}
+// Window fractions (origin top-left) to screen pixels (origin bottom-left);
+// through fractions so a high-DPI drawable and its window agree.
+Vec2 InputSystem::toScreen(float nx, float ny) const { return {nx * screen.x, (1.f - ny) * screen.y}; }
 
 void InputSystem::handle(const SDL_Event& e) {
   switch (e.type) {
@@ -110,7 +109,7 @@ void InputSystem::handle(const SDL_Event& e) {
         SDL_GetWindowSize(win, &ww, &wh);
       float nx = ww > 0 ? static_cast<float>(x) / ww : 0.f;
       float ny = wh > 0 ? static_cast<float>(y) / wh : 0.f;
-      Vec2 p = toScreen(nullptr, nx, ny);
+      Vec2 p = toScreen(nx, ny);
       if (e.type == SDL_MOUSEMOTION) {
         if (mouseFinger_ >= 0) push({Queued::Type::FingerMove, mouseFinger_, p});
         else mouse = p;  // hover moves the pointer without a press
@@ -132,7 +131,7 @@ void InputSystem::handle(const SDL_Event& e) {
     case SDL_FINGERUP: {
       // Touches that SDL made up from the mouse: the mouse events carry them.
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
-      Vec2 p = toScreen(nullptr, e.tfinger.x, e.tfinger.y);
+      Vec2 p = toScreen(e.tfinger.x, e.tfinger.y);
       int64_t key = static_cast<int64_t>(e.tfinger.fingerId);
       auto it = sdlFingers_.find(key);
       if (e.type == SDL_FINGERDOWN) {

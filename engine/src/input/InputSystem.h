@@ -67,7 +67,7 @@ class InputSystem final : public System {
   void applyQueued();
   void updateAxes(float dt);
   void pollDevices();
-  Vec2 toScreen(SDL_Window* w, float nx, float ny) const;
+  Vec2 toScreen(float nx, float ny) const;
 
   World& world_;
   std::vector<Queued> queue_;

@@ -17,10 +17,14 @@ bool FieldCodec<CameraClearFlags>::read(CameraClearFlags& out, const Json& j, Lo
     }
   } else if (j.is_string()) {
     std::string s = j.get<std::string>();
-    if (s == "Skybox") out = CameraClearFlags::Skybox;
-    else if (s == "SolidColor" || s == "Color") out = CameraClearFlags::SolidColor;
-    else if (s == "Depth") out = CameraClearFlags::Depth;
-    else if (s == "Nothing") out = CameraClearFlags::Nothing;
+    if (s == "Skybox")
+      out = CameraClearFlags::Skybox;
+    else if (s == "SolidColor" || s == "Color")
+      out = CameraClearFlags::SolidColor;
+    else if (s == "Depth")
+      out = CameraClearFlags::Depth;
+    else if (s == "Nothing")
+      out = CameraClearFlags::Nothing;
     else {
       err = "unknown clear flags '" + s + "' (Skybox, SolidColor, Depth, Nothing)";
       return false;
@@ -47,7 +51,12 @@ void Camera::OnDisable() {
 
 float Camera::aspect() const {
   int w = 0, h = 0;
-  Renderer::targetSize(w, h);
+  if (targetTexture) {
+    w = targetTexture->width();
+    h = targetTexture->height();
+  } else {
+    Renderer::targetSize(w, h);
+  }
   float vw = w * rect.z, vh = h * rect.w;
   return vh > 0 ? vw / vh : 1.f;
 }

@@ -19,19 +19,29 @@ const char* kESHeader =
     "precision highp int;\n"
     "precision highp sampler2DShadow;\n";
 
-void* loadProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* loadProc(const char* name) {
+  return SDL_GL_GetProcAddress(name);
+}
 
 bool loadFunctions(bool es) {
-  int version = es ? gladLoadGLES2(reinterpret_cast<GLADloadfunc>(loadProc))
-                   : gladLoadGL(reinterpret_cast<GLADloadfunc>(loadProc));
+  int version =
+      es ? gladLoadGLES2(reinterpret_cast<GLADloadfunc>(loadProc)) : gladLoadGL(reinterpret_cast<GLADloadfunc>(loadProc));
   return version != 0;
 }
 }  // namespace
 
-bool ready() { return gReady; }
-bool isES() { return gES; }
-unsigned generation() { return gReady ? gGeneration : 0; }
-const char* shaderHeader() { return gES ? kESHeader : kCoreHeader; }
+bool ready() {
+  return gReady;
+}
+bool isES() {
+  return gES;
+}
+unsigned generation() {
+  return gReady ? gGeneration : 0;
+}
+const char* shaderHeader() {
+  return gES ? kESHeader : kCoreHeader;
+}
 
 void checkErrors(const char* where) {
   if (!gReady) return;
@@ -72,7 +82,9 @@ std::unique_ptr<Context> Context::create(const std::string& title, int width, in
   std::unique_ptr<Context> ctx(new Context());
   std::string reasons;
   // Desktop core 3.3 first; phones (and some drivers) only offer ES 3.0.
-  for (int attempt = 0; attempt < 2 && !ctx->context_; ++attempt) {
+  // EXCAVATOR_GLES=1 skips desktop GL, to try the phones' path on a desktop.
+  const char* forceES = SDL_getenv("EXCAVATOR_GLES");
+  for (int attempt = forceES && *forceES == '1' ? 1 : 0; attempt < 2 && !ctx->context_; ++attempt) {
     bool es = attempt == 1;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -116,7 +128,9 @@ std::unique_ptr<Context> Context::create(const std::string& title, int width, in
   return ctx;
 }
 
-void Context::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void Context::drawableSize(int& width, int& height) const {
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
 void Context::makeCurrent() {
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
@@ -129,6 +143,8 @@ void Context::makeCurrent() {
   }
 }
 
-void Context::swap() { SDL_GL_SwapWindow(window_); }
+void Context::swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace engine::gl

@@ -11,6 +11,8 @@ void Light::OnEnable() {
 void Light::OnDisable() {
   if (auto r = Renderer::current()) r->remove(this);
 }
-Vec3 Light::direction() const { return glm::normalize(transform().forward()); }
+Vec3 Light::direction() const {
+  return glm::normalize(transform().forward());
+}
 
 }  // namespace engine

@@ -12,8 +12,13 @@ using K = ShaderInfo::Property::Kind;
 
 std::vector<ShaderInfo> makeShaders() {
   std::vector<ShaderInfo> v;
-  ShaderInfo lit{"Lit", {{"_Color", K::Color, Vec4(1)}, {"_MainTex", K::Texture, Vec4(1)}, {"_EmissionColor", K::Color, Vec4(0, 0, 0, 1)},
-                         {"_EmissionMap", K::Texture, Vec4(1)}, {"_Glossiness", K::Float, Vec4(0.2f)}}};
+  ShaderInfo lit{"Lit",
+                 {{"_Color", K::Color, Vec4(1)},
+                  {"_MainTex", K::Texture, Vec4(1)},
+                  {"_EmissionColor", K::Color, Vec4(0, 0, 0, 1)},
+                  {"_EmissionMap", K::Texture, Vec4(1)},
+                  {"_Glossiness", K::Float, Vec4(0.2f)},
+                  {"_Cutoff", K::Float, Vec4(0.5f)}}};
   v.push_back(lit);
   ShaderInfo unlit{"Unlit", {{"_Color", K::Color, Vec4(1)}, {"_MainTex", K::Texture, Vec4(1)}}};
   unlit.lit = false;
@@ -24,11 +29,17 @@ std::vector<ShaderInfo> makeShaders() {
   transparent.depthWrite = false;
   transparent.renderQueue = 3000;
   v.push_back(transparent);
-  ShaderInfo rim{"RimGlow", {{"_Color", K::Color, Vec4(1)}, {"_MainTex", K::Texture, Vec4(1)}, {"_RimColor", K::Color, Vec4(1, 1, 0.4f, 1)},
-                             {"_RimPower", K::Float, Vec4(2.5f)}}};
+  ShaderInfo rim{"RimGlow",
+                 {{"_Color", K::Color, Vec4(1)},
+                  {"_MainTex", K::Texture, Vec4(1)},
+                  {"_RimColor", K::Color, Vec4(1, 1, 0.4f, 1)},
+                  {"_RimPower", K::Float, Vec4(2.5f)}}};
   v.push_back(rim);
-  ShaderInfo water{"Water", {{"_Color", K::Color, Vec4(0.15f, 0.35f, 0.45f, 0.8f)}, {"_MainTex", K::Texture, Vec4(1)},
-                             {"_ScrollSpeed", K::Vector, Vec4(0.03f, 0.02f, -0.02f, 0.025f)}, {"_Glossiness", K::Float, Vec4(0.8f)}}};
+  ShaderInfo water{"Water",
+                   {{"_Color", K::Color, Vec4(0.15f, 0.35f, 0.45f, 0.8f)},
+                    {"_MainTex", K::Texture, Vec4(1)},
+                    {"_ScrollSpeed", K::Vector, Vec4(0.03f, 0.02f, -0.02f, 0.025f)},
+                    {"_Glossiness", K::Float, Vec4(0.8f)}}};
   water.blend = BlendMode::Alpha;
   water.depthWrite = false;
   water.renderQueue = 2900;
@@ -91,7 +102,9 @@ Material& Material::operator=(const Material& other) {
   return *this;
 }
 
-std::shared_ptr<Material> Material::clone() const { return std::make_shared<Material>(*this); }
+std::shared_ptr<Material> Material::clone() const {
+  return std::make_shared<Material>(*this);
+}
 
 void Material::setShader(std::string_view shaderName) {
   if (auto s = ShaderInfo::named(shaderName)) {
@@ -179,7 +192,9 @@ Vec2 Material::getTextureScale(const std::string& name) const {
   return Vec2(1);
 }
 
-bool Material::hasProperty(const std::string& name) const { return shader_->find(name) || values_.count(name); }
+bool Material::hasProperty(const std::string& name) const {
+  return shader_->find(name) || values_.count(name);
+}
 
 void Material::enableKeyword(const std::string& keyword) {
   if (keywords_.insert(keyword).second) ++version_;
@@ -187,7 +202,9 @@ void Material::enableKeyword(const std::string& keyword) {
 void Material::disableKeyword(const std::string& keyword) {
   if (keywords_.erase(keyword)) ++version_;
 }
-bool Material::isKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) > 0; }
+bool Material::isKeywordEnabled(const std::string& keyword) const {
+  return keywords_.count(keyword) > 0;
+}
 
 // ---- JSON ------------------------------------------------------------------------
 
@@ -252,16 +269,22 @@ std::shared_ptr<Material> Material::fromJson(const Json& j, std::string& error) 
         error = "property " + name + ": " + why;
         return nullptr;
       };
-      K kind = decl ? decl->kind : (v.is_number() ? K::Float : (v.is_string() && !v.get<std::string>().starts_with("#")) || v.is_object() ? K::Texture : K::Color);
+      K kind = decl ? decl->kind
+                    : (v.is_number()                                                                ? K::Float
+                       : (v.is_string() && !v.get<std::string>().starts_with("#")) || v.is_object() ? K::Texture
+                                                                                                    : K::Color);
       if (kind == K::Float) {
         if (!v.is_number()) return fail("expected a number");
         m->setFloat(name, v.get<float>());
       } else if (kind == K::Color) {
         Color c;
         Vec4 vec;
-        if (v.is_string() && Color::fromHex(v.get<std::string>(), c)) m->setColor(name, c);
-        else if (readVec(v, 3, vec)) m->setColor(name, {vec.x, vec.y, vec.z, vec.w});
-        else return fail("expected [r, g, b(, a)] or \"#RRGGBB\"");
+        if (v.is_string() && Color::fromHex(v.get<std::string>(), c))
+          m->setColor(name, c);
+        else if (readVec(v, 3, vec))
+          m->setColor(name, {vec.x, vec.y, vec.z, vec.w});
+        else
+          return fail("expected [r, g, b(, a)] or \"#RRGGBB\"");
       } else if (kind == K::Vector) {
         Vec4 vec;
         if (!readVec(v, 2, vec)) return fail("expected [x, y, z, w]");
@@ -272,7 +295,10 @@ std::shared_ptr<Material> Material::fromJson(const Json& j, std::string& error) 
         if (v.is_string()) {
           texPath = v.get<std::string>();
         } else if (v.is_object()) {
-          texPath = v.value("texture", std::string());
+          if (auto t = v.find("texture"); t != v.end() && !t->is_null()) {
+            if (!t->is_string()) return fail("texture: expected a path");
+            texPath = t->get<std::string>();
+          }
           if (v.contains("offset") && !readVec2(v["offset"], offset)) return fail("offset: expected [x, y]");
           if (v.contains("scale") && !readVec2(v["scale"], scale)) return fail("scale: expected [x, y]");
         } else {
@@ -296,9 +322,12 @@ Json Material::toJson() const {
   j["shader"] = shaderName();
   Json props = Json::object();
   for (const auto& [name, v] : values_) {
-    if (auto c = std::get_if<Color>(&v)) props[name] = Json::array({c->r, c->g, c->b, c->a});
-    else if (auto f = std::get_if<float>(&v)) props[name] = *f;
-    else if (auto vec = std::get_if<Vec4>(&v)) props[name] = Json::array({vec->x, vec->y, vec->z, vec->w});
+    if (auto c = std::get_if<Color>(&v))
+      props[name] = Json::array({c->r, c->g, c->b, c->a});
+    else if (auto f = std::get_if<float>(&v))
+      props[name] = *f;
+    else if (auto vec = std::get_if<Vec4>(&v))
+      props[name] = Json::array({vec->x, vec->y, vec->z, vec->w});
     else if (auto t = std::get_if<TextureSlot>(&v)) {
       props[name] = Json{{"texture", t->texture ? Json(t->texture->path) : Json(nullptr)},
                          {"offset", Json::array({t->offset.x, t->offset.y})},
@@ -327,12 +356,24 @@ std::shared_ptr<Material> MaterialRef::get() const {
     if (!cached) {
       std::string err;
       cached = Material::fromJson(definition, err);
-      if (!cached) Log::error("Render", "Inline material: ", err);
-      else shared[key] = cached;
+      if (!cached)
+        Log::error("Render", "Inline material: ", err);
+      else
+        shared[key] = cached;
     }
   }
   return cached;
 }
+
+namespace {
+// Materials made in code or copied for one renderer have no file to name.
+// When a live object is copied (instantiate) its fields go through JSON, so
+// such materials are written inline with a key into this table, and reading
+// the copy shares the very same material again while it is alive.
+std::mutex gLiveMutex;
+std::map<uint64_t, std::weak_ptr<Material>> gLive;
+uint64_t gNextLive = 1;
+}  // namespace
 
 bool FieldCodec<MaterialRef>::read(MaterialRef& out, const Json& j, LoadContext&, std::string& err) {
   out = MaterialRef();
@@ -342,12 +383,23 @@ bool FieldCodec<MaterialRef>::read(MaterialRef& out, const Json& j, LoadContext&
     return true;
   }
   if (j.is_object()) {
+    Json def = j;
+    if (auto live = def.find("#live"); live != def.end()) {
+      uint64_t key = live->is_number_unsigned() ? live->get<uint64_t>() : 0;
+      def.erase("#live");
+      std::lock_guard lock(gLiveMutex);
+      if (auto it = gLive.find(key); it != gLive.end())
+        if (auto m = it->second.lock()) {
+          out.cached = m;
+          return true;
+        }
+    }
     std::string e;
-    if (!Material::fromJson(j, e)) {
+    if (!Material::fromJson(def, e)) {
       err = e;
       return false;
     }
-    out.definition = j;
+    out.definition = def;
     return true;
   }
   err = "expected a material path or an inline material object";
@@ -356,9 +408,21 @@ bool FieldCodec<MaterialRef>::read(MaterialRef& out, const Json& j, LoadContext&
 
 Json FieldCodec<MaterialRef>::write(const MaterialRef& r) {
   if (!r.path.empty()) return r.path;
-  if (!r.definition.is_null()) return r.definition;
-  if (r.cached) return r.cached->path.empty() ? r.cached->toJson() : Json(r.cached->path);
-  return nullptr;
+  if (!r.definition.is_null() && !r.cached) return r.definition;
+  if (!r.cached) return nullptr;
+  if (!r.definition.is_null()) return r.definition;  // shared through the inline table already
+  Json j = r.cached->toJson();
+  std::lock_guard lock(gLiveMutex);
+  for (auto it = gLive.begin(); it != gLive.end();) it = it->second.expired() ? gLive.erase(it) : std::next(it);
+  uint64_t key = 0;
+  for (auto& [k, w] : gLive)
+    if (w.lock() == r.cached) key = k;
+  if (!key) {
+    key = gNextLive++;
+    gLive[key] = r.cached;
+  }
+  j["#live"] = key;
+  return j;
 }
 
 }  // namespace engine

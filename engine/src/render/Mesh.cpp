@@ -25,8 +25,7 @@ Bounds Bounds::transformed(const Mat4& m) const {
   Vec3 c = Vec3(m * Vec4(center(), 1.f));
   Vec3 e = extents();
   Vec3 r;
-  for (int i = 0; i < 3; ++i)
-    r[i] = std::abs(m[0][i]) * e.x + std::abs(m[1][i]) * e.y + std::abs(m[2][i]) * e.z;
+  for (int i = 0; i < 3; ++i) r[i] = std::abs(m[0][i]) * e.x + std::abs(m[1][i]) * e.y + std::abs(m[2][i]) * e.z;
   return {c - r, c + r};
 }
 
@@ -463,19 +462,13 @@ unsigned Mesh::glVertexArray() const {
     GLenum usage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     size_t vbytes = data.size() * sizeof(float), ibytes = indices.size() * sizeof(uint32_t);
-    if (vbytes > vboCapacity_ || !dynamic) {
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), data.data(), usage);
-      vboCapacity_ = vbytes;
-    } else if (vbytes) {
-      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), data.data());
-    }
+    // Whole-buffer uploads: the driver hands out fresh storage instead of
+    // waiting for draws that still read the old contents.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), data.data(), usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    if (ibytes > iboCapacity_ || !dynamic) {
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ibytes), indices.data(), usage);
-      iboCapacity_ = ibytes;
-    } else if (ibytes) {
-      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), indices.data());
-    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ibytes), indices.data(), usage);
+    vboCapacity_ = vbytes;
+    iboCapacity_ = ibytes;
     dirty_ = false;
   }
   return vao_;

@@ -13,7 +13,9 @@ void MeshRenderer::OnDisable() {
   if (auto r = Renderer::current()) r->remove(this);
 }
 
-std::shared_ptr<Material> MeshRenderer::sharedMaterial() const { return materials.empty() ? nullptr : materials[0].get(); }
+std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
+  return materials.empty() ? nullptr : materials[0].get();
+}
 
 void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {
   if (materials.empty()) materials.emplace_back();

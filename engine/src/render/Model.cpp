@@ -85,7 +85,8 @@ Bounds Model::bounds() const {
   bool first = true;
   Bounds b;
   for (const auto& s : submeshes()) {
-    if (first) b = s.mesh->bounds;
+    if (first)
+      b = s.mesh->bounds;
     else {
       b.encapsulate(s.mesh->bounds.min);
       b.encapsulate(s.mesh->bounds.max);

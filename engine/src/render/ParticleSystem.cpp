@@ -54,7 +54,9 @@ void ParticleSystem::OnDisable() {
   if (auto r = Renderer::current()) r->remove(this);
 }
 
-void ParticleSystem::Update() { simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+  simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Play() {
   if (playing_) return;
@@ -63,8 +65,12 @@ void ParticleSystem::Play() {
   emitDebt_ = 0;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Stop() {
+  playing_ = false;
+}
+void ParticleSystem::Clear() {
+  particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) spawn();

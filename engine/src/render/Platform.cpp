@@ -1,8 +1,9 @@
 // The windowed platform: an SDL2 window with a GL context, its events and
 // presenting frames.
+#include "Platform.h"
+
 #include <SDL.h>
 
-#include "Platform.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/render/GL.h"
@@ -25,19 +26,35 @@ class WindowPlatform : public Platform {
     bool keepRunning = true;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: keepRunning = false; break;
-        case SDL_APP_WILLENTERBACKGROUND: world.setPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: world.setPaused(false); break;
+        case SDL_QUIT:
+          keepRunning = false;
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          world.setPaused(true);
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          world.setPaused(false);
+          break;
         case SDL_WINDOWEVENT:
           switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED: world.setFocus(true); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: world.setFocus(false); break;
-            case SDL_WINDOWEVENT_MINIMIZED: world.setPaused(true); break;
-            case SDL_WINDOWEVENT_RESTORED: world.setPaused(false); break;
-            default: break;  // resizes: sizes are read from the window every frame
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+              world.setFocus(true);
+              break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+              world.setFocus(false);
+              break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+              world.setPaused(true);
+              break;
+            case SDL_WINDOWEVENT_RESTORED:
+              world.setPaused(false);
+              break;
+            default:
+              break;  // resizes: sizes are read from the window every frame
           }
           break;
-        default: break;
+        default:
+          break;
       }
       Window::dispatch(e);
     }

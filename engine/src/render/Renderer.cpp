@@ -1,10 +1,9 @@
 #include "engine/render/Renderer.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "Internal.h"
 #include "engine/GameObject.h"
@@ -148,7 +147,8 @@ struct Renderer::Impl {
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::error("Render", "Shadow map framebuffer incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::error("Render", "Shadow map framebuffer incomplete");
   }
 
   bool ensureOffscreen(int w, int h) {
@@ -177,6 +177,47 @@ struct Renderer::Impl {
     return true;
   }
 
+  // Fits a sphere around the near part of the view so the map holds still as
+  // the camera turns, and snaps it to whole texels so edges do not crawl.
+  Mat4 lightMatrix(const Camera& cam, const Mat4& view, float aspect, const Light& light) const {
+    float far = std::min(cam.farClipPlane, light.shadowDistance);
+    float n = cam.nearClipPlane;
+    Mat4 invView = glm::inverse(view);
+    float tanY = cam.orthographic ? 0 : std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    float tanX = tanY * aspect;
+    Vec3 centre = Vec3(invView * Vec4(0, 0, -(n + far) * 0.5f, 1));
+    float radius = glm::length(Vec3(far * tanX, far * tanY, -far) - Vec3(0, 0, -(n + far) * 0.5f));
+    if (cam.orthographic) radius = std::max(cam.orthographicSize * aspect, (far - n) * 0.5f) * 1.5f;
+    Vec3 dir = light.direction();
+    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lightView = glm::lookAt(Vec3(0), dir, up);
+    Vec3 lc = Vec3(lightView * Vec4(centre, 1));
+    float texel = 2 * radius / float(shadowSize);
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    float depthRange = radius + 200.f;
+    Mat4 lightProj =
+        glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - depthRange, -lc.z + radius + 50.f);
+    return lightProj * lightView;
+  }
+
+  // Runs of items drawn by one call: same mesh (shadow pass), or same mesh,
+  // material and shadow receiving (colour pass). Transparent items keep
+  // their distance order, so only neighbours merge.
+  std::vector<std::pair<size_t, size_t>> batches;
+  void makeBatches(bool shadow) {
+    batches.clear();
+    for (size_t i = 0; i < items.size();) {
+      const DrawItem& it = items[i];
+      size_t j = i + 1;
+      while (j < items.size() && items[j].mesh == it.mesh &&
+             (shadow || (items[j].material == it.material && items[j].receiveShadows == it.receiveShadows)))
+        ++j;
+      batches.emplace_back(i, j);
+      i = j;
+    }
+  }
+
   const std::string* intern(const std::string& key) { return &variantNames.try_emplace(key, key).first->second; }
 
   // Collects what a camera (or the shadow pass) draws. `frustum` culls.
@@ -198,6 +239,7 @@ struct Renderer::Impl {
       const Mat4& m = r->transform().localToWorldMatrix();
       auto mesh = f->mesh();
       Bounds local = mesh ? mesh->bounds : f->bounds();
+      if (std::getenv("RDEBUG")) { Bounds wb = local.transformed(m); fprintf(stderr, "RDEBUG %f %f %f - %f %f %f\n", wb.min.x, wb.min.y, wb.min.z, wb.max.x, wb.max.y, wb.max.z); }
       if (!frustum.intersects(local.transformed(m))) {
         if (!shadowCasters) ++stats.culledRenderers;
         continue;
@@ -208,7 +250,8 @@ struct Renderer::Impl {
       } else if (auto model = f->model()) {
         const auto& subs = model->submeshes();
         for (size_t i = 0; i < subs.size(); ++i) {
-          const Material* mat = i < r->materials.size() && r->materials[i].get() ? r->materials[i].get().get() : subs[i].material.get();
+          const Material* mat =
+              i < r->materials.size() && r->materials[i].get() ? r->materials[i].get().get() : subs[i].material.get();
           push(subs[i].mesh.get(), mat, m, r->receiveShadows, r->castShadows);
         }
       }
@@ -232,8 +275,8 @@ struct Renderer::Impl {
         p->buildMesh(*mesh, right, up);
         if (!frustum.intersects(mesh->bounds)) continue;
         auto mat = p->materialForDrawing();
-        items.push_back({mesh.get(), mat.get(), Mat4(1.f), glm::length(p->transform().position() - eye), mat->renderQueue(), false,
-                         false, intern(render::variantKey(mat->shader(), mat.get()))});
+        items.push_back({mesh.get(), mat.get(), Mat4(1.f), glm::length(p->transform().position() - eye), mat->renderQueue(),
+                         false, false, intern(render::variantKey(mat->shader(), mat.get()))});
       }
     }
   }
@@ -255,10 +298,10 @@ struct Renderer::Impl {
     for (size_t i = 0; i < items.size(); ++i) std::memcpy(&instanceData[i * 16], glm::value_ptr(items[i].matrix), 64);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     size_t bytes = instanceData.size() * sizeof(float);
-    if (bytes > instanceCapacity) {
-      instanceCapacity = std::max(bytes, instanceCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    instanceCapacity = std::max(bytes, instanceCapacity);
+    // Fresh storage every pass: rewriting a buffer the previous pass still
+    // reads from would make the driver wait for that pass to finish.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instanceData.data());
   }
 
@@ -312,12 +355,16 @@ struct Renderer::Impl {
       glDisable(GL_BLEND);
     } else {
       glEnable(GL_BLEND);
-      if (blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      if (blend == BlendMode::Alpha)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     }
     glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
-    if (s.cullBack) glEnable(GL_CULL_FACE);
-    else glDisable(GL_CULL_FACE);
+    if (s.cullBack)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
   }
 };
 
@@ -343,8 +390,10 @@ Renderer::Renderer(World& world) : world_(world), impl_(std::make_unique<Impl>()
   }
   if (const std::string* size = world.config().option("window")) {
     int w = 0, h = 0;
-    if (std::sscanf(size->c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) Window::setHeadlessSize({w, h});
-    else Log::error("Render", "--window ", *size, ": expected WIDTHxHEIGHT");
+    if (std::sscanf(size->c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+      Window::setHeadlessSize({w, h});
+    else
+      Log::error("Render", "--window ", *size, ": expected WIDTHxHEIGHT");
   }
 }
 
@@ -355,28 +404,55 @@ Renderer* Renderer::current() {
   return w ? w->system<Renderer>() : nullptr;
 }
 
-void Renderer::add(MeshRenderer* r) { addOnce(impl_->renderers, r); }
-void Renderer::remove(MeshRenderer* r) { eraseOne(impl_->renderers, r); }
-void Renderer::add(Camera* c) { addOnce(impl_->cameras, c); }
-void Renderer::remove(Camera* c) { eraseOne(impl_->cameras, c); }
-void Renderer::add(Light* l) { addOnce(impl_->lights, l); }
-void Renderer::remove(Light* l) { eraseOne(impl_->lights, l); }
-void Renderer::add(ParticleSystem* p) { addOnce(impl_->particles, p); }
+void Renderer::add(MeshRenderer* r) {
+  addOnce(impl_->renderers, r);
+}
+void Renderer::remove(MeshRenderer* r) {
+  eraseOne(impl_->renderers, r);
+}
+void Renderer::add(Camera* c) {
+  addOnce(impl_->cameras, c);
+}
+void Renderer::remove(Camera* c) {
+  eraseOne(impl_->cameras, c);
+}
+void Renderer::add(Light* l) {
+  addOnce(impl_->lights, l);
+}
+void Renderer::remove(Light* l) {
+  eraseOne(impl_->lights, l);
+}
+void Renderer::add(ParticleSystem* p) {
+  addOnce(impl_->particles, p);
+}
 void Renderer::remove(ParticleSystem* p) {
   eraseOne(impl_->particles, p);
   impl_->particleMeshes.erase(p);
 }
-void Renderer::add(RenderSettings* s) { addOnce(impl_->settings, s); }
-void Renderer::remove(RenderSettings* s) { eraseOne(impl_->settings, s); }
-const std::vector<Camera*>& Renderer::cameras() const { return impl_->cameras; }
-const std::vector<Light*>& Renderer::lights() const { return impl_->lights; }
-const std::vector<RenderSettings*>& Renderer::settings() const { return impl_->settings; }
-const std::vector<MeshRenderer*>& Renderer::renderers() const { return impl_->renderers; }
+void Renderer::add(RenderSettings* s) {
+  addOnce(impl_->settings, s);
+}
+void Renderer::remove(RenderSettings* s) {
+  eraseOne(impl_->settings, s);
+}
+const std::vector<Camera*>& Renderer::cameras() const {
+  return impl_->cameras;
+}
+const std::vector<Light*>& Renderer::lights() const {
+  return impl_->lights;
+}
+const std::vector<RenderSettings*>& Renderer::settings() const {
+  return impl_->settings;
+}
+const std::vector<MeshRenderer*>& Renderer::renderers() const {
+  return impl_->renderers;
+}
 
 int Renderer::addOverlayPass(int order, OverlayPass pass) {
   int id = impl_->nextOverlay++;
   impl_->overlays.push_back({id, order, std::move(pass)});
-  std::stable_sort(impl_->overlays.begin(), impl_->overlays.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+  std::stable_sort(impl_->overlays.begin(), impl_->overlays.end(),
+                   [](const auto& a, const auto& b) { return a.order < b.order; });
   return id;
 }
 
@@ -389,7 +465,9 @@ void Renderer::drawMesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> ma
   impl_->dynamic.push_back({std::move(mesh), std::move(material), matrix, layer});
 }
 
-void Renderer::requestScreenshot(std::filesystem::path file, int frame) { impl_->shots.push_back({std::move(file), frame}); }
+void Renderer::requestScreenshot(std::filesystem::path file, int frame) {
+  impl_->shots.push_back({std::move(file), frame});
+}
 
 void Renderer::targetSize(int& width, int& height) {
   if (gTargetWidth > 0 && gTargetHeight > 0) {
@@ -429,8 +507,10 @@ void Renderer::endFrame() {
     if (shot.frame > 0 && shot.frame != framesRendered_) continue;
     shot.done = shot.frame > 0;
     Image img = readFramebuffer();
-    if (!img.savePng(shot.file)) Log::error("Render", "Could not save screenshot ", shot.file.string());
-    else if (shot.done) Log::info("Render", "Screenshot of frame ", framesRendered_, " saved to ", shot.file.string());
+    if (!img.savePng(shot.file))
+      Log::error("Render", "Could not save screenshot ", shot.file.string());
+    else if (shot.done)
+      Log::info("Render", "Screenshot of frame ", framesRendered_, " saved to ", shot.file.string());
   }
 }
 
@@ -495,7 +575,12 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
   std::vector<Camera*> cams;
   for (Camera* c : I.cameras)
     if (c->isActiveAndEnabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Cameras drawing into textures go first, so screen cameras and overlays
+  // can show this frame's pictures.
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    if (bool(a->targetTexture) != bool(b->targetTexture)) return bool(a->targetTexture);
+    return a->depth < b->depth;
+  });
   if (cams.empty()) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -512,9 +597,14 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
   const RenderSettings& rs = settings ? *settings : defaults;
 
   for (Camera* cam : cams) {
+    RenderTexture* rt = cam->targetTexture.get();
+    unsigned target = rt ? rt->framebuffer() : framebuffer;
+    if (rt && !target) continue;
+    int tw = rt ? rt->width() : width, th = rt ? rt->height() : height;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     ++stats_.cameras;
-    int vx = int(cam->rect.x * width), vy = int(cam->rect.y * height);
-    int vw = std::max(1, int(cam->rect.z * width)), vh = std::max(1, int(cam->rect.w * height));
+    int vx = int(cam->rect.x * tw), vy = int(cam->rect.y * th);
+    int vw = std::max(1, int(cam->rect.z * tw)), vh = std::max(1, int(cam->rect.w * th));
     float aspect = float(vw) / float(vh);
     Mat4 view = cam->viewMatrix();
     Mat4 proj = cam->projectionMatrix(aspect);
@@ -526,26 +616,7 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
     float shadowStrength = 0.f;
     if (light && light->shadows && light->shadowStrength > 0) {
       I.ensureShadowMap();
-      // Fit a sphere around the near part of the view so the map holds still
-      // as the camera turns, and snap it to whole texels so edges do not crawl.
-      float far = std::min(cam->farClipPlane, light->shadowDistance);
-      float n = cam->nearClipPlane;
-      Mat4 invView = glm::inverse(view);
-      float tanY = cam->orthographic ? 0 : std::tan(glm::radians(cam->fieldOfView) * 0.5f);
-      float tanX = tanY * aspect;
-      Vec3 centre = Vec3(invView * Vec4(0, 0, -(n + far) * 0.5f, 1));
-      float radius = glm::length(Vec3(far * tanX, far * tanY, -far) - Vec3(0, 0, -(n + far) * 0.5f));
-      if (cam->orthographic) radius = std::max(cam->orthographicSize * aspect, (far - n) * 0.5f) * 1.5f;
-      Vec3 dir = light->direction();
-      Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-      Mat4 lightView = glm::lookAt(Vec3(0), dir, up);
-      Vec3 lc = Vec3(lightView * Vec4(centre, 1));
-      float texel = 2 * radius / float(I.shadowSize);
-      lc.x = std::floor(lc.x / texel) * texel;
-      lc.y = std::floor(lc.y / texel) * texel;
-      float depthRange = radius + 200.f;
-      Mat4 lightProj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - depthRange, -lc.z + radius + 50.f);
-      lightViewProj = lightProj * lightView;
+      lightViewProj = I.lightMatrix(*cam, view, aspect, *light);
 
       I.collect(Frustum::fromMatrix(lightViewProj), cam, eye, true, stats_);
       I.sortItems(true);
@@ -563,20 +634,19 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
       if (Program* p = render::programFor(*ShaderInfo::named("Lit"), nullptr, Pass::Shadow)) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->loc("u_ViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        for (size_t i = 0; i < I.items.size();) {
-          size_t j = i + 1;
-          while (j < I.items.size() && I.items[j].mesh == I.items[i].mesh) ++j;
+        I.makeBatches(true);
+        for (auto [i, j] : I.batches) {
           glBindVertexArray(I.items[i].mesh->glVertexArray());
           I.bindInstances(i);
-          glDrawElementsInstanced(GL_TRIANGLES, GLsizei(I.items[i].mesh->indices.size()), GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+          glDrawElementsInstanced(GL_TRIANGLES, GLsizei(I.items[i].mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+                                  GLsizei(j - i));
           ++stats_.drawCalls;
           ++stats_.shadowDrawCalls;
-          i = j;
         }
       }
       glDisable(GL_POLYGON_OFFSET_FILL);
       shadowStrength = std::clamp(light->shadowStrength, 0.f, 1.f);
-      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
 
     // ---- clear and sky ----
@@ -592,8 +662,11 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
       }
-      case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-      case CameraClearFlags::Nothing: break;
+      case CameraClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+      case CameraClearFlags::Nothing:
+        break;
     }
     glDisable(GL_SCISSOR_TEST);
     if (cam->clearFlags == CameraClearFlags::Skybox) {
@@ -638,18 +711,11 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
 
     Program* bound = nullptr;
     const Material* boundMat = nullptr;
-    for (size_t i = 0; i < I.items.size();) {
+    I.makeBatches(false);
+    for (auto [i, j] : I.batches) {
       const DrawItem& it = I.items[i];
-      size_t j = i + 1;
-      // Transparent items stay in distance order; only neighbours merge.
-      while (j < I.items.size() && I.items[j].mesh == it.mesh && I.items[j].material == it.material &&
-             I.items[j].receiveShadows == it.receiveShadows)
-        ++j;
       Program* p = render::programFor(it.material->shader(), it.material, Pass::Forward);
-      if (!p) {
-        i = j;
-        continue;
-      }
+      if (!p) continue;
       if (p != bound) {
         glUseProgram(p->id);
         bound = p;
@@ -678,13 +744,13 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
       glDrawElementsInstanced(GL_TRIANGLES, GLsizei(it.mesh->indices.size()), GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
       ++stats_.drawCalls;
       stats_.triangles += int(it.mesh->triangleCount() * (j - i));
-      i = j;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   // ---- overlays ----
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -706,6 +772,36 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
   gl::checkErrors("frame");
 }
 
+RenderStats Renderer::prepare(Camera& camera, int width, int height) {
+  Impl& I = *impl_;
+  RenderStats stats;
+  stats.cameras = 1;
+  float aspect = float(std::max(1, int(camera.rect.z * width))) / float(std::max(1, int(camera.rect.w * height)));
+  Mat4 view = camera.viewMatrix();
+  Mat4 viewProj = camera.projectionMatrix(aspect) * view;
+  Vec3 eye = camera.transform().position();
+  Light* light = nullptr;
+  for (Light* l : I.lights)
+    if (l->isActiveAndEnabled()) {
+      light = l;
+      break;
+    }
+  if (light && light->shadows && light->shadowStrength > 0) {
+    I.collect(Frustum::fromMatrix(I.lightMatrix(camera, view, aspect, *light)), &camera, eye, true, stats);
+    I.sortItems(true);
+    I.makeBatches(true);
+    stats.shadowDrawCalls = int(I.batches.size());
+  }
+  I.collect(Frustum::fromMatrix(viewProj), &camera, eye, false, stats);
+  I.sortItems(false);
+  I.makeBatches(false);
+  I.instanceData.resize(I.items.size() * 16);
+  for (size_t i = 0; i < I.items.size(); ++i) std::memcpy(&I.instanceData[i * 16], glm::value_ptr(I.items[i].matrix), 64);
+  for (auto [i, j] : I.batches) stats.triangles += int(I.items[i].mesh->triangleCount() * (j - i));
+  stats.drawCalls = int(I.batches.size()) + stats.shadowDrawCalls + (camera.clearFlags == CameraClearFlags::Skybox ? 1 : 0);
+  return stats;
+}
+
 // ---- 2D ------------------------------------------------------------------------
 
 void Renderer::drawTriangles2D(const Texture* texture, const Vertex2D* vertices, size_t count) {
@@ -717,8 +813,9 @@ void Renderer::drawTriangles2D(const Texture* texture, const Vertex2D* vertices,
 }
 
 void Renderer::drawQuad2D(const Texture* texture, Vec2 min, Vec2 max, Vec4 uv, Color color) {
-  Vertex2D v[6] = {{{min.x, min.y}, {uv.x, uv.y}, color}, {{max.x, min.y}, {uv.z, uv.y}, color}, {{max.x, max.y}, {uv.z, uv.w}, color},
-                   {{min.x, min.y}, {uv.x, uv.y}, color}, {{max.x, max.y}, {uv.z, uv.w}, color}, {{min.x, max.y}, {uv.x, uv.w}, color}};
+  Vertex2D v[6] = {{{min.x, min.y}, {uv.x, uv.y}, color}, {{max.x, min.y}, {uv.z, uv.y}, color},
+                   {{max.x, max.y}, {uv.z, uv.w}, color}, {{min.x, min.y}, {uv.x, uv.y}, color},
+                   {{max.x, max.y}, {uv.z, uv.w}, color}, {{min.x, max.y}, {uv.x, uv.w}, color}};
   drawTriangles2D(texture, v, 6);
 }
 
@@ -756,10 +853,8 @@ void Renderer::flush2D() {
     glBindVertexArray(I.vao2d);
     glBindBuffer(GL_ARRAY_BUFFER, I.vbo2d);
     size_t bytes = I.pending2d.size() * sizeof(Vertex2D);
-    if (bytes > I.capacity2d) {
-      I.capacity2d = std::max(bytes, I.capacity2d * 2);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.capacity2d), nullptr, GL_STREAM_DRAW);
-    }
+    I.capacity2d = std::max(bytes, I.capacity2d);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.capacity2d), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), I.pending2d.data());
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(I.pending2d.size()));
     glBindVertexArray(0);

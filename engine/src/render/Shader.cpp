@@ -91,6 +91,9 @@ uniform float _RimPower;
 #ifdef WATER
 uniform vec4 _ScrollSpeed;
 #endif
+#ifdef _ALPHATEST
+uniform float _Cutoff;
+#endif
 
 float fogFactor(float d) {
   if (u_Fog.x < 0.5) return 1.0;
@@ -121,6 +124,11 @@ void main() {
   vec4 tex = texture(_MainTex, uv);
 #endif
   vec4 albedo = tex * _Color * v_Color;
+#ifdef _ALPHATEST
+  // Cut-out foliage and fences: texels below the cutoff are holes.
+  if (albedo.a < _Cutoff) discard;
+  albedo.a = 1.0;
+#endif
   vec3 color = albedo.rgb;
   vec3 V = normalize(u_CameraPos - v_World);
 #ifdef LIT
@@ -280,8 +288,10 @@ GLint Program::loc(const char* name) {
 std::string variantKey(const ShaderInfo& shader, const Material* material) {
   std::string key = shader.name;
   // Only keywords the shader knows make a different program.
-  if (material && material->isKeywordEnabled("_EMISSION") && defineFor(shader).find("LIT") != std::string::npos)
-    key += "+_EMISSION";
+  if (material && defineFor(shader).find("LIT") != std::string::npos) {
+    if (material->isKeywordEnabled("_EMISSION")) key += "+_EMISSION";
+    if (material->isKeywordEnabled("_ALPHATEST")) key += "+_ALPHATEST";
+  }
   return key;
 }
 
@@ -293,21 +303,36 @@ Program* programFor(const ShaderInfo& shader, const Material* material, Pass pas
   }
   std::string key;
   switch (pass) {
-    case Pass::Shadow: key = "#shadow"; break;
-    case Pass::Sky: key = "#sky"; break;
-    case Pass::UI: key = "#ui"; break;
-    case Pass::Forward: key = variantKey(shader, material); break;
+    case Pass::Shadow:
+      key = "#shadow";
+      break;
+    case Pass::Sky:
+      key = "#sky";
+      break;
+    case Pass::UI:
+      key = "#ui";
+      break;
+    case Pass::Forward:
+      key = variantKey(shader, material);
+      break;
   }
   auto it = c.programs.find(key);
   if (it != c.programs.end()) return it->second.id ? &it->second : nullptr;
   Program prog;
   switch (pass) {
-    case Pass::Shadow: prog.id = link(kShadowVS, kShadowFS, "", "shadow"); break;
-    case Pass::Sky: prog.id = link(kSkyVS, kSkyFS, "", "sky"); break;
-    case Pass::UI: prog.id = link(kUIVS, kUIFS, "", "UI"); break;
+    case Pass::Shadow:
+      prog.id = link(kShadowVS, kShadowFS, "", "shadow");
+      break;
+    case Pass::Sky:
+      prog.id = link(kSkyVS, kSkyFS, "", "sky");
+      break;
+    case Pass::UI:
+      prog.id = link(kUIVS, kUIFS, "", "UI");
+      break;
     case Pass::Forward: {
       std::string defines = defineFor(shader);
       if (key.find("+_EMISSION") != std::string::npos) defines += "#define _EMISSION\n";
+      if (key.find("+_ALPHATEST") != std::string::npos) defines += "#define _ALPHATEST\n";
       prog.id = link(kMeshVS, kMeshFS, defines, key);
       break;
     }
@@ -316,6 +341,8 @@ Program* programFor(const ShaderInfo& shader, const Material* material, Pass pas
   return stored.id ? &stored : nullptr;
 }
 
-void resetPrograms() { cache().programs.clear(); }
+void resetPrograms() {
+  cache().programs.clear();
+}
 
 }  // namespace engine::render

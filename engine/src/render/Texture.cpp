@@ -14,7 +14,9 @@
 
 namespace engine {
 namespace {
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 }  // namespace
 
 Image::Image(int w, int h, Color fill) : width(w), height(h), rgba(size_t(std::max(w, 0)) * std::max(h, 0) * 4) {
@@ -110,8 +112,7 @@ unsigned Texture::glId() const {
       const uint8_t white[4] = {255, 255, 255, 255};
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     } else {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width, image_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   image_.rgba.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width, image_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image_.rgba.data());
     }
     if (filter == TextureFilter::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
   } else if (filter == TextureFilter::Trilinear && uploadedFilter_ != TextureFilter::Trilinear) {
@@ -143,6 +144,78 @@ std::shared_ptr<Texture> Texture::solid(Color c) {
     t->path = "solid";
   }
   return t;
+}
+
+// ---- RenderTexture -------------------------------------------------------------
+
+RenderTexture::RenderTexture(int width, int height) : Texture(Image(width, height)) {
+  filter = TextureFilter::Bilinear;
+  wrap = TextureWrap::Clamp;
+}
+
+RenderTexture::~RenderTexture() {
+  if (fbo_ && rtGeneration_ == gl::generation() && gl::ready()) {
+    GLuint f = fbo_, c = color_, d = depth_;
+    glDeleteFramebuffers(1, &f);
+    glDeleteTextures(1, &c);
+    glDeleteRenderbuffers(1, &d);
+  }
+}
+
+unsigned RenderTexture::framebuffer() const {
+  if (!gl::ready() || width() <= 0 || height() <= 0) return 0;
+  if (rtGeneration_ != gl::generation()) {
+    fbo_ = color_ = depth_ = 0;
+    rtGeneration_ = gl::generation();
+  }
+  if (fbo_) return fbo_;
+  GLuint c = 0, d = 0, f = 0;
+  glGenTextures(1, &c);
+  glBindTexture(GL_TEXTURE_2D, c);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width(), height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &d);
+  glBindRenderbuffer(GL_RENDERBUFFER, d);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width(), height());
+  glGenFramebuffers(1, &f);
+  glBindFramebuffer(GL_FRAMEBUFFER, f);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::error("Render", "Render texture incomplete");
+  color_ = c;
+  depth_ = d;
+  fbo_ = f;
+  return fbo_;
+}
+
+unsigned RenderTexture::glId() const {
+  framebuffer();
+  return color_;
+}
+
+Image RenderTexture::readPixels() const {
+  if (!framebuffer()) return {};
+  Image img(width(), height());
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width(), height(), GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  // GL's rows start at the bottom.
+  size_t row = size_t(width()) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height() / 2; ++y) {
+    uint8_t* a = &img.rgba[size_t(y) * row];
+    uint8_t* b = &img.rgba[size_t(height() - 1 - y) * row];
+    std::copy(a, a + row, tmp.data());
+    std::copy(b, b + row, a);
+    std::copy(tmp.data(), tmp.data() + row, b);
+  }
+  return img;
 }
 
 // ---- Sprite ----------------------------------------------------------------

@@ -47,8 +47,14 @@ glm::ivec2 Window::size() {
 void Window::setHeadlessSize(glm::ivec2 size) {
   if (size.x > 0 && size.y > 0) gHeadlessSize = size;
 }
-bool Window::exists() { return gWindow != nullptr; }
-SDL_Window* Window::handle() { return gWindow; }
-void Window::setHandle(SDL_Window* window) { gWindow = window; }
+bool Window::exists() {
+  return gWindow != nullptr;
+}
+SDL_Window* Window::handle() {
+  return gWindow;
+}
+void Window::setHandle(SDL_Window* window) {
+  gWindow = window;
+}
 
 }  // namespace engine

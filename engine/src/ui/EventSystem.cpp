@@ -82,8 +82,9 @@ UiBehaviour* findHandler(GameObject* g, F want) {
 EventSystem::EventSystem(World& world) : world_(world) {}
 
 EventSystem::~EventSystem() {
-  if (overlayPass_ >= 0)
-    if (auto* r = world_.system<Renderer>()) r->removeOverlayPass(overlayPass_);
+  // The world frees systems in hook order; the renderer (order -1000) is
+  // still there when this one (900) goes.
+  if (overlayPass_ >= 0 && renderer_) renderer_->removeOverlayPass(overlayPass_);
 }
 
 EventSystem* EventSystem::current() {
@@ -317,8 +318,10 @@ void EventSystem::route() {
 }
 
 void EventSystem::lateUpdate() {
-  if (overlayPass_ < 0 && !world_.headless()) {
+  // Also headless: offscreen renders (tests, tools) draw the UI too.
+  if (overlayPass_ < 0) {
     if (auto* r = world_.system<Renderer>()) {
+      renderer_ = r;
       overlayPass_ = r->addOverlayPass(100, [this, r](int w, int h) {
         MeshBuilder mesh(static_cast<float>(h));
         buildMesh(mesh, Vec2(static_cast<float>(w), static_cast<float>(h)));

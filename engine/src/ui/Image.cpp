@@ -156,7 +156,7 @@ void drawRadial(MeshBuilder& mesh, const Texture* tex, const Affine2& m, const R
 }  // namespace
 
 void Image::populate(MeshBuilder& mesh, const Rect& rect, const Affine2& m, float alpha) {
-  std::shared_ptr<Sprite> sp = sprite.get();
+  std::shared_ptr<Sprite> sp = overrideSprite ? overrideSprite : sprite.get();
   if (!sp && !sprite.path.empty()) {
     static std::string warned;
     if (warned != sprite.path) {

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine::ui {
 
@@ -47,6 +48,7 @@ using Action = ScriptPlayer::Action;
 // given as fractions from its top-left), or a screen point.
 struct Target {
   std::string path;
+  std::string link;  // a link of the widget's Text, by name
   bool hasPoint = false;
   Vec2 point{0, 0};
   Vec2 at{0.5f, 0.5f};
@@ -76,6 +78,18 @@ struct Target {
     }
     const Rect& r = rt->rect();
     Vec2 local(r.x + r.width * at.x, r.y + r.height * (1.f - at.y));
+    if (!link.empty()) {
+      Text* text = g->getComponent<Text>();
+      const TextLayout* l = text ? &text->layout(r.size()) : nullptr;
+      const TextLayout::LinkBox* box = nullptr;
+      for (size_t i = 0; l && i < l->linkBoxes.size() && !box; ++i)
+        if (l->links[static_cast<size_t>(l->linkBoxes[i].link)] == link) box = &l->linkBoxes[i];
+      if (!box) {
+        error = "'" + path + "' has no link '" + link + "'";
+        return false;
+      }
+      local = r.min() + box->box.center();
+    }
     Vec3 s = rt->toScreen() * Vec3(local, 1.f);
     out = {s.x, s.y};
     // A player's finger lands on whatever is on top; say so when that is
@@ -139,17 +153,16 @@ struct Finger : Action {
 }  // namespace
 
 namespace {
-World& worldOf(ScriptPlayer&) { return World::current(); }
 
-bool Wait::tick(ScriptPlayer& p) {
-  World& w = worldOf(p);
+bool Wait::tick(ScriptPlayer&) {
+  World& w = World::current();
   if (start < 0) start = now(w);
   ++ticks;
   return d.done(w, ticks, start);
 }
 
 bool Finger::tick(ScriptPlayer& p) {
-  World& w = worldOf(p);
+  World& w = World::current();
   if (finger < 0 && ticks == 0) {
     std::string error;
     if (!target.resolve(from, error)) return failHere(p, error);
@@ -284,6 +297,13 @@ std::unique_ptr<Action> parseStep(const Json& step, std::string& err) {
     std::string k = kind;
     auto a = std::make_unique<Finger>();
     if (!readTarget(step[kind], a->target, err)) return nullptr;
+    if (step.contains("link")) {
+      if (!step["link"].is_string() || a->target.path.empty()) {
+        err = "\"link\" names a link of the widget's text";
+        return nullptr;
+      }
+      a->target.link = step["link"].get<std::string>();
+    }
     if (step.contains("at") && !readVec(step["at"], a->target.at)) {
       err = "\"at\" takes [fx, fy], fractions of the widget from its top-left";
       return nullptr;

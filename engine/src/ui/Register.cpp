@@ -158,6 +158,7 @@ void register_ui() {
       .field("disabledColor", &Selectable::disabledColor)
       .field("pressedScale", &Selectable::pressedScale)
       .field("fadeDuration", &Selectable::fadeDuration)
+      .field("pressedSprite", &Selectable::pressedSprite)
       .method("SetInteractable", &Selectable::setInteractable);
   registerType<Button>("Button")
       .base<Selectable>()

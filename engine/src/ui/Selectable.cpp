@@ -31,6 +31,7 @@ void Selectable::OnDisable() {
   if (Graphic* g = shownGraphic()) {
     g->tint = normalColor;
     g->pressScale = 1.f;
+    if (auto* image = dynamic_cast<Image*>(g); image && pressedSprite) image->overrideSprite = nullptr;
   }
 }
 
@@ -48,6 +49,8 @@ void Selectable::LateUpdate() {
   }
   g->tint = usable ? Color::lerp(normalColor, pressedColor, transition_) : disabledColor;
   g->pressScale = 1.f + (pressedScale - 1.f) * transition_;
+  if (pressedSprite)
+    if (auto* image = dynamic_cast<Image*>(g)) image->overrideSprite = usable && isPressed() ? pressedSprite.get() : nullptr;
 }
 
 // ---- button -------------------------------------------------------------------

@@ -243,7 +243,8 @@ void ScrollRect::moveContent(Vec2 p) {
 void ScrollRect::onBeginDrag(const PointerEvent& e) {
   if (!content || !isActiveAndEnabled()) return;
   dragging_ = true;
-  pointerStart_ = e.position;
+  // From where the finger went down, so the content stays under it.
+  pointerStart_ = e.pressPosition;
   contentStart_ = content->anchoredPosition;
   prevPosition_ = contentStart_;
   velocity_ = {0, 0};

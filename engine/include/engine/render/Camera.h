@@ -2,8 +2,11 @@
 // A camera renders the objects on the layers of its culling mask into its
 // viewport. Cameras draw in order of depth, lowest first; a camera that
 // clears only depth (or nothing) draws over the ones before it.
+#include <memory>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -33,6 +36,8 @@ class Camera : public Behaviour {
   float orthographicSize = 5.f;  // half the view height in world units
   Vec4 rect{0, 0, 1, 1};         // viewport x, y, width, height in 0..1, origin bottom-left
   int cullingMask = -1;          // bit per layer
+  // Draw into this texture instead of the screen (set from code).
+  std::shared_ptr<RenderTexture> targetTexture;
 
   // The enabled camera tagged "MainCamera" (first found), or nullptr.
   static Camera* main();
@@ -40,7 +45,7 @@ class Camera : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Width over height of the viewport on the current target.
+  // Width over height of the viewport on its target (texture or screen).
   float aspect() const;
   // World to GL view space (the engine's left-handed axes become GL's
   // right-handed ones here and nowhere else).

@@ -28,7 +28,8 @@ const char* shaderHeader();
 void checkErrors(const char* where);
 
 // A window and its GL context. Tries GL 3.3 core first and falls back to
-// ES 3.0. With SDL_VIDEODRIVER=offscreen it needs no display at all.
+// ES 3.0 (EXCAVATOR_GLES=1 in the environment goes straight to ES). With
+// SDL_VIDEODRIVER=offscreen it needs no display at all.
 class Context {
  public:
   ~Context();

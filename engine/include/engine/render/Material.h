@@ -5,7 +5,10 @@
 // same material (and mesh) are drawn together in one call.
 //
 // Shaders (built in, one GLSL source each): "Lit", "Unlit", "Transparent",
-// "RimGlow", "Water", "Particles", "UI". A JSON material file
+// "RimGlow", "Water", "Particles", "UI". Keywords of the lit shaders:
+// "_EMISSION" (adds _EmissionColor x _EmissionMap) and "_ALPHATEST" (texels
+// with alpha under _Cutoff are holes). "_ADDITIVE" makes particles add light.
+// A JSON material file
 // (content/resources/Materials/*.json) reads:
 //   {"shader": "Lit", "keywords": ["_EMISSION"],
 //    "properties": {"_Color": [1, 0, 0], "_Glossiness": 0.3,

@@ -31,8 +31,8 @@ class ParticleSystem : public Behaviour {
  public:
   bool playOnAwake = true;
   bool looping = true;
-  float duration = 5.f;         // length of one cycle
-  float emissionRate = 10.f;    // particles per second while playing
+  float duration = 5.f;       // length of one cycle
+  float emissionRate = 10.f;  // particles per second while playing
   std::vector<ParticleBurst> bursts;
   Vec2 startLifetime{1, 1};     // random in [x, y] seconds
   Vec2 startSpeed{1, 2};        // random in [x, y]
@@ -41,14 +41,14 @@ class ParticleSystem : public Behaviour {
   Color startColor{1, 1, 1, 1};
   // Colour factor over life: keys spread evenly from birth to death.
   std::vector<Color> colorOverLifetime{Color{1, 1, 1, 1}, Color{1, 1, 1, 0}};
-  Vec3 direction{0, 1, 0};      // local emission axis
-  float coneAngle = 25.f;       // spread around it, degrees
-  float shapeRadius = 0.f;      // particles start within this sphere
-  float gravity = 0.f;          // multiplier of 9.81 m/s^2 downwards
-  float drag = 0.f;             // fraction of speed lost per second
+  Vec3 direction{0, 1, 0};  // local emission axis
+  float coneAngle = 25.f;   // spread around it, degrees
+  float shapeRadius = 0.f;  // particles start within this sphere
+  float gravity = 0.f;      // multiplier of 9.81 m/s^2 downwards
+  float drag = 0.f;         // fraction of speed lost per second
   int maxParticles = 500;
-  bool additive = false;        // sparks and fire add light
-  MaterialRef particleMaterial; // default: a soft round dot
+  bool additive = false;         // sparks and fire add light
+  MaterialRef particleMaterial;  // default: a soft round dot
   int seed = 1;
 
   struct Particle {

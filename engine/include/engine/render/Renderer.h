@@ -31,11 +31,11 @@ class RenderSettings;
 
 // What the last rendered frame cost.
 struct RenderStats {
-  int drawCalls = 0;        // every draw call, shadow map and overlays included
-  int shadowDrawCalls = 0;  // of which in the shadow map
-  int overlayDrawCalls = 0; // of which in overlay passes
-  int visibleRenderers = 0; // objects that passed culling (summed over cameras)
-  int culledRenderers = 0;  // objects outside a camera's view
+  int drawCalls = 0;         // every draw call, shadow map and overlays included
+  int shadowDrawCalls = 0;   // of which in the shadow map
+  int overlayDrawCalls = 0;  // of which in overlay passes
+  int visibleRenderers = 0;  // objects that passed culling (summed over cameras)
+  int culledRenderers = 0;   // objects outside a camera's view
   int triangles = 0;
   int cameras = 0;
 };
@@ -91,6 +91,11 @@ class Renderer : public System {
   int drawCalls() const { return stats_.drawCalls; }
   // Frames rendered so far by this renderer (the FRAME of --screenshot).
   int framesRendered() const { return framesRendered_; }
+
+  // Does a camera's share of a frame short of the GL calls (culling, sorting,
+  // batching, instance data) and returns what drawing it would cost. Needs
+  // no GL context: headless checks and the CPU benchmark use it.
+  RenderStats prepare(Camera& camera, int width, int height);
 
   // ---- offscreen rendering ----
   // Renders the scene (cameras, then overlays) into an offscreen target of

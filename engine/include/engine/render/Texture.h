@@ -56,7 +56,7 @@ class Texture : public Resource {
   TextureWrap wrap = TextureWrap::Repeat;
 
   // The GL texture name, uploading first when needed; 0 without a GL context.
-  unsigned glId() const;
+  virtual unsigned glId() const;
 
   // A 1x1 texture of one colour (shared; used for missing textures).
   static std::shared_ptr<Texture> solid(Color c);
@@ -68,6 +68,24 @@ class Texture : public Resource {
   mutable bool dirty_ = true;
   mutable TextureFilter uploadedFilter_ = TextureFilter::Trilinear;
   mutable TextureWrap uploadedWrap_ = TextureWrap::Repeat;
+};
+
+// A texture that a camera renders into (Camera::targetTexture: minimaps,
+// monitors). Its pixels live on the GPU; readPixels() copies them back.
+// Cameras with a target texture draw before the ones that draw to the screen.
+class RenderTexture : public Texture {
+ public:
+  RenderTexture(int width, int height);
+  ~RenderTexture() override;
+  unsigned glId() const override;
+  // The framebuffer to draw into (made on first use); 0 without GL.
+  unsigned framebuffer() const;
+  // What was last rendered, top row first; empty without GL.
+  Image readPixels() const;
+
+ private:
+  mutable unsigned color_ = 0, depth_ = 0, fbo_ = 0;
+  mutable unsigned rtGeneration_ = 0;
 };
 
 // A part of a texture used by the UI: a pixel rectangle, a 9-slice border

@@ -76,6 +76,7 @@ class EventSystem final : public System {
   uint64_t nextCanvasOrder_ = 1;
   int drawn_ = 0;
   int overlayPass_ = -1;
+  Renderer* renderer_ = nullptr;
   Vec2 lastScreen_{0, 0};
 };
 

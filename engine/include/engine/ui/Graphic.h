@@ -54,6 +54,9 @@ class Image : public Graphic {
   // Sliced: scales the sprite's border (canvas units per sprite pixel).
   float borderScale = 1.f;
 
+  // Drawn instead of `sprite` while set (a button's pressed face).
+  std::shared_ptr<Sprite> overrideSprite;
+
   void setFillAmount(float v);
   float getFillAmount() const { return fillAmount; }
   void setSprite(const std::string& path);

@@ -18,6 +18,8 @@ class Selectable : public UiBehaviour {
   float pressedScale = 0.95f;
   // Seconds of the colour and scale transition (unscaled time).
   float fadeDuration = 0.08f;
+  // Shown by the target Image while pressed (a sprite with the face pushed in).
+  ResourceRef<Sprite> pressedSprite;
 
   void setInteractable(bool v) { interactable = v; }
   bool isInteractable() const;  // own flag and enclosing canvas groups
