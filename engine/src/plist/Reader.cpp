@@ -125,7 +125,7 @@ void appendUtf8(std::string& out, uint32_t cp) {
 
 class Parser {
  public:
-  Parser(const char* buffer, const ReadOptions& options) : buffer_(buffer), options_(options) {}
+  explicit Parser(const ReadOptions& options) : options_(options) {}
 
   Value document(const pugi::xml_document& doc) {
     pugi::xml_node plist;
@@ -237,8 +237,8 @@ class Parser {
     std::string out;
     pugi::xml_node only = n.first_child();
     if (only && !only.next_sibling() && only.type() == pugi::node_pcdata) {
-      const char* v = only.value();
-      if (!std::strchr(v, '&')) return std::string(v);
+      std::string_view v(only.value());
+      if (v.find('&') == std::string_view::npos) return std::string(v);
     }
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
       switch (c.type()) {
@@ -289,6 +289,7 @@ class Parser {
 
   Value dict(pugi::xml_node n, int depth) {
     auto dict = std::make_shared<Dict>();
+    dict->reserve(8);  // most dictionaries are small; spares the first regrowths
     pugi::xml_node pendingKey;
     std::string key;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
@@ -315,6 +316,7 @@ class Parser {
 
   Value array(pugi::xml_node n, int depth) {
     auto array = std::make_shared<Array>();
+    array->reserve(8);
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) {
         checkSpace(c, "<array>");
@@ -419,7 +421,6 @@ class Parser {
     return Value::date(std::string(s));
   }
 
-  const char* buffer_;
   const ReadOptions& options_;
 };
 
@@ -475,7 +476,7 @@ ReadResult parse(std::string_view original, char* buffer, size_t size, const Rea
     result.error = position(original, parsed.offset) + "malformed XML: " + parsed.description();
     return result;
   }
-  Parser parser(buffer, options);
+  Parser parser(options);
   try {
     result.value = parser.document(doc);
   } catch (const Failure& f) {

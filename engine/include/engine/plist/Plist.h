@@ -44,8 +44,8 @@ ReadResult readInPlace(std::string&& text, const ReadOptions& options = {});
 ReadResult readFile(const std::filesystem::path& path, const ReadOptions& options = {});
 
 // Writes a whole document. False (with a reason) when a string or key holds
-// text that XML cannot carry (invalid UTF-8, control characters) or a real is
-// not finite; `out` is then unspecified.
+// text that XML cannot carry (invalid UTF-8, control characters); `out` is
+// then unspecified. Non-finite reals are written as nan, +infinity, -infinity.
 bool write(const Value& root, std::string& out, std::string* error = nullptr);
 // Convenience form; throws TypeError on the failures above.
 std::string write(const Value& root);

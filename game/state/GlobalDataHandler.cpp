@@ -1,0 +1,293 @@
+#include "state/GlobalDataHandler.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/WebRequest.h"
+#include "state/GlobalGameManager.h"
+#include "state/HashTableDB.h"
+#include "state/LoadingPasses.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+namespace {
+bool isUrl(const std::string& path) { return path.find("://") != std::string::npos; }
+
+std::string join(const std::string& folder, const std::string& file) {
+  if (folder.empty()) return file;
+  if (folder.back() == '/') return folder + file;
+  return folder + "/" + file;
+}
+}  // namespace
+
+std::string checkStateDocument(const Hashtable& state) {
+  for (const char* key : {"gold", "fuel", "lives"}) {
+    const PlistValue* v = state->find(key);
+    if (!v) return std::string("no \"") + key + "\"";
+    if (!v->isString()) return std::string("\"") + key + "\" is not text";
+    try {
+      state::parseIntText(v->asString());
+    } catch (const StateError& e) {
+      return std::string("\"") + key + "\": " + e.what();
+    }
+  }
+  for (const char* key : {"isBought", "Available", "upgradedCars", "unlockedLevels"}) {
+    const PlistValue* v = state->find(key);
+    if (!v) return std::string("no \"") + key + "\"";
+    if (!v->isDict()) return std::string("\"") + key + "\" is not a dictionary";
+  }
+  return "";
+}
+
+void GlobalDataHandler::Awake() { gameObject()->setName("GlobalDataHandler"); }
+
+std::string GlobalDataHandler::streamingFolder() const {
+  return streamingAssetsPath.empty() ? engine::Paths::streamingAssets().string() : streamingAssetsPath;
+}
+std::string GlobalDataHandler::persistentFolder() const {
+  return persistentDataPath.empty() ? engine::Paths::persistentData().string() : persistentDataPath;
+}
+std::string GlobalDataHandler::liveStatePath() const { return join(persistentFolder(), gameStateFileName); }
+std::string GlobalDataHandler::shippedStatePath() const { return join(streamingFolder(), gameStateFileName); }
+std::string GlobalDataHandler::cataloguePath() const { return join(streamingFolder(), staticDataFileName); }
+
+void GlobalDataHandler::fail(const std::string& message) {
+  loadFailed = true;
+  loadError = message;
+  Log::error("State", message);
+}
+
+// Reads a whole document: through a web request when the path is a URL (the
+// streaming-assets folder inside an Android package), from the file
+// otherwise. A failed request is a failure, never an empty document.
+engine::Routine GlobalDataHandler::fetch(std::string path, std::string* out, bool* ok) {
+  *ok = false;
+  out->clear();
+  if (isUrl(path)) {
+    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::get(path);
+    while (!request->isDone()) co_await engine::NextFrame{};
+    if (!request->succeeded()) {
+      *out = "request for " + path + " failed: " +
+             (request->error().empty() ? "status " + std::to_string(request->status()) : request->error());
+      co_return;
+    }
+    *out = request->body();
+    *ok = true;
+    co_return;
+  }
+  std::optional<std::string> text = engine::Files::readText(path);
+  if (!text) {
+    *out = "cannot read " + path;
+    co_return;
+  }
+  *out = std::move(*text);
+  *ok = true;
+}
+
+engine::Routine GlobalDataHandler::copyGameStateFileToPersistentData() {
+  std::string bytes;
+  bool ok = false;
+  std::string from = shippedStatePath();
+  co_await fetch(from, &bytes, &ok);
+  if (!ok) {
+    fail("cannot copy the shipped state: " + bytes);
+    co_return;
+  }
+  std::error_code ec;
+  fs::create_directories(persistentFolder(), ec);
+  std::string to = liveStatePath();
+  if (!engine::Files::writeAtomic(to, bytes)) {
+    fail("cannot write the first copy of the state to " + to);
+    co_return;
+  }
+  Log::info("State", "copied the shipped state to ", to);
+}
+
+engine::Routine GlobalDataHandler::readStateData(std::string filePath) {
+  stateReadFailed_ = false;
+  stateReadError_.clear();
+  std::string text;
+  bool ok = false;
+  co_await fetch(filePath, &text, &ok);
+  if (!ok) {
+    stateReadFailed_ = true;
+    stateReadError_ = text;
+    co_return;
+  }
+  engine::plist::ReadResult result = engine::plist::readInPlace(std::move(text), {.requireDictRoot = true});
+  if (!result) {
+    stateReadFailed_ = true;
+    stateReadError_ = filePath + ": " + result.error;
+    co_return;
+  }
+  const Hashtable& parsed = result.value->asDict();
+  if (std::string problem = checkStateDocument(parsed); !problem.empty()) {
+    stateReadFailed_ = true;
+    stateReadError_ = filePath + ": " + problem;
+    co_return;
+  }
+  if (!gameStateTable) gameStateTable = state::newTable();
+  *gameStateTable = std::move(*parsed);
+}
+
+engine::Routine GlobalDataHandler::readStaticData(std::string filePath) {
+  std::string text;
+  bool ok = false;
+  co_await fetch(filePath, &text, &ok);
+  if (!ok) {
+    fail("cannot read the catalogue: " + text);
+    co_return;
+  }
+  Hashtable catalogue;
+  {
+    engine::plist::ReadResult result = engine::plist::readInPlace(std::move(text), {.requireDictRoot = true});
+    if (!result) {
+      fail("cannot read the catalogue: " + filePath + ": " + result.error);
+      co_return;
+    }
+    catalogue = result.value->asDict();
+  }
+  auto section = [&](const char* key, bool required) -> Hashtable {
+    if (!required && !catalogue->contains(key)) return nullptr;
+    auto v = HashTableDB::getValueForKey(catalogue, key);
+    if (!v || !v->isDict()) {
+      fail(std::string("the catalogue has no \"") + key + "\" dictionary");
+      return nullptr;
+    }
+    return v->asDict();
+  };
+  Hashtable cars = section("Cars", true);
+  if (!cars) co_return;
+  co_await parseCarModels(cars);
+  if (loadFailed) co_return;
+  Hashtable players = section("Players", true);
+  if (!players) co_return;
+  co_await parsePlayerModels(players);
+  if (loadFailed) co_return;
+
+  // The arena's own tables: levels, sections, weapons and experience levels.
+  if (Hashtable t = section(kLevelsKey, false)) co_await parseLevelModels(t);
+  if (loadFailed) co_return;
+  if (Hashtable t = section(kSectionsKey, false)) co_await parseSectionModel(t);
+  if (loadFailed) co_return;
+  if (Hashtable t = section(kWeaponsKey, false)) co_await parseWeaponsModels(t);
+  if (loadFailed) co_return;
+  if (Hashtable t = section(kXpLevelsKey, false)) co_await parseXpModels(t);
+  // The catalogue dictionary goes here; the records keep their own parts.
+}
+
+engine::Routine GlobalDataHandler::parseGameStateData() { co_await readStateData(liveStatePath()); }
+
+engine::Routine GlobalDataHandler::parseStaticData() { co_await readStaticData(cataloguePath()); }
+
+namespace {
+GlobalGameManager* manager() { return GlobalGameManager::Instance(); }
+}  // namespace
+
+#define STATE_PASS(NAME, LABEL, ...)                                   \
+  engine::Routine GlobalDataHandler::NAME(Hashtable table) {           \
+    GlobalGameManager* gm = manager();                                 \
+    if (!gm) {                                                         \
+      fail(LABEL " pass: no GlobalGameManager is registered");         \
+      co_return;                                                       \
+    }                                                                  \
+    try {                                                              \
+      __VA_ARGS__;                                                     \
+    } catch (const std::exception& e) {                                \
+      fail(std::string(LABEL " pass: ") + e.what());                   \
+      co_return;                                                       \
+    }                                                                  \
+    co_await engine::NextFrame{};                                      \
+  }
+
+STATE_PASS(parseCarModels, "vehicle",
+           loading::buildCarModels(table, gameStateTable, *gm->carFactory, gm->gameStateController.get()))
+STATE_PASS(parsePlayerModels, "rider",
+           loading::buildPlayerModels(table, gameStateTable, *gm->playerFactory, gm->gameStateController.get()))
+STATE_PASS(parseLevelModels, "level",
+           loading::buildLevelModels(table, gameStateTable, *gm->levelFactory, gm->gameStateController.get()))
+STATE_PASS(parseSectionModel, "section",
+           loading::buildSectionModels(table, *gm->sectionFactory, gm->levelFactory.get()))
+STATE_PASS(parseWeaponsModels, "weapon",
+           loading::buildWeaponModels(table, gameStateTable, *gm->WeaponFactory, gm->gameStateController.get()))
+STATE_PASS(parseXpModels, "experience", loading::buildXpModels(table, *gm->gameStateController))
+#undef STATE_PASS
+
+engine::Routine GlobalDataHandler::initGlobalDataHandler() {
+  isReady = false;
+  loadFailed = false;
+  loadError.clear();
+  loadingBarValue = 0;
+  fileName = liveStatePath();
+  gameStateTable = state::newTable();
+
+  // Temporary files of saves cut short by a crash or a kill are never the
+  // live document; clear them so they do not pile up.
+  {
+    std::error_code ec;
+    const std::string prefix = gameStateFileName + ".tmp-";
+    for (const auto& entry : fs::directory_iterator(persistentFolder(), ec))
+      if (entry.path().filename().string().starts_with(prefix)) fs::remove(entry.path(), ec);
+  }
+
+  if (!fs::exists(fileName)) {
+    co_await copyGameStateFileToPersistentData();
+    if (loadFailed) co_return;
+  }
+  co_await parseGameStateData();
+  if (stateReadFailed_) {
+    // Keep the unreadable file for recovery, then start from the shipped state.
+    Log::error("State", "the saved state cannot be read (", stateReadError_, ")");
+    fs::path moved = engine::Files::moveAside(fileName);
+    if (moved.empty()) {
+      fail("the unreadable state " + fileName + " could not be moved aside; it is left untouched");
+      co_return;
+    }
+    Log::error("State", "moved the unreadable state to ", moved.string(), " and starting from the shipped state");
+    co_await copyGameStateFileToPersistentData();
+    if (loadFailed) co_return;
+    co_await parseGameStateData();
+    if (stateReadFailed_) {
+      fail("the shipped state cannot be read either: " + stateReadError_);
+      co_return;
+    }
+  }
+
+  GlobalGameManager* gm = manager();
+  if (!gm) {
+    fail("loading: no GlobalGameManager is registered");
+    co_return;
+  }
+  gm->gameStateController->assignStateModel(gameStateTable);
+  loadingBarValue = 0.75f;
+
+  co_await parseStaticData();
+  if (loadFailed) co_return;
+  co_await engine::NextFrame{};
+  isReady = true;
+  co_await engine::WaitForSeconds{5.f};
+  loadingBarValue = 1.f;
+  if (myDelegate) myDelegate();
+}
+
+bool GlobalDataHandler::saveGameState(const Hashtable& stateTable) {
+  std::string path = liveStatePath();
+  std::string error;
+  if (!stateTable) {
+    Log::error("State", "saveGameState: no state to save");
+    return false;
+  }
+  if (!engine::plist::writeFile(path, PlistValue(stateTable), &error)) {
+    Log::error("State", "could not save the player state to ", path, ": ", error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace game

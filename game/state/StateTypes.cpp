@@ -1,0 +1,43 @@
+#include "state/StateTypes.h"
+
+#include "engine/Registry.h"
+#include "state/GlobalDataHandler.h"
+#include "state/GlobalGameManager.h"
+#include "state/GlobalGiftManager.h"
+
+namespace game {
+
+void registerStateTypes() {
+  engine::registerType<GlobalDataHandler>("GlobalDataHandler")
+      .field("gameStateFileName", &GlobalDataHandler::gameStateFileName)
+      .field("staticDataFileName", &GlobalDataHandler::staticDataFileName);
+
+  engine::registerType<GlobalGameManager>("GlobalGameManager")
+      .field("isBikeContol", &GlobalGameManager::isBikeContol)
+      .field("difficultyLevel", &GlobalGameManager::difficultyLevel)
+      .field("maxScore", &GlobalGameManager::maxScore)
+      .field("numberOfAi", &GlobalGameManager::numberOfAi)
+      .field("isTutorialLevel", &GlobalGameManager::isTutorialLevel)
+      .field("uiOpenGaragePanelAutoMatically", &GlobalGameManager::uiOpenGaragePanelAutoMatically)
+      .method("tutorialCompleted", &GlobalGameManager::tutorialCompleted);
+
+  engine::registerType<GlobalGiftManager>("GlobalGiftManager")
+      .field("timerText", &GlobalGiftManager::timerText)
+      .field("giftImage", &GlobalGiftManager::giftImage)
+      .field("canvas", &GlobalGiftManager::canvas)
+      .field("giftPanels", &GlobalGiftManager::giftPanels)
+      .field("giftClaimText", &GlobalGiftManager::giftClaimText)
+      .field("giftClaimButton", &GlobalGiftManager::giftClaimButton)
+      .field("closeButton", &GlobalGiftManager::closeButton)
+      .field("timerPanel", &GlobalGiftManager::timerPanel)
+      .field("timerValue", &GlobalGiftManager::timerValue)
+      .method("claimButtonPressed", &GlobalGiftManager::claimButtonPressed)
+      .method("closeButtonPressed", &GlobalGiftManager::closeButtonPressed);
+}
+
+namespace modules {
+// Called by the game's generated registration point.
+void register_state() { registerStateTypes(); }
+}  // namespace modules
+
+}  // namespace game

@@ -1,0 +1,194 @@
+// plist-tool: checks and converts XML property lists.
+//
+//   plist-tool [--quiet] FILE            print FILE as JSON (exit 0), or the
+//                                        reason it is refused on stderr (exit 1)
+//   plist-tool --write-from-json IN OUT  write the JSON document IN as a
+//                                        property list OUT
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "engine/plist/Plist.h"
+
+namespace plist = engine::plist;
+
+namespace {
+
+void jsonString(std::string& out, std::string_view s) {
+  out += '"';
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+void indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth) * 2, ' '); }
+
+void toJson(std::string& out, const plist::Value& v, int depth) {
+  switch (v.type()) {
+    case plist::Type::Dict: {
+      const auto& d = *v.asDict();
+      if (d.empty()) {
+        out += "{}";
+        return;
+      }
+      out += "{\n";
+      bool first = true;
+      for (const auto& e : d) {
+        if (!first) out += ",\n";
+        first = false;
+        indent(out, depth + 1);
+        jsonString(out, e.key);
+        out += ": ";
+        toJson(out, e.value, depth + 1);
+      }
+      out += '\n';
+      indent(out, depth);
+      out += '}';
+      return;
+    }
+    case plist::Type::Array: {
+      const auto& a = *v.asArray();
+      if (a.empty()) {
+        out += "[]";
+        return;
+      }
+      out += "[\n";
+      for (size_t i = 0; i < a.size(); ++i) {
+        if (i) out += ",\n";
+        indent(out, depth + 1);
+        toJson(out, a[i], depth + 1);
+      }
+      out += '\n';
+      indent(out, depth);
+      out += ']';
+      return;
+    }
+    case plist::Type::String: jsonString(out, v.asString()); return;
+    case plist::Type::Integer: {
+      const auto& i = v.asInteger();
+      out += i.unsignedHigh ? std::to_string(static_cast<uint64_t>(i.value)) : std::to_string(i.value);
+      return;
+    }
+    case plist::Type::Real: {
+      double d = v.asReal();
+      if (!std::isfinite(d)) {
+        out += "null";  // JSON has no NaN or infinity
+        return;
+      }
+      char buf[32];
+      auto r = std::to_chars(buf, buf + sizeof buf, d);
+      std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+      out += text;
+      // Keep reals reals when read back (3.0 stays a real, not an integer).
+      if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
+      return;
+    }
+    case plist::Type::Boolean: out += v.asBool() ? "true" : "false"; return;
+    case plist::Type::Data: jsonString(out, v.asData().base64); return;
+    case plist::Type::Date: jsonString(out, v.asDate().text); return;
+  }
+}
+
+plist::Value fromJson(const nlohmann::ordered_json& j, const std::string& where) {
+  using nlohmann::ordered_json;
+  switch (j.type()) {
+    case ordered_json::value_t::object: {
+      auto d = std::make_shared<plist::Dict>();
+      for (const auto& [k, v] : j.items()) d->set(k, fromJson(v, where + "/" + k));
+      return plist::Value(d);
+    }
+    case ordered_json::value_t::array: {
+      auto a = std::make_shared<plist::Array>();
+      size_t i = 0;
+      for (const auto& v : j) a->push_back(fromJson(v, where + "/" + std::to_string(i++)));
+      return plist::Value(a);
+    }
+    case ordered_json::value_t::string: return plist::Value::string(j.get<std::string>());
+    case ordered_json::value_t::boolean: return plist::Value::boolean(j.get<bool>());
+    case ordered_json::value_t::number_integer: return plist::Value::integer(j.get<int64_t>());
+    case ordered_json::value_t::number_unsigned: return plist::Value::unsignedInteger(j.get<uint64_t>());
+    case ordered_json::value_t::number_float: return plist::Value::real(j.get<double>());
+    default: throw std::runtime_error((where.empty() ? "/" : where) + ": null has no property-list form");
+  }
+}
+
+int usage() {
+  std::cerr << "usage: plist-tool [--quiet] FILE\n"
+               "       plist-tool --write-from-json FILE.json OUT.plist\n";
+  return 2;
+}
+
+int writeFromJson(const std::string& in, const std::string& out) {
+  std::ifstream file(in, std::ios::binary);
+  if (!file) {
+    std::cerr << in << ": cannot open\n";
+    return 1;
+  }
+  try {
+    auto j = nlohmann::ordered_json::parse(file);
+    plist::Value root = fromJson(j, "");
+    std::string error;
+    if (!plist::writeFile(out, root, &error)) {
+      std::cerr << out << ": " << error << "\n";
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << in << ": " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 3 && args[0] == "--write-from-json") return writeFromJson(args[1], args[2]);
+  bool quiet = false;
+  std::string path;
+  for (const auto& a : args) {
+    if (a == "--quiet") {
+      quiet = true;
+    } else if (a.starts_with("--") || !path.empty()) {
+      return usage();
+    } else {
+      path = a;
+    }
+  }
+  if (path.empty()) return usage();
+  plist::ReadResult result = plist::readFile(path);
+  if (!result) {
+    std::cerr << result.error << "\n";
+    return 1;
+  }
+  if (!quiet) {
+    std::string out;
+    toJson(out, *result.value, 0);
+    out += '\n';
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
+  return 0;
+}
