@@ -74,7 +74,9 @@ World::~World() {
   routines_.clear();
   invokes_.clear();
   objects_.clear();
-  systems_.clear();
+  // One at a time from the back: a system's destructor may still look up
+  // the systems made before it.
+  while (!systems_.empty()) systems_.pop_back();
   Resources::clearCache();  // they came from this world's content folders
   gCurrent = (prev == this) ? previous_ : prev;
 }

@@ -239,7 +239,6 @@ struct Renderer::Impl {
       const Mat4& m = r->transform().localToWorldMatrix();
       auto mesh = f->mesh();
       Bounds local = mesh ? mesh->bounds : f->bounds();
-      if (std::getenv("RDEBUG")) { Bounds wb = local.transformed(m); fprintf(stderr, "RDEBUG %f %f %f - %f %f %f\n", wb.min.x, wb.min.y, wb.min.z, wb.max.x, wb.max.y, wb.max.z); }
       if (!frustum.intersects(local.transformed(m))) {
         if (!shadowCasters) ++stats.culledRenderers;
         continue;

@@ -14,7 +14,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputScript.h"
+#include "engine/ui/SceneLink.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/Scene.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SteeringWheel.h"
@@ -23,6 +25,14 @@
 namespace engine {
 
 namespace ui {
+void SceneLink::Load() {
+  if (sceneName.empty()) {
+    Log::error("UI", "SceneLink on '", name(), "' has no scene name");
+    return;
+  }
+  SceneManager::loadScene(sceneName);
+}
+
 bool readNamedEnum(int& out, const Json& j, const char* const* names, int count, std::string& err) {
   if (j.is_number_integer()) {
     int v = j.get<int>();
@@ -160,6 +170,7 @@ void register_ui() {
       .field("fadeDuration", &Selectable::fadeDuration)
       .field("pressedSprite", &Selectable::pressedSprite)
       .method("SetInteractable", &Selectable::setInteractable);
+  registerType<SceneLink>("SceneLink").field("sceneName", &SceneLink::sceneName).method("Load", &SceneLink::Load);
   registerType<Button>("Button")
       .base<Selectable>()
       .field("onClick", &Button::onClick)

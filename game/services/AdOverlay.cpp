@@ -1,0 +1,51 @@
+#include "services/AdOverlay.h"
+
+#include <cmath>
+
+#include "engine/Time.h"
+#include "services/LocalAdProvider.h"
+#include "services/Widgets.h"
+
+namespace game {
+
+void AdOverlay::Start() {
+  remaining_ = countdownSeconds;
+  if (closeButton) closeButton->setActive(!fullScreen());
+  refresh();
+}
+
+void AdOverlay::Update() {
+  if (!fullScreen() || finished_ || closed_) return;
+  // Real time: ads play while the game is paused at time scale 0.
+  remaining_ -= engine::Time::unscaledDeltaTime();
+  if (remaining_ <= 0.f) {
+    remaining_ = 0.f;
+    finished_ = true;
+    refresh();
+    if (closeButton) closeButton->setActive(true);
+    LocalAdProvider::instance().overlayFinished(this);
+    if (closeByItself) Close();
+    return;
+  }
+  refresh();
+}
+
+void AdOverlay::refresh() {
+  if (!fullScreen()) return;
+  if (finished_) {
+    widgets::setText(countdownText.get(), kind == RewardedAd ? "Reward earned" : "");
+  } else {
+    int secs = static_cast<int>(std::ceil(remaining_));
+    widgets::setText(countdownText.get(), (kind == RewardedAd ? "Reward in " : "Ad closes in ") + std::to_string(secs));
+  }
+}
+
+void AdOverlay::Close() {
+  if (closed_) return;
+  if (fullScreen() && !finished_) return;
+  closed_ = true;
+  LocalAdProvider::instance().overlayClosed(this);
+  engine::destroy(gameObject());
+}
+
+}  // namespace game

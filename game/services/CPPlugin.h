@@ -1,0 +1,42 @@
+#pragma once
+// The cross-promotion ad button: shows one of the downloaded pictures and
+// opens the store page of the game it promotes (the picture's file name
+// without its extension is that game's package id).
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace game {
+
+class UpdateManager;
+
+class CPPlugin : public engine::Behaviour {
+ public:
+  static inline engine::Ref<CPPlugin> instance;
+
+  engine::Ref<UpdateManager> updateManager;
+  engine::Ref<engine::GameObject> adButton;
+  engine::Ref<engine::GameObject> adImage;  // raw image
+  std::vector<std::string> fileNames;
+  int random = 0;
+  bool filesLoadedAndReady = false;
+
+  void Awake() override;
+  void OnEnable() override;
+
+  void InitializeImages();
+  void OpenURL();
+  void ShowAdButton();
+  void HideAdButton();
+
+  // The store page of the picture shown ("" when none is, or its name is no package id).
+  std::string shownStoreURL() const;
+
+ private:
+  void chooseAndLoad();
+  void loadImage();
+};
+
+}  // namespace game

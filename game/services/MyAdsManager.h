@@ -1,0 +1,21 @@
+#pragma once
+// Ad placements for scene buttons and screens.
+#include "engine/Component.h"
+
+namespace game {
+
+class MyAdsManager : public engine::Behaviour {
+ public:
+  static inline engine::Ref<MyAdsManager> instance;
+
+  void Awake() override;
+  void LevelCompleteAd();
+  void Delay();
+  void showInterstial();
+  void showSmartBanner();
+  void hideSmartBanner();
+  void showRectBAnner();
+  void hideRectBAnner();
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// The level list: locks the missions not yet unlocked, highlights the chosen
+// one and hands its number to the scene controller.
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace game {
+
+class LevelMenuController : public engine::Behaviour {
+ public:
+  static inline engine::Ref<LevelMenuController> instance;
+
+  engine::Ref<engine::GameObject> Content;
+  engine::Ref<engine::GameObject> SelectLevelButton;
+  std::vector<engine::Ref<engine::GameObject>> Levels;
+  int selected_index = 1;
+  int button_index = 0;
+  int locks_index = 1;
+  int levelsUnlocked = 0;
+  int selected = 1;
+  std::vector<engine::Ref<engine::GameObject>> _AudioSources;
+  std::vector<engine::Ref<engine::GameObject>> _MusicAudioSources;
+
+  void Awake() override;
+  void Start() override;
+
+  void LockUnlockLevels();
+  void LockUnlockLevels(int selectedIndex);
+  void LockView();
+  void SelectLevel(int levelNo);
+  void NextScene();
+  void PreviousScene();
+  void setAudio();
+  void setMusic();
+
+ private:
+  bool rebuild();
+  void showChild(int item, int child, bool shown);
+};
+
+}  // namespace game

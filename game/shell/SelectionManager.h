@@ -1,0 +1,83 @@
+#pragma once
+// The vehicle panel: steps through the machines on the preview, shows the
+// skins of the one shown, and buys locked skins with coins.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+
+namespace game {
+
+class SelectionObject;
+
+class SelectionManager : public engine::Behaviour {
+ public:
+  // One set of textures dressing one machine, one per material of materialsToChange.
+  struct Textures {
+    std::vector<engine::ResourceRef<engine::Texture>> texture;
+  };
+
+  bool changeMultipleTextures = false;
+  engine::MaterialRef materialToChange;
+  std::vector<engine::ResourceRef<engine::Texture>> texturesToChange;
+  std::vector<Textures> multipleTexturesToChange;
+  std::vector<engine::MaterialRef> materialsToChange;
+  engine::Ref<engine::GameObject> lockedCanvas;
+  engine::Ref<engine::GameObject> watchVideoButton;
+  engine::Ref<engine::GameObject> nextButton;
+  std::vector<engine::Ref<SelectionObject>> selectionObjects;
+  engine::Ref<SelectionObject> currentSelectionObject;
+  engine::Ref<engine::GameObject> insufficientCoinsPanel;
+  engine::Ref<engine::GameObject> skinObjects;
+  std::vector<engine::Ref<engine::GameObject>> scrollViewButtons;
+  engine::Ref<engine::GameObject> skinPriceText;
+  engine::Ref<engine::GameObject> earningText;
+  int skinIndex = 0;
+  int currentTextureIndex = 0;
+  int totalMultipleTextures = 0;
+  std::shared_ptr<engine::Texture> skinTextures;
+
+  void Start() override;
+  void OnEnable() override;
+
+  void InitializeValues();
+  void LoadSelectionData();
+  void ButtonPressed(std::string buttonName);
+  void LeftButtonPressed();
+  void RightButtonPressed();
+  void ChangeTextures();
+  void ChangeSingleTexture();
+  void ChangeMultipleTextures();
+  void PopulateSkins();
+  void LockUnlock();
+  void SkinButtonClicked(engine::GameObject* button);
+  void BuySkinPressed();
+
+  int machineCount() const;
+  // The coins shown by earningText when the panel started.
+  static constexpr int kStartingCoins = 50000;
+
+ private:
+  bool started_ = false;
+};
+
+}  // namespace game
+
+namespace engine {
+template <>
+struct FieldCodec<game::SelectionManager::Textures> {
+  static bool read(game::SelectionManager::Textures& out, const Json& j, LoadContext& ctx, std::string& err) {
+    const Json& list = j.is_object() && j.contains("texture") ? j["texture"] : j;
+    return FieldCodec<std::vector<ResourceRef<Texture>>>::read(out.texture, list, ctx, err);
+  }
+  static Json write(const game::SelectionManager::Textures& v) {
+    return {{"texture", FieldCodec<std::vector<ResourceRef<Texture>>>::write(v.texture)}};
+  }
+  static const char* name() { return "Textures"; }
+};
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// The gameplay scene's sounds: machine loops, the completion jingles, and
+// the player's sound and music settings. A pause may always mute; resuming
+// unmutes only what the player has left on.
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace game {
+
+class SoundManagerExcavator : public engine::Behaviour {
+ public:
+  static inline engine::Ref<SoundManagerExcavator> instance;
+
+  std::vector<engine::Ref<engine::GameObject>> _AudioSources;
+  std::vector<engine::Ref<engine::GameObject>> _MusicAudioSources;
+  engine::Ref<engine::GameObject> SoundsOffButton, SoundsOnButton, MusicOffButton, MusicOnButton;
+  std::string AchievementSound;   // audio clip
+  std::string LevelCompleteClip;  // audio clip
+  std::string PressureBrakeClip;  // audio clip
+  engine::Ref<engine::GameObject> SoundAudioSource;
+  engine::Ref<engine::GameObject> CraneOperatingAudioSource;
+  engine::Ref<engine::GameObject> TreeCuttingAudioSource;
+  engine::Ref<engine::GameObject> DrillerAudioSource;
+  engine::Ref<engine::GameObject> PressureBrakeAudioSource;
+  engine::Ref<engine::GameObject> TankEngineAudioSource;
+  bool isPressureBrake = false;
+
+  void Awake() override;
+  void Start() override;
+
+  void setAudio();
+  void setMusic();
+  void TurnOnSounds();
+  void TurnOffSounds();
+  void TurnOnMusic();
+  void TurnOffMusic();
+  void MuteSounds(bool shouldMute);
+  void MuteMusicSounds(bool shouldMute);
+  void MuteSound(engine::GameObject* source, bool shouldMute);
+  void PlaySound(engine::GameObject* source, bool shouldPlay);
+  void playOneShot(engine::GameObject* source, const std::string& clip);
+  void PlayCraneOperateSound(bool shouldPlay);
+  void PlayTreeCuttingSound(bool shouldPlay);
+  void PlayDrillingSound(bool shouldPlay);
+  void PlayTankEngineSound(bool shouldPlay, float pitch);
+  void SetAchievementSound();
+  void SetLevelCompleteSound();
+  void SetHandBrakeSound();
+  void SetObjectActive(engine::GameObject* object, bool active);
+};
+
+}  // namespace game

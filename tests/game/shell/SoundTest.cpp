@@ -1,0 +1,130 @@
+// The gameplay scene's sound manager: the player's settings win over pause
+// and resume, and the machine loops.
+#include <gmock/gmock.h>
+
+#include "ShellFixture.h"
+#include "services/Widgets.h"
+#include "shell/SoundManagerExcavator.h"
+
+using namespace engine;
+using game::SoundManagerExcavator;
+using shell_test::ShellTest;
+namespace w = game::widgets;
+
+namespace {
+const char* kSounds = R"({"objects": [
+  {"name": "Sound", "components": [{"type": "SoundManagerExcavator",
+    "_AudioSources": ["Engine", "Crane", "Jingles"], "_MusicAudioSources": ["Music"],
+    "SoundsOffButton": "Pause/SoundOff", "SoundsOnButton": "Pause/SoundOn", "MusicOffButton": "Pause/MusicOff", "MusicOnButton": "Pause/MusicOn",
+    "SoundAudioSource": "Jingles", "CraneOperatingAudioSource": "Crane", "TankEngineAudioSource": "Engine",
+    "PressureBrakeAudioSource": "Brake", "isPressureBrake": true,
+    "AchievementSound": "Sounds/Achievement", "LevelCompleteClip": "Sounds/LevelComplete", "PressureBrakeClip": "Sounds/Brake"}]},
+  {"name": "Engine"}, {"name": "Crane"}, {"name": "Jingles"}, {"name": "Music"}, {"name": "Brake"},
+  {"name": "Pause", "children": [{"name": "SoundOff"}, {"name": "SoundOn"}, {"name": "MusicOff"}, {"name": "MusicOn"}]}]})";
+
+class Sound : public ShellTest {
+ protected:
+  SoundManagerExcavator* play(int soundOff, int musicOff) {
+    scenes["Gameplay"] = kSounds;
+    start("UserConsent");
+    Prefs::setInt("isSoundOff", soundOff);
+    Prefs::setInt("isMusicOff", musicOff);
+    world->loadSceneNow(4);
+    frames(1);
+    return SoundManagerExcavator::instance.get();
+  }
+  std::vector<bool> effects() { return {w::muted(any("Engine")), w::muted(any("Crane")), w::muted(any("Jingles"))}; }
+};
+}  // namespace
+
+TEST_F(Sound, PauseMayAlwaysMuteButResumeKeepsTheSetting) {
+  struct Case {
+    int soundOff;
+    bool muteArg;
+    bool expectMuted;
+  };
+  for (Case c : {Case{1, false, true}, Case{1, true, true}, Case{0, true, true}, Case{0, false, false}}) {
+    auto* s = play(c.soundOff, 0);
+    s->MuteSounds(true);  // paused
+    s->MuteSounds(c.muteArg);
+    EXPECT_THAT(effects(), ::testing::Each(c.expectMuted)) << "isSoundOff " << c.soundOff << " MuteSounds(" << c.muteArg << ")";
+  }
+  auto* s = play(0, 1);
+  s->MuteMusicSounds(false);
+  EXPECT_TRUE(w::muted(any("Music"))) << "music switched off stays off on resume";
+  EXPECT_TRUE(shown("MusicOff"));
+  EXPECT_FALSE(shown("MusicOn"));
+}
+
+TEST_F(Sound, SoloingOneSourceRespectsTheSetting) {
+  auto* s = play(0, 0);
+  s->MuteSound(any("Crane"), false);
+  EXPECT_THAT(effects(), ::testing::ElementsAre(true, false, true));
+  s->MuteSound(any("Crane"), true);
+  EXPECT_THAT(effects(), ::testing::ElementsAre(false, true, false));
+  s = play(1, 0);
+  s->MuteSound(any("Crane"), false);
+  EXPECT_THAT(effects(), ::testing::Each(true)) << "sound off: nothing is unmuted";
+}
+
+TEST_F(Sound, TogglesStoreAndAnEmptySourceListChangesNoButton) {
+  auto* s = play(0, 0);
+  s->TurnOffSounds();
+  EXPECT_EQ(Prefs::getInt("isSoundOff"), 1);
+  EXPECT_THAT(effects(), ::testing::Each(true));
+  EXPECT_TRUE(shown("SoundOff"));
+  EXPECT_FALSE(shown("SoundOn"));
+  s->TurnOnSounds();
+  EXPECT_THAT(effects(), ::testing::Each(false));
+  EXPECT_TRUE(shown("SoundOn"));
+  s->_AudioSources.clear();
+  any("SoundOn")->setActive(false);
+  any("SoundOff")->setActive(false);
+  s->TurnOffSounds();
+  EXPECT_FALSE(shown("SoundOn"));
+  EXPECT_FALSE(shown("SoundOff"));
+}
+
+TEST_F(Sound, JinglesLoopsAndTheEngineWindingDown) {
+  auto* s = play(0, 0);
+  s->SetAchievementSound();
+  s->SetLevelCompleteSound();
+  EXPECT_THAT(w::oneShots(any("Jingles")), ::testing::ElementsAre("Sounds/Achievement", "Sounds/LevelComplete"));
+  EXPECT_TRUE(w::muted(any("Music"))) << "the level-complete jingle silences the music";
+  s->setMusic();
+  EXPECT_FALSE(w::muted(any("Music")));
+
+  s->PlayCraneOperateSound(true);
+  EXPECT_TRUE(w::isPlaying(any("Crane")));
+  s->PlayCraneOperateSound(false);
+  EXPECT_FALSE(w::isPlaying(any("Crane")));
+  s->PlayDrillingSound(true);  // no drill source in this scene: nothing
+
+  s->PlayTankEngineSound(true, 0.025f);
+  EXPECT_FLOAT_EQ(w::pitch(any("Engine")), 0.025f);
+  std::vector<float> pitches;
+  for (int i = 0; i < 5; ++i) {
+    s->PlayTankEngineSound(false, 1.f);
+    pitches.push_back(w::pitch(any("Engine")));
+  }
+  EXPECT_NEAR(pitches[0], 0.015f, 1e-6);
+  EXPECT_NEAR(pitches[1], 0.005f, 1e-6);
+  EXPECT_NEAR(pitches[2], -0.005f, 1e-6) << "stops at the first value at or below 0";
+  EXPECT_NEAR(pitches[4], -0.005f, 1e-6);
+  EXPECT_TRUE(w::isPlaying(any("Engine"))) << "the loop keeps playing";
+
+  s->SetHandBrakeSound();
+  EXPECT_THAT(w::oneShots(any("Brake")), ::testing::ElementsAre("Sounds/Brake"));
+  s->isPressureBrake = false;
+  s->SetHandBrakeSound();
+  EXPECT_EQ(w::oneShots(any("Brake")).size(), 1u);
+}
+
+TEST_F(Sound, TheFirstManagerStaysTheInstance) {
+  scenes["Gameplay"] = std::string(kSounds).replace(std::string(kSounds).rfind("]}"), 2,
+                                                      R"(, {"name": "Second", "components": [{"type": "SoundManagerExcavator"}]}]})");
+  start("Gameplay");
+  frames(1);
+  EXPECT_EQ(SoundManagerExcavator::instance->gameObject()->name(), "Sound");
+  EXPECT_NE(any("Second"), nullptr) << "a later one is not destroyed";
+}

@@ -1,0 +1,150 @@
+// The real start-up scenes played headless with a player's input scripts:
+// the consent question, the splash, the main menu and its panels, the
+// loading screen and the way into a mission.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "GameTypes.h"
+#include "engine/ui/InputScript.h"
+#include "services/ProductSettings.h"
+#include "shell/SceneController.h"
+#include "shell/SelectionObject.h"
+#include "state/GlobalDataHandler.h"
+#include "state/GlobalGameManager.h"
+#include "support/TestWorld.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+using game::SceneController;
+using testing_support::TempDir;
+
+namespace {
+
+class ShellScenario : public ::testing::Test {
+ protected:
+  void SetUp() override { game::registerGameTypes(); }
+  void TearDown() override {
+    world.reset();
+    game::GlobalGameManager::resetForTesting();
+    game::GlobalDataHandler::resetForTesting();
+    game::ProductSettings::reload();
+  }
+  void launch() {
+    world.reset();
+    game::GlobalGameManager::resetForTesting();
+    game::GlobalDataHandler::resetForTesting();
+    world = std::make_unique<World>(testing_support::testConfig(data.path));
+    game::ProductSettings::reload();
+    ASSERT_TRUE(world->loadSceneNow(0));
+  }
+  // Plays a script from tests/scenarios/scripts until it is done, then `extra` frames.
+  void play(const std::string& name, int maxFrames = 6000) {
+    auto text = Files::readText(fs::path(EXCAVATOR_SOURCE_DIR) / "tests/scenarios/scripts" / name);
+    ASSERT_TRUE(text) << name;
+    auto* player = world->system<ui::ScriptPlayer>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->load(*text, name));
+    for (int i = 0; i < maxFrames && !player->finished(); ++i) step();
+    EXPECT_TRUE(player->finished()) << name << " did not finish";
+    EXPECT_EQ(player->failures(), 0) << name;
+  }
+  void step() {
+    world->step(1.0 / 60.0);
+    // Background scene loads finish on a worker thread.
+    if (world->activeScene().name() == "Loading") std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  void stepUntilScene(const std::string& scene, int maxFrames) {
+    for (int i = 0; i < maxFrames && world->activeScene().name() != scene; ++i) {
+      step();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+  std::vector<std::string> analytics() {
+    std::vector<std::string> out;
+    std::ifstream in(data.path / "analytics.jsonl");
+    for (std::string l; std::getline(in, l);) out.push_back(Json::parse(l)["name"]);
+    return out;
+  }
+  Json prefsOnDisk() { return Json::parse(*Files::readText(data.path / "prefs.json")); }
+
+  TempDir data;
+  std::unique_ptr<World> world;
+};
+
+}  // namespace
+
+TEST_F(ShellScenario, FirstLaunchAnswersYesAndStartsMissionTwo) {
+  // Progress from before this version asked the question: two missions open.
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"LevelsUnlocked": 2}})");
+  launch();
+  EXPECT_EQ(world->activeScene().name(), "UserConsent");
+  Log::Capture cap;
+  play("first_launch_to_level2.json");
+  EXPECT_TRUE(cap.contains("open URL: https://gravelworks.example/privacy")) << "the terms text's named link";
+  EXPECT_EQ(world->activeScene().name(), "Loading");
+  ASSERT_TRUE(SceneController::instance);
+  EXPECT_EQ(SceneController::instance->currentLevel, 2);
+  EXPECT_EQ(SceneController::instance->CurrentSteeringMode, 0);
+  // The loading screen stands for its 6 s, then the mission scene replaces it.
+  double reached = Time::unscaledTime();
+  stepUntilScene("Gameplay", 1200);
+  EXPECT_EQ(world->activeScene().name(), "Gameplay");
+  EXPECT_GE(Time::unscaledTime() - reached, 6.0 - 0.05);
+  EXPECT_EQ(SceneController::instance->currentLevel, 2) << "the chosen mission travels into the gameplay scene";
+
+  Json prefs = prefsOnDisk();
+  EXPECT_EQ(prefs["int"]["TermsShown"], 1);
+  EXPECT_EQ(prefs["int"]["userConsent"], 1);
+  EXPECT_EQ(prefs["int"]["LevelsUnlocked"], 2);
+  EXPECT_THAT(analytics(), ::testing::ElementsAre("UserEntered_LevelSelection", "UserEntered_GamePlay"));
+}
+
+TEST_F(ShellScenario, SecondLaunchSkipsTheQuestionAndEveryMenuPanelWorks) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 0}})");
+  launch();
+  // The question shows for two seconds and answers itself.
+  for (int i = 0; i < 60; ++i) step();
+  EXPECT_EQ(world->activeScene().name(), "UserConsent");
+  stepUntilScene("Splash", 120);
+  EXPECT_EQ(world->activeScene().name(), "Splash");
+  Log::Capture cap;
+  play("second_launch_garage.json");
+  // Bought: the dumper's 4000 paint; refused: 50000 with 50000 coins.
+  Json skins = Json::parse(*Files::readText(data.path / "SkinData.json"));
+  ASSERT_EQ(skins["machines"].size(), 3u);
+  EXPECT_FALSE(skins["machines"][1]["skinData"][1]["isLocked"]);
+  EXPECT_TRUE(skins["machines"][1]["skinData"][3]["isLocked"]);
+  EXPECT_TRUE(skins["machines"][0]["skinData"][1]["isLocked"]);
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000);
+  EXPECT_EQ(Prefs::getInt("isMusicOff"), 1);
+  EXPECT_THAT(analytics(), ::testing::ElementsAre("UserEntered_VehicleSelection", "UserEntered_VehicleSkinSelection"));
+  EXPECT_EQ(world->activeScene().name(), "MainMenu") << "the arena button leads to the arena menu";
+
+  // Every key the shell left on disk is one of its own.
+  std::set<std::string> known = {"LevelsUnlocked", "RateUs", "isSoundOff", "isMusicOff", "ShouldShowAd", "TotalEarning",
+                                 "TermsShown", "userConsent", "DailyCounter", "weeklyUpdate", "adImageLoadSequence"};
+  std::regex numbered("(BestTimeValue|StarLevel)[1-9][0-9]*");
+  for (auto& kind : {"int", "float", "string"}) {
+    Json prefs = prefsOnDisk();
+    if (!prefs.contains(kind)) continue;
+    for (auto& [key, v] : prefs[kind].items()) {
+      EXPECT_EQ(std::string(kind), "int") << key;
+      EXPECT_TRUE(known.count(key) || std::regex_match(key, numbered)) << "unexpected preference key " << key;
+    }
+  }
+}
+
+TEST_F(ShellScenario, LevelOptionStartsAtTheChosenMission) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+  world.reset();
+  auto cfg = testing_support::testConfig(data.path);
+  cfg.options["level"] = {"7"};
+  world = std::make_unique<World>(cfg);
+  ASSERT_TRUE(world->loadSceneNow(0));
+  ASSERT_TRUE(SceneController::instance);
+  EXPECT_EQ(SceneController::instance->currentLevel, 7);
+}
