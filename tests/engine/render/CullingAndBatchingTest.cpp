@@ -100,11 +100,6 @@ class Submission : public ::testing::Test {
 TEST_F(Submission, BoxesSharingMeshAndMaterialAreOneDrawCall) {
   build(10, 10, 40);
   const RenderStats& s = render();
-  std::cerr << "DEBUG renderers=" << Renderer::current()->renderers().size() << " culled=" << s.culledRenderers << " cams=" << s.cameras << " filter=" << (boxes[0]->getComponent<MeshRenderer>()->filter() != nullptr)
-            << " direct=" << (boxes[0]->getComponent<MeshFilter>() != nullptr) << " comps=" << boxes[0]->components().size()
-            << " active=" << boxes[0]->activeInHierarchy() << " layer=" << boxes[0]->layer()
-            << " mask=" << Camera::main()->cullingMask << " mesh=" << (boxes[0]->getComponent<MeshFilter>()->mesh() != nullptr)
-            << " mat=" << (boxes[0]->getComponent<MeshRenderer>()->sharedMaterial() != nullptr) << "\n";
   EXPECT_EQ(s.visibleRenderers, 100);
   EXPECT_EQ(s.culledRenderers, 0);
   EXPECT_EQ(s.drawCalls, 1);
