@@ -7,6 +7,10 @@
 //
 // Write routines as member functions or free functions taking parameters by
 // value; a capturing lambda's captures do not outlive the lambda object.
+// With GCC 12, a WaitUntil whose predicate captures a shared_ptr has shown a
+// use-after-free under AddressSanitizer when the routine is torn down while
+// waiting; until that is understood, poll instead:
+//   while (!request->isDone()) co_await NextFrame{};
 #include <coroutine>
 #include <exception>
 #include <functional>
