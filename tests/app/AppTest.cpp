@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
@@ -98,7 +99,14 @@ TEST(App, EverySceneRunsHeadlessWithoutErrors) {
     TempDir data;
     RunResult r = run("--headless --seconds 3 --scene " + name + " --data-dir " + data.path.string());
     EXPECT_EQ(r.code, 0) << name << "\n" << r.output;
-    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << name << "\n" << r.output;
+    // No content server runs here: the promotion download's connection error
+    // is the one error line the game is meant to log for that.
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("[error]") == std::string::npos) continue;
+      bool offline = line.find("CrossPromotion") != std::string::npos && line.find("connect") != std::string::npos;
+      EXPECT_TRUE(offline) << name << ": " << line;
+    }
   }
 }
 
