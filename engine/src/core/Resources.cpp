@@ -131,32 +131,29 @@ std::vector<std::string> Resources::list(std::type_index type, const std::string
 
 void Resources::clearCache() { state().cache.clear(); }
 
-GameObject* Prefab::instantiate(Transform* parent) const {
-  World& w = World::current();
+namespace {
+// Builds a prefab's tree, lets `place` position it, then wakes it.
+GameObject* buildAndWake(const Prefab& p, Transform* parent, const std::function<void(GameObject*)>& place) {
   GameObject* g = nullptr;
   try {
-    g = SceneLoader::buildPrefab(document, file.string(), parent);
+    g = SceneLoader::buildPrefab(p.document, p.file.string(), parent);
   } catch (const std::exception& e) {
     Log::error("Resources", e.what());
     return nullptr;
   }
-  w.activateTree(g);
+  if (place) place(g);
+  World::current().activateTree(g);
   return g;
 }
+}  // namespace
+
+GameObject* Prefab::instantiate(Transform* parent) const { return buildAndWake(*this, parent, nullptr); }
 
 GameObject* Prefab::instantiate(const Vec3& position, const Quat& rotation, Transform* parent) const {
-  World& w = World::current();
-  GameObject* g = nullptr;
-  try {
-    g = SceneLoader::buildPrefab(document, file.string(), parent);
-  } catch (const std::exception& e) {
-    Log::error("Resources", e.what());
-    return nullptr;
-  }
-  g->transform().setPosition(position);
-  g->transform().setRotation(rotation);
-  w.activateTree(g);
-  return g;
+  return buildAndWake(*this, parent, [&](GameObject* g) {
+    g->transform().setPosition(position);
+    g->transform().setRotation(rotation);
+  });
 }
 
 GameObject* instantiate(GameObject* original, Transform* parent) {
