@@ -77,7 +77,7 @@ class World {
   template <class S>
   S* system() const {
     for (auto& s : systems_)
-      if (auto p = dynamic_cast<S*>(s.get())) return p;
+      if (auto p = s ? dynamic_cast<S*>(s.get()) : nullptr) return p;
     return nullptr;
   }
 

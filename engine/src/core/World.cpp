@@ -74,9 +74,11 @@ World::~World() {
   routines_.clear();
   invokes_.clear();
   objects_.clear();
-  // One at a time from the back: a system's destructor may still look up
-  // the systems made before it.
-  while (!systems_.empty()) systems_.pop_back();
+  // One at a time in running order (the UI before the renderer it draws
+  // through), keeping the list in place: a system's destructor may still
+  // look up the ones after it, and finds the freed ones empty.
+  for (auto& s : systems_) s.reset();
+  systems_.clear();
   Resources::clearCache();  // they came from this world's content folders
   gCurrent = (prev == this) ? previous_ : prev;
 }
