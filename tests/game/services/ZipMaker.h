@@ -28,10 +28,16 @@ inline bool makeZip(const std::filesystem::path& file, const std::vector<ZipEntr
     if (e.directory) {
       idx = zip_dir_add(z, e.name.c_str(), ZIP_FL_ENC_UTF_8);
     } else {
-      // libzip copies the buffer lazily at close: keep it alive until then.
-      void* copy = malloc(e.data.size() ? e.data.size() : 1);
-      memcpy(copy, e.data.data(), e.data.size());
-      zip_source_t* src = zip_source_buffer(z, copy, e.data.size(), 1);
+      // libzip reads the buffer lazily at close and frees it then; an empty
+      // entry needs no buffer (libzip would not free a zero-length one).
+      zip_source_t* src = nullptr;
+      if (e.data.empty()) {
+        src = zip_source_buffer(z, nullptr, 0, 0);
+      } else {
+        void* copy = malloc(e.data.size());
+        memcpy(copy, e.data.data(), e.data.size());
+        src = zip_source_buffer(z, copy, e.data.size(), 1);
+      }
       idx = zip_file_add(z, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
       if (idx < 0) zip_source_free(src);
     }
