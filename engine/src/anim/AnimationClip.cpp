@@ -106,7 +106,8 @@ PropertySetter fieldSetter(GameObject& g, const std::string& property) {
   if (ch >= 0 && !(current.is_array() && size_t(ch) < current.size())) return {};
   if (ch < 0 && !(current.is_number() || current.is_boolean())) return {};
   Ref<Component> ref(c);
-  return [ref, f, ch](float v) {
+  int channel = ch;  // a structured binding cannot be captured before C++20 in every compiler
+  return [ref, f, ch = channel](float v) {
     Component* comp = ref.get();
     if (!comp) return;
     Json j = f->write(*comp);
