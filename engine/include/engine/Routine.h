@@ -7,10 +7,6 @@
 //
 // Write routines as member functions or free functions taking parameters by
 // value; a capturing lambda's captures do not outlive the lambda object.
-// With GCC 12, a WaitUntil whose predicate captures a shared_ptr has shown a
-// use-after-free under AddressSanitizer when the routine is torn down while
-// waiting; until that is understood, poll instead:
-//   while (!request->isDone()) co_await NextFrame{};
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -35,10 +31,22 @@ struct WaitForFixedUpdate {};
 // Resumes at the end of the frame, after rendering.
 struct WaitForEndOfFrame {};
 // Resumes on the first frame on which the predicate holds.
+//
+// GCC 12 destroys a lambda temporary twice when it is written inside a
+// co_await expression, so a lambda that captures anything with a destructor
+// (a shared_ptr, a string) must be named first:
+//   auto ready = [request] { return request->isDone(); };
+//   co_await WaitUntil{ready};
+// The constructor takes the callable itself so no std::function temporary
+// appears in the co_await expression either.
 struct WaitUntil {
+  template <class F>
+  WaitUntil(F f) : predicate(std::move(f)) {}
   std::function<bool()> predicate;
 };
 struct WaitWhile {
+  template <class F>
+  WaitWhile(F f) : predicate(std::move(f)) {}
   std::function<bool()> predicate;
 };
 
@@ -94,8 +102,10 @@ class Routine {
     WaitAwaiter await_transform(NextFrame);
     WaitAwaiter await_transform(WaitForFixedUpdate);
     WaitAwaiter await_transform(WaitForEndOfFrame);
-    WaitAwaiter await_transform(WaitUntil w);
-    WaitAwaiter await_transform(WaitWhile w);
+    // By reference, copying the predicate out: the temporary stays the
+    // caller's to destroy.
+    WaitAwaiter await_transform(const WaitUntil& w);
+    WaitAwaiter await_transform(const WaitWhile& w);
     // Starts the child routine now (with the same owner) and waits for it.
     WaitAwaiter await_transform(Routine child);
   };

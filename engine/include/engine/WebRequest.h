@@ -1,6 +1,7 @@
 #pragma once
 // Web requests of file:// and http(s):// URLs through libcurl, on a worker
-// thread. Poll isDone() (e.g. co_await WaitUntil{[r] { return r->isDone(); }}).
+// thread. Poll isDone() from a routine (name the predicate first, see
+// Routine.h: auto done = [r] { return r->isDone(); }; co_await WaitUntil{done};).
 #include <atomic>
 #include <filesystem>
 #include <memory>

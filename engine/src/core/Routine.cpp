@@ -28,14 +28,14 @@ P::WaitAwaiter P::await_transform(WaitForEndOfFrame) {
   state->wait = RoutineState::Wait::EndOfFrame;
   return {};
 }
-P::WaitAwaiter P::await_transform(WaitUntil w) {
+P::WaitAwaiter P::await_transform(const WaitUntil& w) {
   state->wait = RoutineState::Wait::Until;
-  state->predicate = std::move(w.predicate);
+  state->predicate = w.predicate;
   return {};
 }
-P::WaitAwaiter P::await_transform(WaitWhile w) {
+P::WaitAwaiter P::await_transform(const WaitWhile& w) {
   state->wait = RoutineState::Wait::While;
-  state->predicate = std::move(w.predicate);
+  state->predicate = w.predicate;
   return {};
 }
 P::WaitAwaiter P::await_transform(Routine child) {

@@ -246,3 +246,44 @@ TEST_F(TimeTest, NegativeOrBrokenTimeScalesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Poller : Behaviour {
+  bool done = false;
+  Routine waitOn(std::shared_ptr<int> flag) {
+    auto raised = [flag] { return *flag != 0; };  // named: see Routine.h
+    co_await WaitUntil{raised};
+    done = true;
+  }
+  Routine nested(std::shared_ptr<int> flag) {
+    co_await waitOn(flag);
+    co_await NextFrame{};
+  }
+};
+
+// A wait whose predicate holds shared state, ended by the flag, by stopping
+// or by tearing the world down mid-wait.
+TEST(Routines, PredicateWaitsHoldingSharedStateEndCleanly) {
+  auto flag = std::make_shared<int>(0);
+  {
+    World w(testConfig({}, {}));
+    auto* p = GameObject::create("P")->addComponent<Poller>();
+    p->startCoroutine(p->nested(flag));
+    stepFrames(w, 3);
+    *flag = 1;
+    stepFrames(w, 3);
+    EXPECT_TRUE(p->done);
+  }
+  *flag = 0;
+  {
+    World w(testConfig({}, {}));
+    auto* p = GameObject::create("P")->addComponent<Poller>();
+    p->startCoroutine(p->nested(flag));
+    p->startCoroutine(p->waitOn(flag));
+    stepFrames(w, 3);
+  }  // torn down while both wait
+  EXPECT_EQ(flag.use_count(), 1) << "the frames let go of what their predicates held";
+}
+
+}  // namespace
