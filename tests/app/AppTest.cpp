@@ -93,6 +93,21 @@ TEST(App, SceneOptionStartsElsewhere) {
   EXPECT_EQ(run("--headless --frames 5 --scene Nowhere --data-dir " + data.path.string()).code, 1);
 }
 
+// Back (Escape or the Android back key) leads from the arena screens and the
+// work site to the menu they came from, as their back buttons do.
+TEST(App, BackLeadsOutOfTheArenaScreensAndTheWorkSite) {
+  TempDir data;
+  auto script = data.path / "back.json";
+  std::ofstream(script) << R"([{"wait": 5}, {"back": true}, {"wait": 5}])";
+  auto dump = data.path / "out.json";
+  for (auto [from, to] : {std::pair{"Arena", "MainMenu"}, std::pair{"MainMenu", "VXMainMenu"}, std::pair{"Gameplay", "VXMainMenu"}}) {
+    RunResult r = run(std::string("--headless --frames 20 --scene ") + from + " --play " + script.string() + " --data-dir " + data.path.string() +
+                      " --dump-state " + dump.string());
+    ASSERT_EQ(r.code, 0) << from << "\n" << r.output;
+    EXPECT_EQ(readJson(dump)["scene"]["name"], to) << from;
+  }
+}
+
 // Every scene of the build list runs headless for a few seconds without an error line.
 TEST(App, EverySceneRunsHeadlessWithoutErrors) {
   for (auto& name : sceneNames()) {

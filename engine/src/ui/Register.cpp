@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputScript.h"
+#include "engine/input/Input.h"
 #include "engine/ui/SceneLink.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/Scene.h"
@@ -25,6 +26,10 @@
 namespace engine {
 
 namespace ui {
+void BackKey::Update() {
+  if (Input::backPressed()) onBack.invoke();
+}
+
 void SceneLink::Load() {
   if (sceneName.empty()) {
     Log::error("UI", "SceneLink on '", name(), "' has no scene name");
@@ -170,6 +175,7 @@ void register_ui() {
       .field("fadeDuration", &Selectable::fadeDuration)
       .field("pressedSprite", &Selectable::pressedSprite)
       .method("SetInteractable", &Selectable::setInteractable);
+  registerType<BackKey>("BackKey").field("onBack", &BackKey::onBack);
   registerType<SceneLink>("SceneLink").field("sceneName", &SceneLink::sceneName).method("Load", &SceneLink::Load);
   registerType<Button>("Button")
       .base<Selectable>()

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 
 namespace engine::ui {
 
@@ -12,6 +13,18 @@ class SceneLink : public Behaviour {
   SceneLink() { frameCallbacks_ = false; }
   std::string sceneName;
   void Load();
+};
+
+}  // namespace engine::ui
+
+namespace engine::ui {
+
+// Raises onBack when the player presses Escape or the Android back key, so a
+// screen can wire "back" the same way it wires its buttons.
+class BackKey : public Behaviour {
+ public:
+  SceneEvent onBack;
+  void Update() override;
 };
 
 }  // namespace engine::ui
