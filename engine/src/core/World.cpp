@@ -414,7 +414,6 @@ void World::resumeRoutines(RoutineState::Wait kind) {
       case RoutineState::Wait::While: go = kind == RoutineState::Wait::Frame && !(r->predicate && r->predicate()); break;
       case RoutineState::Wait::Child:
         go = !r->child || r->child->done || r->child->stopped;
-        if (go && r->child && r->child->stopped && !r->child->done) go = true;
         break;
       case RoutineState::Wait::Done: break;
     }

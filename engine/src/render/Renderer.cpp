@@ -371,16 +371,16 @@ struct Renderer::Impl {
 
 Renderer::Renderer(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
   if (const auto it = world.config().options.find("screenshot"); it != world.config().options.end()) {
-    for (const std::string& spec : it->second) {
-      auto at = spec.rfind('@');
+    for (const std::string& request : it->second) {
+      auto at = request.rfind('@');
       int frame = 0;
-      std::string file = spec;
+      std::string file = request;
       if (at != std::string::npos) {
         try {
-          frame = std::stoi(spec.substr(at + 1));
-          file = spec.substr(0, at);
+          frame = std::stoi(request.substr(at + 1));
+          file = request.substr(0, at);
         } catch (...) {
-          Log::error("Render", "--screenshot ", spec, ": expected FILE@FRAME");
+          Log::error("Render", "--screenshot ", request, ": expected FILE@FRAME");
           continue;
         }
       }

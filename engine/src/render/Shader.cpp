@@ -135,10 +135,10 @@ void main() {
   vec3 N = normalize(v_Normal);
   float lightAmount = max(dot(N, u_LightDir), 0.0) * shadowLight();
   vec3 H = normalize(u_LightDir + V);
-  float spec = pow(max(dot(N, H), 0.0), mix(8.0, 160.0, _Glossiness)) * _Glossiness;
+  float specular = pow(max(dot(N, H), 0.0), mix(8.0, 160.0, _Glossiness)) * _Glossiness;
   // Sky light from above, a little less from below.
   vec3 ambient = u_Ambient * (0.8 + 0.2 * N.y);
-  color = albedo.rgb * (ambient + u_LightColor * lightAmount) + u_LightColor * spec * lightAmount * 0.5;
+  color = albedo.rgb * (ambient + u_LightColor * lightAmount) + u_LightColor * specular * lightAmount * 0.5;
 #endif
 #ifdef _EMISSION
   color += (texture(_EmissionMap, v_UV * _EmissionMap_ST.xy + _EmissionMap_ST.zw) * _EmissionColor).rgb;

@@ -18,7 +18,7 @@ namespace {
 TEST(WavTest, ReadsPcmVariants) {
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavFormat format;
     std::string data;
     int channels, frames;
     std::vector<int16_t> firstSamples;
@@ -38,12 +38,12 @@ TEST(WavTest, ReadsPcmVariants) {
   };
   for (const auto& c : cases) {
     std::string err;
-    auto clip = AudioClip::fromWav(makeWav(c.spec, c.data), err);
+    auto clip = AudioClip::fromWav(makeWav(c.format, c.data), err);
     ASSERT_TRUE(clip) << c.name << ": " << err;
     EXPECT_EQ(clip->channels(), c.channels) << c.name;
     EXPECT_EQ(clip->frames(), c.frames) << c.name;
-    EXPECT_EQ(clip->frequency(), int(c.spec.rate)) << c.name;
-    EXPECT_FLOAT_EQ(clip->length(), float(c.frames) / float(c.spec.rate)) << c.name;
+    EXPECT_EQ(clip->frequency(), int(c.format.rate)) << c.name;
+    EXPECT_FLOAT_EQ(clip->length(), float(c.frames) / float(c.format.rate)) << c.name;
     for (size_t i = 0; i < c.firstSamples.size(); ++i) EXPECT_EQ(clip->samples()[i], c.firstSamples[i]) << c.name;
   }
 }

@@ -18,7 +18,7 @@ inline void put32(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
-struct WavSpec {
+struct WavFormat {
   uint16_t format = 1;
   uint16_t channels = 1;
   uint32_t rate = 8000;
@@ -28,7 +28,7 @@ struct WavSpec {
 };
 
 // A WAV file around the given raw sample bytes.
-inline std::string makeWav(const WavSpec& w, const std::string& data) {
+inline std::string makeWav(const WavFormat& w, const std::string& data) {
   std::string fmt;
   put16(fmt, w.extensible ? 0xFFFE : w.format);
   put16(fmt, w.channels);
