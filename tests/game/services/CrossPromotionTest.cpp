@@ -148,9 +148,11 @@ TEST_F(CrossPromotion, WithoutNetworkItRetriesEveryMinuteAndTheButtonNeverShows)
     LoopbackServer s(std::chrono::seconds(1));
     dead = s.url("/");
   }
-  auto w = start(dead);
+  // Listen before starting: on a fast machine the refused connection and the
+  // retry notice can both happen while the scene is still being set up.
   Log::Capture cap;
   Log::setQuiet(true);
+  auto w = start(dead);
   stepFrames(*w, 30);
   for (int i = 0; i < 200 && init()->attempts() < 1; ++i) stepFrames(*w, 1);
   for (int i = 0; i < 200 && !cap.contains("Retrying in 60 seconds"); ++i) {
