@@ -57,11 +57,8 @@ class ShellScenario : public ::testing::Test {
     // Background scene loads finish on a worker thread.
     if (world->activeScene().name() == "Loading") std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  void stepUntilScene(const std::string& scene, int maxFrames) {
-    for (int i = 0; i < maxFrames && world->activeScene().name() != scene; ++i) {
-      step();
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
+  void stepUntilScene(const std::string& scene) {
+    testing_support::stepUntil(*world, [&] { return world->activeScene().name() == scene; });
   }
   std::vector<std::string> analytics() {
     std::vector<std::string> out;
@@ -91,7 +88,7 @@ TEST_F(ShellScenario, FirstLaunchAnswersYesAndStartsMissionTwo) {
   EXPECT_EQ(SceneController::instance->CurrentSteeringMode, 0);
   // The loading screen stands for its 6 s, then the mission scene replaces it.
   double reached = Time::unscaledTime();
-  stepUntilScene("Gameplay", 1200);
+  stepUntilScene("Gameplay");
   EXPECT_EQ(world->activeScene().name(), "Gameplay");
   EXPECT_GE(Time::unscaledTime() - reached, 6.0 - 0.05);
   EXPECT_EQ(SceneController::instance->currentLevel, 2) << "the chosen mission travels into the gameplay scene";
@@ -109,7 +106,7 @@ TEST_F(ShellScenario, SecondLaunchSkipsTheQuestionAndEveryMenuPanelWorks) {
   // The question shows for two seconds and answers itself.
   for (int i = 0; i < 60; ++i) step();
   EXPECT_EQ(world->activeScene().name(), "UserConsent");
-  stepUntilScene("Splash", 120);
+  stepUntilScene("Splash");
   EXPECT_EQ(world->activeScene().name(), "Splash");
   Log::Capture cap;
   play("second_launch_garage.json");

@@ -3,9 +3,11 @@
 // content folder unless told otherwise, and helpers to step frames.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "engine/Engine.h"
 
@@ -46,6 +48,21 @@ inline void stepSeconds(engine::World& w, double seconds, double dt = 1.0 / 60.0
     w.step(dt);
     t += dt;
   }
+}
+
+// Steps frames until `done()` holds, for waits on work that finishes on
+// another thread (background scene loads, downloads). The limit is wall-clock
+// time, not a frame count: a machine busy with parallel sanitizer builds can
+// take far longer per frame than a quiet one. Returns whether `done()` held.
+template <class Pred>
+bool stepUntil(engine::World& w, Pred done, double wallSeconds = 30.0, double dt = 1.0 / 60.0) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    w.step(dt);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
 }
 
 }  // namespace testing_support

@@ -238,10 +238,7 @@ TEST_F(SceneLoads, BackgroundLoadWaitsForActivation) {
   ASSERT_TRUE(world.loadSceneNow(0));
   auto op = SceneManager::loadSceneAsync("Two");
   op->allowSceneActivation = false;
-  for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) {
-    world.step(0.01);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testing_support::stepUntil(world, [&] { return op->progress() >= 0.9f; }, 30.0, 0.01);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
   EXPECT_FALSE(op->isDone());
   EXPECT_EQ(world.activeScene().name(), "One");

@@ -93,10 +93,7 @@ TEST_F(CrossPromotion, DownloadsUnpacksAndShowsAPictureThatOpensItsStorePage) {
                             {"readme.txt", "ignored"}})});
   Log::Capture cap;
   auto w = start(server.url("/cp/"));
-  for (int i = 0; i < 600 && !init()->downloadedSuccessfully; ++i) {
-    w->step(1.0 / 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  testing_support::stepUntil(*w, [&] { return init()->downloadedSuccessfully; });
   ASSERT_TRUE(init()->downloadedSuccessfully);
   EXPECT_TRUE(cap.contains("************* CP Plugin: Downloading"));
   EXPECT_TRUE(cap.contains("************* CP Plugin: Download Complete"));
@@ -125,10 +122,7 @@ TEST_F(CrossPromotion, PicturesInSequenceRunOneTwoZeroOne) {
   LoopbackServer server;
   server.set("/com.example.digger.zip", {200, archive({{"a.one.png", "1"}, {"b.two.png", "2"}, {"c.three.png", "3"}})});
   auto w = start(server.url("/"));
-  for (int i = 0; i < 600 && !init()->downloadedSuccessfully; ++i) {
-    w->step(1.0 / 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  testing_support::stepUntil(*w, [&] { return init()->downloadedSuccessfully; });
   ASSERT_TRUE(init()->downloadedSuccessfully);
   GameObject* promo = findAny("Promo");
   std::vector<int> shown;
@@ -154,11 +148,7 @@ TEST_F(CrossPromotion, WithoutNetworkItRetriesEveryMinuteAndTheButtonNeverShows)
   Log::setQuiet(true);
   auto w = start(dead);
   stepFrames(*w, 30);
-  for (int i = 0; i < 200 && init()->attempts() < 1; ++i) stepFrames(*w, 1);
-  for (int i = 0; i < 200 && !cap.contains("Retrying in 60 seconds"); ++i) {
-    stepFrames(*w, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  testing_support::stepUntil(*w, [&] { return cap.contains("Retrying in 60 seconds"); }, 10.0);
   EXPECT_TRUE(cap.contains("************* CP Plugin: Retrying in 60 seconds"));
   EXPECT_EQ(init()->attempts(), 1);
   stepSeconds(*w, 59);
@@ -178,10 +168,7 @@ TEST_F(CrossPromotion, AFailedOrHostileRefreshLeavesThePreviousContent) {
   const std::string path = "/com.example.digger.zip";
   server.set(path, {200, archive({{"com.example.old.png", "old"}})});
   auto w = start(server.url("/"));
-  for (int i = 0; i < 600 && !init()->downloadedSuccessfully; ++i) {
-    w->step(1.0 / 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  testing_support::stepUntil(*w, [&] { return init()->downloadedSuccessfully; });
   ASSERT_TRUE(fs::is_regular_file(folder() / "com.example.old.png"));
 
   struct Bad {
@@ -220,10 +207,7 @@ TEST_F(CrossPromotion, WeeklyRefreshReplacesTheContent) {
   server.set(path, {200, archive({{"com.example.first.png", "1"}})});
   {
     auto w = start(server.url("/"));
-    for (int i = 0; i < 600 && !init()->downloadedSuccessfully; ++i) {
-      w->step(1.0 / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testing_support::stepUntil(*w, [&] { return init()->downloadedSuccessfully; });
     ASSERT_TRUE(init()->downloadedSuccessfully);
   }
   // Next launch, same day: the archive is there, the counter starts.
@@ -245,10 +229,7 @@ TEST_F(CrossPromotion, WeeklyRefreshReplacesTheContent) {
   today = {19, 5, 2026};
   {
     auto w = start(server.url("/"));
-    for (int i = 0; i < 600 && !init()->downloadedSuccessfully; ++i) {
-      w->step(1.0 / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testing_support::stepUntil(*w, [&] { return init()->downloadedSuccessfully; });
     EXPECT_EQ(server.requests(path), 2);
     EXPECT_TRUE(fs::is_regular_file(folder() / "com.example.second.png"));
     EXPECT_FALSE(fs::exists(folder() / "com.example.first.png"));

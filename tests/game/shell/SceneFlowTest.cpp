@@ -206,10 +206,7 @@ TEST_F(ShellTest, LoadingScreenWaitsItsFullSixSecondsEvenFromAPausedMission) {
   EXPECT_EQ(game::widgets::text(status), "STARTING ENGINE");
   seconds(1.9);
   EXPECT_EQ(screen->loading, nullptr) << "no background load before 6 s";
-  for (int i = 0; i < 600 && active() != "Gameplay"; ++i) {
-    frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testing_support::stepUntil(*world, [&] { return active() == "Gameplay"; });
   EXPECT_EQ(active(), "Gameplay");
   EXPECT_GE(Time::unscaledTime(), 6.0);
 }
