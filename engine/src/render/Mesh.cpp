@@ -275,6 +275,33 @@ std::shared_ptr<Mesh> Mesh::terrain(const Vec2& size, int resolution, const std:
   return mesh;
 }
 
+std::shared_ptr<Mesh> Mesh::heightfield(const std::vector<float>& heights, int columns, int rows, const Vec3& size) {
+  if (columns < 2 || rows < 2 || heights.size() != size_t(columns) * size_t(rows)) return nullptr;
+  auto mesh = std::make_shared<Mesh>();
+  Builder b{*mesh};
+  float dx = size.x / float(columns - 1), dz = size.z / float(rows - 1);
+  auto hAt = [&](int i, int j) {
+    i = std::clamp(i, 0, columns - 1);
+    j = std::clamp(j, 0, rows - 1);
+    return heights[size_t(j) * size_t(columns) + size_t(i)] * size.y;
+  };
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) {
+      Vec3 n = glm::normalize(Vec3((hAt(i - 1, j) - hAt(i + 1, j)) / (2 * dx), 1.f, (hAt(i, j - 1) - hAt(i, j + 1)) / (2 * dz)));
+      // uv spans 0..1 once, as on the other ground meshes; materials set the tiling.
+      b.vertex(Vec3(float(i) * dx, hAt(i, j), float(j) * dz), n, Vec2(float(i) / float(columns - 1), float(j) / float(rows - 1)));
+    }
+  for (int j = 0; j + 1 < rows; ++j)
+    for (int i = 0; i + 1 < columns; ++i) {
+      uint32_t a = uint32_t(j * columns + i), r = a + 1, u = a + uint32_t(columns), ur = u + 1;
+      // Split along (x+1, z) – (x, z+1), as the collider does.
+      b.tri(a, r, u, Vec3(0, 1, 0));
+      b.tri(r, ur, u, Vec3(0, 1, 0));
+    }
+  mesh->changed();
+  return mesh;
+}
+
 std::shared_ptr<Mesh> Mesh::terrainFromImage(const Image& image, const Vec3& size, int resolution) {
   if (image.empty()) return terrain({size.x, size.z}, resolution, [](float, float) { return 0.f; });
   return terrain({size.x, size.z}, resolution, [&](float x, float z) {
@@ -402,8 +429,19 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name, const Json& param
           return h;
         });
       }
+    } else if (name == "Heightfield") {
+      std::vector<float> heights;
+      if (auto h = p.find("heights"); h != p.end() && h->is_array())
+        for (const auto& v : *h) {
+          if (!v.is_number()) throw std::runtime_error("heights: expected numbers");
+          heights.push_back(v.get<float>());
+        }
+      int columns = param(p, "columns", 0), rows = param(p, "rows", 0);
+      mesh = heightfield(heights, columns, rows, param(p, "size", Vec3(10, 1, 10)));
+      if (!mesh) throw std::runtime_error("needs columns × rows heights, at least 2 × 2 (has " + std::to_string(heights.size()) + " for " +
+                                          std::to_string(columns) + " × " + std::to_string(rows) + ")");
     } else {
-      Log::error("Render", "Unknown mesh '", name, "' (Box, Cylinder, Sphere, Capsule, Plane, Quad, Terrain)");
+      Log::error("Render", "Unknown mesh '", name, "' (Box, Cylinder, Sphere, Capsule, Plane, Quad, Terrain, Heightfield)");
       return nullptr;
     }
   } catch (const std::exception& e) {

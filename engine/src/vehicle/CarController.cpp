@@ -205,6 +205,11 @@ void CarController::FixedUpdate() {
   }
   if (!engineRunning) gas = 0;
   if (speed >= maxSpeed && gas * forwardSpeed > 0) gas = 0;
+  // Computer drivers slow to a brake zone's speed while they are inside it.
+  if (AIController && brakeZone_ && brakeZone_->isActiveAndEnabled() && speed > brakeZone_->targetSpeed) {
+    gas = 0;
+    brake = 1;
+  }
 
   float target = steer * maxSteerAngle;
   if (steerSpeed > 0)

@@ -293,6 +293,32 @@ TEST_F(CarTest, KnowsTheBrakeZoneItIsIn) {
   EXPECT_EQ(car->brakeZone(), nullptr);  // left it behind
 }
 
+// A computer driver on full gas brakes down to the zone's speed inside it and
+// picks up again once out.
+TEST_F(CarTest, ComputerDriversSlowInBrakeZones) {
+  ground();
+  GameObject* zone = box("Bend", Vec3(0, 1, 30), Vec3(8, 2, 24));
+  zone->getComponent<BoxCollider>()->setTrigger(true);
+  zone->addComponent<BrakeZone>()->targetSpeed = 15;
+  CarController* car = truck(Vec3(0, 0.8f, 0));
+  car->AIController = true;
+  car->gasInput = 1;
+  step(30);
+  float entry = -1, slowest = 1e9f, after = 0;
+  for (int i = 0; i < 900 && pos(car).z < 70; ++i) {
+    step();
+    if (car->brakeZone()) {
+      if (entry < 0) entry = car->speed;
+      if (pos(car).z > 36) slowest = std::min(slowest, car->speed);
+    } else if (entry >= 0) {
+      after = std::max(after, car->speed);
+    }
+  }
+  ASSERT_GT(entry, 25.f) << "reaches the zone faster than its speed";
+  EXPECT_LT(slowest, 18.f);
+  EXPECT_GT(after, slowest + 5.f) << "speeds up again past the zone";
+}
+
 TEST_F(CarTest, ResetStandsItUpright) {
   ground();
   CarController* car = truck(Vec3(0, 0.8f, 0));

@@ -66,13 +66,19 @@ class Mesh : public Resource {
   static std::shared_ptr<Mesh> terrain(const Vec2& size, int resolution, const std::function<float(float x, float z)>& height);
   // A heightfield from an image's brightness: size.y is the height of white.
   static std::shared_ptr<Mesh> terrainFromImage(const Image& image, const Vec3& size, int resolution);
+  // The surface of a grid of `columns` × `rows` heights (row by row along z),
+  // spanning size.x by size.z from the origin, each height scaled by size.y:
+  // the layout and triangle split of a heightfield collider, so what is drawn
+  // is what the wheels touch. Empty when the grid does not add up.
+  static std::shared_ptr<Mesh> heightfield(const std::vector<float>& heights, int columns, int rows, const Vec3& size);
 
   // A named shape with parameters, shared by everyone asking for the same one
   // (so renderers using it batch). Names: Box {size}, Cylinder {radius, height,
   // segments}, Sphere {radius, segments, rings}, Capsule {radius, height,
   // segments}, Plane {size: [x, z], subdivisions}, Quad {size: [x, y]} (in XY
   // facing -Z), Terrain {size: [x, height, z], resolution, heightmap | seed,
-  // frequency, octaves, flatRadius}. Logs and returns nullptr on bad data.
+  // frequency, octaves, flatRadius}, Heightfield {heights, columns, rows,
+  // size: [x, height, z]}. Logs and returns nullptr on bad data.
   static std::shared_ptr<Mesh> primitive(const std::string& name, const Json& params = Json::object());
 
   // GL vertex array for drawing (0 without a context). Internal to the renderer.

@@ -28,6 +28,7 @@ class MeshFilter : public Component {
   Bounds bounds() const;
 
  private:
+  Json heightfieldFromSibling() const;
   mutable std::shared_ptr<Mesh> mesh_;
   mutable std::shared_ptr<Model> model_;
   mutable bool resolved_ = false;
