@@ -45,9 +45,12 @@ class ShellScenario : public ::testing::Test {
   void play(const std::string& name, int maxFrames = 6000) {
     auto text = Files::readText(fs::path(EXCAVATOR_SOURCE_DIR) / "tests/scenarios/scripts" / name);
     ASSERT_TRUE(text) << name;
+    playText(*text, name, maxFrames);
+  }
+  void playText(const std::string& text, const std::string& name, int maxFrames = 6000) {
     auto* player = world->system<ui::ScriptPlayer>();
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->load(*text, name));
+    ASSERT_TRUE(player->load(text, name));
     for (int i = 0; i < maxFrames && !player->finished(); ++i) step();
     EXPECT_TRUE(player->finished()) << name << " did not finish";
     EXPECT_EQ(player->failures(), 0) << name;
@@ -144,4 +147,38 @@ TEST_F(ShellScenario, LevelOptionStartsAtTheChosenMission) {
   ASSERT_TRUE(world->loadSceneNow(0));
   ASSERT_TRUE(SceneController::instance);
   EXPECT_EQ(SceneController::instance->currentLevel, 7);
+}
+
+// Back closes what was opened last, one layer a press, as each panel's own
+// back or close button does; on the bare menu it asks whether to quit.
+TEST_F(ShellScenario, BackClosesTheNewestPanelFirst) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+  launch();
+  stepUntilScene("VXMainMenu");
+  ASSERT_EQ(world->activeScene().name(), "VXMainMenu");
+  auto open = [&] {
+    std::vector<std::string> out;
+    for (const char* p : {"Canvas/MainPanel", "Canvas/VehiclePanel", "Canvas/VehiclePanel/SkinPanel", "Canvas/Exit", "Canvas/Settings"}) {
+      GameObject* g = nullptr;
+      for (GameObject* o : GameObject::allObjects())
+        if (o->transform().path() == p) g = o;
+      if (g && g->activeInHierarchy()) out.push_back(std::string(p).substr(7));
+    }
+    return out;
+  };
+  playText(R"([{"waitFor": "Canvas/MainPanel/Garage", "timeout": 30}, {"wait": 5}, {"tap": "Canvas/MainPanel/Garage"},
+               {"waitFor": "Canvas/VehiclePanel/Paint", "timeout": 5}, {"wait": 5}, {"tap": "Canvas/VehiclePanel/Paint"}, {"wait": 5}])",
+           "garage");
+  using ::testing::ElementsAre;
+  ASSERT_THAT(open(), ElementsAre("VehiclePanel", "VehiclePanel/SkinPanel"));
+  const char* back = R"([{"back": true}, {"wait": 5}])";
+  playText(back, "back 1");
+  EXPECT_THAT(open(), ElementsAre("VehiclePanel")) << "the paint jobs close first";
+  playText(back, "back 2");
+  EXPECT_THAT(open(), ElementsAre("MainPanel"));
+  playText(back, "back 3");
+  EXPECT_THAT(open(), ElementsAre("MainPanel", "Exit")) << "the quit question";
+  playText(back, "back 4");
+  EXPECT_THAT(open(), ElementsAre("MainPanel")) << "back answers no";
+  EXPECT_EQ(world->activeScene().name(), "VXMainMenu");
 }

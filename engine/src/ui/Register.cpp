@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -26,8 +27,40 @@
 namespace engine {
 
 namespace ui {
+namespace {
+// Enabled back keys, oldest first; weak, so a destroyed one simply drops out.
+std::vector<Ref<BackKey>>& backKeys() {
+  static std::vector<Ref<BackKey>> keys;
+  return keys;
+}
+int backHandledFrame = -1;
+}  // namespace
+
+void BackKey::OnEnable() {
+  auto& keys = backKeys();
+  std::erase_if(keys, [this](const Ref<BackKey>& k) { return !k || k.get() == this; });
+  keys.emplace_back(this);
+}
+
+void BackKey::OnDisable() {
+  auto& keys = backKeys();
+  std::erase_if(keys, [this](const Ref<BackKey>& k) { return !k || k.get() == this; });
+  // The frame count starts again with the next world.
+  if (keys.empty()) backHandledFrame = -1;
+}
+
+BackKey* BackKey::current() {
+  auto& keys = backKeys();
+  while (!keys.empty() && (!keys.back() || !keys.back()->isActiveAndEnabled())) keys.pop_back();
+  return keys.empty() ? nullptr : keys.back().get();
+}
+
 void BackKey::Update() {
-  if (Input::backPressed()) onBack.invoke();
+  // Once per frame: the handler may open a panel whose own key updates later
+  // in this same frame.
+  if (!Input::backPressed() || backHandledFrame == Time::frameCount() || current() != this) return;
+  backHandledFrame = Time::frameCount();
+  onBack.invoke();
 }
 
 void SceneLink::Load() {

@@ -20,11 +20,17 @@ class SceneLink : public Behaviour {
 namespace engine::ui {
 
 // Raises onBack when the player presses Escape or the Android back key, so a
-// screen can wire "back" the same way it wires its buttons.
+// screen can wire "back" the same way it wires its buttons. With several on
+// screen (a dialog over a panel over a menu), only the one enabled last
+// answers, once per press: back closes what was opened last.
 class BackKey : public Behaviour {
  public:
   SceneEvent onBack;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
+  // The one that answers now, or nullptr.
+  static BackKey* current();
 };
 
 }  // namespace engine::ui
