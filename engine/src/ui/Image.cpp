@@ -119,37 +119,96 @@ void drawSliced(MeshBuilder& mesh, const Texture* tex, const Affine2& m, const R
       drawRect(mesh, tex, m, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, Vec4(us[i], vs[j + 1], us[i + 1], vs[j]), c);
 }
 
+// Radial fills pivot on a point of the unit square and sweep a range of
+// angles (degrees, counter-clockwise from +x, y up):
+//   Radial90:  a corner; origin 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
+//   Radial180: an edge's middle; origin 0 bottom, 1 left, 2 top, 3 right.
+//   Radial360: the centre; origin 0 bottom, 1 right, 2 top, 3 left.
+// Clockwise fills start at the high end of the range, the others at the low end.
+struct RadialFill {
+  Vec2 pivot;
+  float lo, hi;
+};
+
+RadialFill radialFill(FillMethod method, int origin) {
+  origin = std::clamp(origin, 0, 3);
+  if (method == FillMethod::Radial90) {
+    const RadialFill f[4] = {{{0, 0}, 0, 90}, {{0, 1}, -90, 0}, {{1, 1}, 180, 270}, {{1, 0}, 90, 180}};
+    return f[origin];
+  }
+  if (method == FillMethod::Radial180) {
+    const RadialFill f[4] = {{{0.5f, 0}, 0, 180}, {{0, 0.5f}, -90, 90}, {{0.5f, 1}, 180, 360}, {{1, 0.5f}, 90, 270}};
+    return f[origin];
+  }
+  const float starts[4] = {-90.f, 0.f, 90.f, 180.f};
+  return {{0.5f, 0.5f}, starts[origin], starts[origin] + 360.f};
+}
+
 void drawRadial(MeshBuilder& mesh, const Texture* tex, const Affine2& m, const Rect& r, Vec4 uv, float amount,
-                int origin, bool clockwise, Color c) {
+                FillMethod method, int origin, bool clockwise, Color c) {
   // Works in the unit square so the fill angle is that of the sprite, then
   // maps points to the rect and to texture coordinates.
-  const float starts[4] = {-90.f, 0.f, 90.f, 180.f};
-  float start = starts[std::clamp(origin, 0, 3)];
-  float sweep = 360.f * amount * (clockwise ? -1.f : 1.f);
-  auto boundary = [](float deg) {
+  RadialFill fill = radialFill(method, origin);
+  Vec2 pivot = fill.pivot;
+  float range = fill.hi - fill.lo;
+  float start = clockwise ? fill.hi : fill.lo;
+  float end = start + range * amount * (clockwise ? -1.f : 1.f);
+  // Where a ray from the pivot leaves the square.
+  auto boundary = [&](float deg) {
     float a = deg * math::kDeg2Rad;
     Vec2 d(std::cos(a), std::sin(a));
-    float t = 0.5f / std::max(std::fabs(d.x), std::fabs(d.y));
-    return Vec2(0.5f) + d * t;
+    float t = 1e9f;
+    for (int k = 0; k < 2; ++k) {
+      if (d[k] > 1e-6f) t = std::min(t, (1.f - pivot[k]) / d[k]);
+      else if (d[k] < -1e-6f) t = std::min(t, -pivot[k] / d[k]);
+    }
+    return pivot + d * t;
   };
-  std::vector<float> angles{start};
-  // Corners of the square lie at 45 + k*90 degrees.
-  float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
-  std::vector<float> corners;
-  for (int k = -8; k <= 8; ++k) {
-    float a = 45.f + 90.f * static_cast<float>(k);
-    if (a > lo && a < hi) corners.push_back(a);
+  // Between two corners the boundary is one straight edge, so splitting the
+  // sweep at the corners makes the triangles exact.
+  float lo = std::min(start, end), hi = std::max(start, end);
+  std::vector<float> angles;
+  for (Vec2 corner : {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)}) {
+    Vec2 d = corner - pivot;
+    if (glm::length(d) < 1e-6f) continue;
+    float a = std::atan2(d.y, d.x) * math::kRad2Deg;
+    for (int k = -2; k <= 2; ++k) {
+      float ak = a + 360.f * float(k);
+      if (ak > lo + 1e-4f && ak < hi - 1e-4f) angles.push_back(ak);
+    }
   }
-  if (clockwise) std::sort(corners.rbegin(), corners.rend());
-  else std::sort(corners.begin(), corners.end());
-  angles.insert(angles.end(), corners.begin(), corners.end());
-  angles.push_back(start + sweep);
+  if (clockwise) std::sort(angles.rbegin(), angles.rend());
+  else std::sort(angles.begin(), angles.end());
+  angles.insert(angles.begin(), start);
+  angles.push_back(end);
   auto toRect = [&](Vec2 n) { return applyAffine(m, Vec2(r.x + n.x * r.width, r.y + n.y * r.height)); };
   auto toUv = [&](Vec2 n) { return Vec2(uv.x + (uv.z - uv.x) * n.x, uv.w + (uv.y - uv.w) * n.y); };
-  Vec2 centre(0.5f);
   for (size_t i = 0; i + 1 < angles.size(); ++i) {
     Vec2 a = boundary(angles[i]), b = boundary(angles[i + 1]);
-    mesh.triangle(tex, toRect(centre), toUv(centre), toRect(a), toUv(a), toRect(b), toUv(b), c);
+    mesh.triangle(tex, toRect(pivot), toUv(pivot), toRect(a), toUv(a), toRect(b), toUv(b), c);
+  }
+}
+
+// Repeats the sprite at its own size (times `scale`) from the rect's
+// bottom-left corner; the last row and column are cut to fit. Very small
+// tiles are enlarged so that a rect never takes more than 64 × 64 of them.
+void drawTiled(MeshBuilder& mesh, const Texture* tex, const Affine2& m, const Rect& r, Vec4 uv, Vec2 tile, Color c) {
+  if (r.width <= 0 || r.height <= 0) return;
+  if (!(tile.x > 0) || !(tile.y > 0)) {
+    drawRect(mesh, tex, m, r.min(), r.max(), uv, c);
+    return;
+  }
+  const float maxTiles = 64.f;
+  tile.x = std::max(tile.x, r.width / maxTiles);
+  tile.y = std::max(tile.y, r.height / maxTiles);
+  for (float y = r.y; y < r.y + r.height - 1e-4f; y += tile.y) {
+    float h = std::min(tile.y, r.y + r.height - y), fv = h / tile.y;
+    for (float x = r.x; x < r.x + r.width - 1e-4f; x += tile.x) {
+      float w = std::min(tile.x, r.x + r.width - x), fu = w / tile.x;
+      // A cut tile shows the sprite's left and bottom part.
+      Vec4 part(uv.x, uv.w + (uv.y - uv.w) * fv, uv.x + (uv.z - uv.x) * fu, uv.w);
+      drawRect(mesh, tex, m, {x, y}, {x + w, y + h}, part, c);
+    }
   }
 }
 
@@ -208,10 +267,16 @@ void Image::populate(MeshBuilder& mesh, const Rect& rect, const Affine2& m, floa
         else
           drawRect(mesh, tex, m, r.min(), {r.x + r.width, r.y + h}, Vec4(uv.x, uv.w - dv, uv.z, uv.w), c);
       } else {
-        drawRadial(mesh, tex, m, r, uv, f, fillOrigin, fillClockwise, c);
+        drawRadial(mesh, tex, m, r, uv, f, fillMethod, fillOrigin, fillClockwise, c);
       }
       return;
     }
+    case ImageType::Tiled:
+      if (sp && sp->texture) {
+        drawTiled(mesh, tex, m, r, uv, Vec2(sp->width(), sp->height()) * borderScale, c);
+        return;
+      }
+      break;
     default:
       break;
   }

@@ -43,7 +43,9 @@ class Image : public Graphic {
   ImageType imageType = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
-  // Radial360: 0 bottom, 1 right, 2 top, 3 left.
+  // Radial90 (the corner it turns on): 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
+  // Radial180 (the edge it turns on): 0 bottom, 1 left, 2 top, 3 right.
+  // Radial360 (where it starts): 0 bottom, 1 right, 2 top, 3 left.
   int fillOrigin = 0;
   float fillAmount = 1.f;
   bool fillClockwise = true;
@@ -51,7 +53,8 @@ class Image : public Graphic {
   // Without a sprite: a rounded rectangle with this corner radius (canvas
   // units) instead of a plain one.
   float cornerRadius = 0.f;
-  // Sliced: scales the sprite's border (canvas units per sprite pixel).
+  // Sliced: scales the sprite's border; Tiled: scales the tile (canvas units
+  // per sprite pixel).
   float borderScale = 1.f;
 
   // Drawn instead of `sprite` while set (a button's pressed face).
