@@ -128,3 +128,24 @@ TEST_F(Sound, TheFirstManagerStaysTheInstance) {
   EXPECT_EQ(SoundManagerExcavator::instance->gameObject()->name(), "Sound");
   EXPECT_NE(any("Second"), nullptr) << "a later one is not destroyed";
 }
+
+// The real work site follows the player's settings from the first frame.
+TEST(WorkSiteSound, TheShippedSceneHonoursTheSettings) {
+  game::registerGameTypes();
+  struct Case {
+    int soundOff, musicOff;
+  };
+  for (Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
+    testing_support::TempDir data;
+    World world(testing_support::testConfig(data.path));
+    Prefs::setInt("isSoundOff", c.soundOff);
+    Prefs::setInt("isMusicOff", c.musicOff);
+    ASSERT_TRUE(world.loadSceneNow("Gameplay"));
+    testing_support::stepFrames(world, 2);
+    GameObject* engineLoop = GameObject::find("Audio/Engine");
+    GameObject* music = GameObject::find("Audio/Music");
+    ASSERT_TRUE(engineLoop && music);
+    EXPECT_EQ(w::muted(engineLoop), c.soundOff == 1) << c.soundOff << c.musicOff;
+    EXPECT_EQ(w::muted(music), c.musicOff == 1) << c.soundOff << c.musicOff;
+  }
+}
