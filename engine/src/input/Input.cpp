@@ -113,6 +113,7 @@ void InputSystem::handle(const SDL_Event& e) {
       if (e.type == SDL_MOUSEMOTION) {
         if (mouseFinger_ >= 0) push({Queued::Type::FingerMove, mouseFinger_, p});
         else mouse = p;  // hover moves the pointer without a press
+        hovering = true;
       } else if (e.button.button == SDL_BUTTON_LEFT) {
         if (e.type == SDL_MOUSEBUTTONDOWN && mouseFinger_ < 0) {
           mouseFinger_ = allocFinger();
@@ -131,6 +132,7 @@ void InputSystem::handle(const SDL_Event& e) {
     case SDL_FINGERUP: {
       // Touches that SDL made up from the mouse: the mouse events carry them.
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+      hovering = false;  // a touch screen: nothing hovers
       Vec2 p = toScreen(e.tfinger.x, e.tfinger.y);
       int64_t key = static_cast<int64_t>(e.tfinger.fingerId);
       auto it = sdlFingers_.find(key);
@@ -158,6 +160,7 @@ void InputSystem::handle(const SDL_Event& e) {
       push({Queued::Type::KeyUp, static_cast<int>(e.key.keysym.scancode)});
       return;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) hovering = false;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) push({Queued::Type::Focus, 0, {}, true});
       else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) push({Queued::Type::Focus, 0, {}, false});
       else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !screenSetByHand)
@@ -414,6 +417,17 @@ Touch Input::getTouch(int index) {
 Vec2 Input::mousePosition() {
   auto* s = InputSystem::get();
   return s ? s->mouse : Vec2(0, 0);
+}
+std::optional<Vec2> Input::hoverPosition() {
+  auto* s = InputSystem::get();
+  if (!s || !s->hovering || s->mouseHeld) return std::nullopt;
+  return s->mouse;
+}
+void Input::injectHover(std::optional<Vec2> position) {
+  auto* s = InputSystem::get();
+  if (!s) return;
+  s->hovering = position.has_value();
+  if (position) s->mouse = *position;
 }
 bool Input::getMouseButton(int button) {
   auto* s = InputSystem::get();

@@ -47,6 +47,8 @@ class InputSystem final : public System {
   Vec2 screen{1280, 720};
   bool screenSetByHand = false;
   Vec2 mouse{0, 0};
+  // A real mouse pointer is over the window (not a finger, not a script).
+  bool hovering = false;
   bool mouseHeld = false, mouseDown = false, mouseUp = false;
   Vec2 pointerDelta{0, 0};
 

@@ -249,6 +249,9 @@ UiBehaviour* EventSystem::pressedBy(int fingerId) const {
 }
 
 void EventSystem::beginFrame() {
+  // Against the last frame's layout: hover needs no fresh one.
+  std::optional<Vec2> hover = Input::hoverPosition();
+  hovered_ = hover ? pressTargetAt(*hover) : nullptr;
   const auto& events = Input::pointerEvents();
   if (events.empty() && fingers_.empty()) return;
   layout();

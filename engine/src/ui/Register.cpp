@@ -205,6 +205,8 @@ void register_ui() {
       .field("pressedColor", &Selectable::pressedColor)
       .field("disabledColor", &Selectable::disabledColor)
       .field("pressedScale", &Selectable::pressedScale)
+      .field("highlightedColor", &Selectable::highlightedColor)
+      .field("highlightedScale", &Selectable::highlightedScale)
       .field("fadeDuration", &Selectable::fadeDuration)
       .field("pressedSprite", &Selectable::pressedSprite)
       .method("SetInteractable", &Selectable::setInteractable);

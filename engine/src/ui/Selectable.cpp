@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine::ui {
 
@@ -35,20 +36,29 @@ void Selectable::OnDisable() {
   }
 }
 
+bool Selectable::isHovered() const {
+  EventSystem* es = EventSystem::current();
+  return es && es->hovered() == this;
+}
+
 void Selectable::LateUpdate() {
   Graphic* g = shownGraphic();
   if (!g) return;
   bool usable = isInteractable();
   float target = usable && isPressed() ? 1.f : 0.f;
+  float hoverTarget = usable && !isPressed() && isHovered() ? 1.f : 0.f;
   if (snapTransition_ || fadeDuration <= 0.f) {
     transition_ = target;
+    hover_ = hoverTarget;
     snapTransition_ = false;
   } else {
     float step = Time::unscaledDeltaTime() / fadeDuration;
-    transition_ = transition_ < target ? std::min(target, transition_ + step) : std::max(target, transition_ - step);
+    auto towards = [step](float v, float t) { return v < t ? std::min(t, v + step) : std::max(t, v - step); };
+    transition_ = towards(transition_, target);
+    hover_ = towards(hover_, hoverTarget);
   }
-  g->tint = usable ? Color::lerp(normalColor, pressedColor, transition_) : disabledColor;
-  g->pressScale = 1.f + (pressedScale - 1.f) * transition_;
+  g->tint = usable ? Color::lerp(Color::lerp(normalColor, highlightedColor, hover_), pressedColor, transition_) : disabledColor;
+  g->pressScale = (1.f + (highlightedScale - 1.f) * hover_) * (1.f + (pressedScale - 1.f) * transition_);
   if (pressedSprite)
     if (auto* image = dynamic_cast<Image*>(g)) image->overrideSprite = usable && isPressed() ? pressedSprite.get() : nullptr;
 }

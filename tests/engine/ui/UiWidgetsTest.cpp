@@ -88,6 +88,35 @@ TEST_F(Controls, ButtonLetGoElsewhereOrDisabledDoesNotClick) {
   EXPECT_TRUE(ui.log()->calls.empty());
 }
 
+// A desktop mouse resting on a button lightens and lifts it a little; a
+// press shows the pressed face instead; touch screens never hover.
+TEST_F(Controls, ButtonUnderARestingMouseIsHighlighted) {
+  auto* button = ui.find("Canvas/Play")->getComponent<Button>();
+  Graphic* face = ui.find("Canvas/Play")->getComponent<Graphic>();
+  Vec2 p = ui.centre("Canvas/Play");
+  ui.step(10);
+  EXPECT_FLOAT_EQ(face->pressScale, 1.f);
+  Input::injectHover(p);
+  ui.step(10);
+  EXPECT_TRUE(button->isHovered());
+  EXPECT_GT(face->tint.r, 1.f);
+  EXPECT_GT(face->pressScale, 1.f);
+  int f = ui.down(p);
+  ui.step(10);
+  EXPECT_FALSE(button->isHovered()) << "a held button shows pressed, not hovered";
+  EXPECT_LT(face->tint.r, 1.f);
+  EXPECT_LT(face->pressScale, 1.f);
+  ui.up(f);
+  Input::injectHover(p + Vec2(0, 300));
+  ui.step(10);
+  EXPECT_FALSE(button->isHovered());
+  EXPECT_FLOAT_EQ(face->tint.r, 1.f);
+  EXPECT_FLOAT_EQ(face->pressScale, 1.f);
+  Input::injectHover(std::nullopt);
+  ui.step();
+  EXPECT_EQ(ui.events().hovered(), nullptr);
+}
+
 TEST_F(Controls, TapWithinOneFrameStillPressesAndClicks) {
   Vec2 p = ui.centre("Canvas/Play");
   int f = ui.down(p);

@@ -28,6 +28,7 @@
 //
 // Back: Escape or the Android back key set backPressed() for one frame.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,9 @@ class Input {
   static bool getMouseButtonDown(int button = 0);
   static bool getMouseButtonUp(int button = 0);
   static const std::vector<PointerEventRecord>& pointerEvents();
+  // Where a desktop mouse rests over the window with no button held; nothing
+  // on touch screens, after the pointer left the window, and in headless runs.
+  static std::optional<Vec2> hoverPosition();
 
   // ---- keys, by SDL key name ("Escape", "Space", "A", "Left", "Left Shift") ----
   static bool getKey(std::string_view name);
@@ -105,6 +109,8 @@ class Input {
   static void injectKeyUp(std::string_view name);
   static void injectBack();
   static void injectFocus(bool focused);
+  // A mouse resting at `position`, or none (takes effect at once).
+  static void injectHover(std::optional<Vec2> position);
 
   // Feeds one SDL event (the window's event listener calls this).
   static void handleEvent(const SDL_Event& event);

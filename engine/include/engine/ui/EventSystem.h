@@ -47,6 +47,8 @@ class EventSystem final : public System {
   bool isPointerOverUi(Vec2 screenPoint) const { return raycast(screenPoint) != nullptr; }
   // The widget a finger is pressing, or nullptr.
   UiBehaviour* pressedBy(int fingerId) const;
+  // The widget under a resting desktop mouse (Input::hoverPosition), or nullptr.
+  UiBehaviour* hovered() const { return hovered_.get(); }
 
   // Builds the triangles of every canvas (what the overlay pass draws).
   void buildMesh(MeshBuilder& mesh, Vec2 screenSize);
@@ -78,6 +80,7 @@ class EventSystem final : public System {
   int overlayPass_ = -1;
   Renderer* renderer_ = nullptr;
   Vec2 lastScreen_{0, 0};
+  Ref<UiBehaviour> hovered_;
 };
 
 }  // namespace engine::ui

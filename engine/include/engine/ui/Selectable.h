@@ -13,6 +13,9 @@ class Selectable : public UiBehaviour {
   Ref<Graphic> targetGraphic;
   Color normalColor = Color::white();
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};
+  // While a desktop mouse rests on it (brighter than white lightens the face).
+  Color highlightedColor{1.12f, 1.12f, 1.12f, 1.f};
+  float highlightedScale = 1.03f;
   Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
   // Scale of the target graphic while pressed (a touch "gives").
   float pressedScale = 0.95f;
@@ -25,6 +28,8 @@ class Selectable : public UiBehaviour {
   bool isInteractable() const;  // own flag and enclosing canvas groups
   // A finger is down on it.
   bool isPressed() const { return pressCount_ > 0; }
+  // A desktop mouse rests on it.
+  bool isHovered() const;
 
   bool handlesPointer() const override { return true; }
   void onPointerDown(const PointerEvent& e) override;
@@ -37,6 +42,7 @@ class Selectable : public UiBehaviour {
   Graphic* shownGraphic() const;
   int pressCount_ = 0;
   float transition_ = 0;  // 0 normal .. 1 pressed
+  float hover_ = 0;       // 0 normal .. 1 highlighted
   bool snapTransition_ = true;
 };
 
