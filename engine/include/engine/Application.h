@@ -45,6 +45,8 @@ class Application {
   static int targetFrameRate();
   static void setTargetFrameRate(int fps);
   static bool isHeadless();
+  // Builds for developers (not release builds): extra logging and checks.
+  static bool isDevelopmentBuild();
   // A module that found the run failed (a play script step that could not
   // run) makes the program exit with this code.
   static void setExitCode(int code);

@@ -10,6 +10,10 @@
 // method receives it (like sendMessage). The value passed at invoke time
 // (a slider's value, a toggle's state) replaces "arg" when the call has
 // "dynamic": true.
+//
+// Two calls need no registered method: "type": "GameObject" with "method":
+// "SetActive" shows or hides the target, and "method": "SetEnabled" on any
+// behaviour type switches that behaviour on or off (both take a bool).
 #include <functional>
 #include <string>
 #include <vector>

@@ -52,6 +52,29 @@ float moveTowards(float current, float target, float maxDelta);
 // A rotation whose forward (+Z) looks along `forward` with `up` as near up as possible.
 Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 Quat angleAxis(float degrees, const Vec3& axis);
+
+// Interpolates angles the short way round; t is clamped to 0..1.
+float lerpAngle(float a, float b, float t);
+// Like moveTowards, for angles in degrees (never overshoots, goes the short way).
+float moveTowardsAngle(float current, float target, float maxDelta);
+// A triangle wave: rises from 0 to `length`, falls back, period 2 × length.
+float pingPong(float t, float length);
+// t wrapped into [0, length).
+float repeat(float t, float length);
+// Equal within a small tolerance scaled to the values' size.
+bool approximately(float a, float b);
+// Vectors equal within the engine's position tolerance (squared distance below 1e-10).
+bool approximately(const Vec3& a, const Vec3& b);
+// Unsigned angle between two directions in degrees, 0..180 (0 when either is zero).
+float angle(const Vec3& from, const Vec3& to);
+// Signed angle from `from` to `to` about `axis`, in (-180, 180].
+float signedAngle(const Vec3& from, const Vec3& to, const Vec3& axis);
+// Critically damped spring toward `target`: `velocity` is carried between
+// calls; `smoothTime` is roughly the time to get there.
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
+                 float maxSpeed = 1e30f);
+Vec3 smoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt,
+                float maxSpeed = 1e30f);
 }  // namespace math
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/Random.h"
 #include "engine/Application.h"
 
 #include <unistd.h>
@@ -49,7 +50,8 @@ void printHelp() {
                "  --fixed-dt S           advance every frame by S seconds instead of the clock\n"
                "                         (headless runs use 1/60 unless given)\n"
                "  --log FILE             also write the log here (default: DATA/excavator.log)\n"
-               "  --dump-state FILE      write the game state as JSON when the run ends\n";
+               "  --dump-state FILE      write the game state as JSON when the run ends\n"
+               "  --seed N               start the random sequence at N (the same seed plays the same)\n";
   for (auto& o : app().options) {
     std::string left = "  --" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
     if (left.size() < 25) left.resize(25, ' ');
@@ -104,6 +106,14 @@ void Application::addOption(OptionInfo info) {
     if (o.name == info.name) return;
   app().options.push_back(std::move(info));
 }
+bool Application::isDevelopmentBuild() {
+#ifdef EXCAVATOR_RELEASE_BUILD
+  return false;
+#else
+  return true;
+#endif
+}
+
 void Application::quit() {
   if (auto* w = World::currentOrNull()) w->requestQuit();
 }
@@ -178,6 +188,8 @@ int Application::run(int argc, char** argv) {
         logFile = need(i, a);
       } else if (a == "--dump-state") {
         dumpFile = need(i, a);
+      } else if (a == "--seed") {
+        Random::setSeed(std::stoull(need(i, a)));
       } else if (a.rfind("--", 0) == 0) {
         std::string name = a.substr(2), value;
         auto eq = name.find('=');
@@ -225,6 +237,8 @@ int Application::run(int argc, char** argv) {
   Log::setFile(logFile.empty() ? (cfg.dataDir / "excavator.log").string() : logFile);
   app().headless = cfg.headless;
   if (cfg.headless && fixedDt <= 0) fixedDt = 1.0 / 60.0;
+  // In the log, so a run seen going wrong can be played again with --seed.
+  Log::info("App", "random seed ", Random::seed());
 
   World world(cfg);
   std::unique_ptr<Platform> platform;

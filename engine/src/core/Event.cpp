@@ -6,6 +6,16 @@
 
 namespace engine {
 
+namespace {
+// Scene files can also show or hide an object and switch any behaviour on
+// or off, with no relay component of the game's own:
+//   {"target": "Canvas/Hint", "type": "GameObject", "method": "SetActive", "arg": true}
+//   {"target": "Truck", "type": "CarController", "method": "SetEnabled", "arg": false}
+constexpr const char* kGameObjectType = "GameObject";
+constexpr const char* kSetActive = "SetActive";
+constexpr const char* kSetEnabled = "SetEnabled";
+}  // namespace
+
 int SceneEvent::addListener(std::function<void(const Arg&)> fn) {
   listeners_.emplace_back(nextId_, std::move(fn));
   return nextId_++;
@@ -28,6 +38,11 @@ void SceneEvent::invoke(const Arg& value) const {
       continue;
     }
     const Arg& a = c.dynamic ? value : c.arg;
+    if (c.type == kGameObjectType) {
+      // Only SetActive is accepted when the scene is read.
+      t->setActive(detail::convertArg<bool>(a));
+      continue;
+    }
     if (c.type.empty()) {
       if (t->sendMessage(c.method, a) == 0) Log::error("Events", "no component on '", t->name(), "' has a method '", c.method, "'");
       continue;
@@ -37,7 +52,13 @@ void SceneEvent::invoke(const Arg& value) const {
       Log::error("Events", "'", t->name(), "' has no ", c.type, " for call of '", c.method, "'");
       continue;
     }
-    if (!callMethod(*comp, c.method, a)) Log::error("Events", c.type, " has no method '", c.method, "'");
+    if (callMethod(*comp, c.method, a)) continue;
+    if (c.method == kSetEnabled) {
+      if (auto* b = dynamic_cast<Behaviour*>(comp)) b->setEnabled(detail::convertArg<bool>(a));
+      else Log::error("Events", c.type, " cannot be switched on or off");
+      continue;
+    }
+    Log::error("Events", c.type, " has no method '", c.method, "'");
   }
   auto listeners = listeners_;
   for (auto& [id, fn] : listeners) fn(value);
@@ -78,15 +99,21 @@ bool FieldCodec<SceneEvent>::read(SceneEvent& out, const Json& j, LoadContext& c
         return false;
       }
       call.type = cj["type"].get<std::string>();
-      const TypeInfo* info = Registry::instance().find(call.type);
-      if (!info) {
-        err = at + "unknown component type '" + call.type + "'";
-        return false;
-      }
-      const MethodInfo* m = info->findMethod(call.method);
-      if (!m) {
-        err = at + call.type + " has no callable method '" + call.method + "'";
-        return false;
+      if (call.type == kGameObjectType) {
+        if (call.method != kSetActive) {
+          err = at + "GameObject calls are \"SetActive\" only";
+          return false;
+        }
+      } else {
+        const TypeInfo* info = Registry::instance().find(call.type);
+        if (!info) {
+          err = at + "unknown component type '" + call.type + "'";
+          return false;
+        }
+        if (!info->findMethod(call.method) && call.method != kSetEnabled) {
+          err = at + call.type + " has no callable method '" + call.method + "'";
+          return false;
+        }
       }
     }
     call.dynamic = cj.value("dynamic", false);

@@ -95,5 +95,90 @@ Quat lookRotation(const Vec3& forwardIn, const Vec3& upIn) {
   return glm::normalize(glm::quat_cast(m));
 }
 
+float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+
+float moveTowardsAngle(float current, float target, float maxDelta) {
+  float d = deltaAngle(current, target);
+  if (std::abs(d) <= maxDelta) return current + d;
+  return current + (d > 0 ? maxDelta : -maxDelta);
+}
+
+float repeat(float t, float length) {
+  if (!(length > 0)) return 0;
+  float r = t - std::floor(t / length) * length;
+  return r >= length ? 0.f : r;
+}
+
+float pingPong(float t, float length) {
+  if (!(length > 0)) return 0;
+  float r = repeat(t, length * 2.f);
+  return length - std::abs(r - length);
+}
+
+bool approximately(float a, float b) {
+  return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-6f);
+}
+
+bool approximately(const Vec3& a, const Vec3& b) {
+  Vec3 d = a - b;
+  return glm::dot(d, d) < 1e-10f;
+}
+
+float angle(const Vec3& from, const Vec3& to) {
+  float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+  if (denom < 1e-15f) return 0;
+  float c = std::clamp(glm::dot(from, to) / denom, -1.f, 1.f);
+  return std::acos(c) * kRad2Deg;
+}
+
+float signedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
+  float a = angle(from, to);
+  float sign = glm::dot(axis, glm::cross(from, to)) < 0 ? -1.f : 1.f;
+  float s = a * sign;
+  return s <= -180.f ? 180.f : s;
+}
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  if (!(dt > 0)) return current;
+  float omega = 2.f / smoothTime;
+  float x = omega * dt;
+  float decay = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float change = current - target;
+  float maxChange = maxSpeed * smoothTime;
+  change = std::clamp(change, -maxChange, maxChange);
+  float goal = current - change;
+  float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * decay;
+  float out = goal + (change + temp) * decay;
+  // Never overshoot the target.
+  if ((target - current > 0) == (out > target)) {
+    out = target;
+    velocity = 0;
+  }
+  return out;
+}
+
+Vec3 smoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt, float maxSpeed) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  if (!(dt > 0)) return current;
+  float omega = 2.f / smoothTime;
+  float x = omega * dt;
+  float decay = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+  Vec3 change = current - target;
+  // Limit the distance taken into account as a whole, so diagonals are not faster.
+  float maxChange = maxSpeed * smoothTime;
+  if (float len = glm::length(change); len > maxChange) change *= maxChange / len;
+  Vec3 goal = current - change;
+  Vec3 temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * decay;
+  Vec3 out = goal + (change + temp) * decay;
+  if (glm::dot(target - current, out - target) > 0) {
+    out = target;
+    velocity = Vec3(0);
+  }
+  return out;
+}
+
 }  // namespace math
 }  // namespace engine

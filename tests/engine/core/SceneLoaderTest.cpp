@@ -130,6 +130,34 @@ TEST_F(Loader, SceneEventsCallTheWiredMethodsWithTheirArguments) {
   EXPECT_EQ(extra, 1);
 }
 
+// Without a relay component of the game's own, a wired call can show or hide
+// an object and switch a behaviour on or off.
+TEST_F(Loader, SceneEventsShowObjectsAndSwitchBehaviours) {
+  World world(testConfig({}, content.path));
+  ASSERT_TRUE(world.loadSceneFromString(R"({"objects": [
+    {"name": "Zone", "components": [{"type": "Holder", "onFire": [
+      {"target": "Hint", "type": "GameObject", "method": "SetActive", "arg": true},
+      {"target": "Arrow", "type": "GameObject", "method": "SetActive", "dynamic": true},
+      {"target": "Panel", "type": "Recorder", "method": "SetEnabled", "arg": false}]}]},
+    {"name": "Hint", "active": false},
+    {"name": "Arrow"},
+    {"name": "Panel", "components": [{"type": "Recorder", "label": "P"}]}]})"));
+  world.step(0.01);
+  take();
+  auto* h = GameObject::find("Zone")->getComponent<Holder>();
+  h->onFire.invoke(false);
+  GameObject* hint = nullptr;
+  for (GameObject* g : GameObject::allObjects())
+    if (g->name() == "Hint") hint = g;
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->activeSelf());
+  EXPECT_EQ(GameObject::find("Arrow"), nullptr) << "the dynamic value (false) hid it";
+  EXPECT_FALSE(GameObject::find("Panel")->getComponent<Recorder>()->enabled());
+  EXPECT_THAT(take(), ::testing::ElementsAre("P.OnDisable"));
+  world.step(0.01);
+  EXPECT_THAT(only(take(), {"P."}), ::testing::IsEmpty()) << "a switched-off behaviour gets no updates";
+}
+
 struct BadCase {
   const char* json;
   std::vector<std::string> mustSay;
@@ -148,6 +176,8 @@ TEST_F(Loader, BrokenFilesFailWithTheFileObjectAndField) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "recorder": "A"}]}]})", {"Holder.recorder", "has no Recorder"}},
       {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "onFire": [{"target": "A", "type": "Holder", "method": "Nope"}]}]}]})",
        {"Holder.onFire", "no callable method 'Nope'"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "onFire": [{"target": "A", "type": "GameObject", "method": "Destroy"}]}]}]})",
+       {"Holder.onFire", "GameObject calls are \"SetActive\" only"}},
       {R"({"objects": [{"name": "A", "colour": 1}]})", {"A", "unknown key 'colour'"}},
       {R"({"objects": [{"name": "A", "layer": 40}]})", {"layer", "0..31"}},
       {R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", {"B", "id 'x' is used twice"}},
