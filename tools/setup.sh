@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config python3 git
   libsdl2-dev xvfb xauth xdotool libgl1-mesa-dri libegl-dev libgles-dev python3-glad
-  libstb-dev libglm-dev libbullet-dev libopenal-dev libpugixml-dev nlohmann-json3-dev
+  libstb-dev libglm-dev libbullet-dev libopenal-dev nlohmann-json3-dev
   libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev librecast-dev libtweeny-dev
   fonts-dejavu-core libgtest-dev libgmock-dev googletest libbenchmark-dev vorbis-tools
   clang libclang-rt-14-dev

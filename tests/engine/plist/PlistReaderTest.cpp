@@ -96,6 +96,9 @@ TEST(PlistReader, AcceptsHarmlessVariations) {
       {"byte-order mark", "\xEF\xBB\xBF<plist><dict/></plist>"},
       {"CRLF line ends", "<plist>\r\n<dict>\r\n<key>k</key>\r\n<true/>\r\n</dict>\r\n</plist>\r\n"},
       {"empty key", "<plist><dict><key></key><string>x</string></dict></plist>"},
+      {"processing instructions", "<?xml version=\"1.0\"?><?app x?><plist><?app y?><dict/></plist><?app z?>"},
+      {"'>' inside a DOCTYPE's quoted id", "<!DOCTYPE plist SYSTEM \"a>b.dtd\"><plist><dict/></plist>"},
+      {"attributes on values", "<plist version='1.0'><dict a=\"1\"><key b = 'x'>k</key><true c=\"\"/></dict></plist>"},
   };
   for (const auto& c : cases) {
     ReadResult r = read(c.text);
@@ -115,6 +118,20 @@ TEST(PlistReader, RefusesMalformedDocumentsSayingWhatAndWhere) {
       {"not XML", "hello", "text outside the root"},
       {"unclosed", "<plist><dict>", "malformed XML"},
       {"mismatched tags", "<plist><dict></array></plist>", "malformed XML"},
+      {"end tag with nothing open", "<plist><dict/></plist></dict>", "malformed XML"},
+      {"unquoted attribute", "<plist version=1.0><dict/></plist>", "malformed XML"},
+      {"attributes run together", "<plist version=\"1.0\"x=\"y\"><dict/></plist>", "malformed XML"},
+      {"unclosed attribute value", "<plist version=\"1.0><dict/></plist>", "malformed XML"},
+      {"unclosed comment", "<plist><dict/><!-- x </plist>", "malformed XML"},
+      {"unclosed CDATA", "<plist><string><![CDATA[x</string></plist>", "malformed XML"},
+      {"unclosed DOCTYPE", "<!DOCTYPE plist \"x\"", "malformed XML"},
+      {"stray '<'", "<plist><string>a < b</string></plist>", "malformed XML"},
+      {"'<' at the very end", "<plist><dict/></plist><", "malformed XML"},
+      {"declaration inside an element", "<plist><?xml version=\"1.0\"?><dict/></plist>", "malformed XML"},
+      {"DOCTYPE inside an element", "<plist><!DOCTYPE plist><dict/></plist>", "malformed XML"},
+      {"malformed XML after a bad value", "<plist><integer>x</integer></plist", "malformed XML"},
+      {"declaration after the root", "<plist><dict/></plist><?xml version=\"1.0\"?>", "XML declaration not at the start"},
+      {"one character after the root", "<plist><dict/></plist>x", "text outside the root"},
       {"no plist element", "<dict><key>a</key><string>b</string></dict>", "not <plist>"},
       {"wrong version", "<plist version=\"2.0\"><dict/></plist>", "version \"2.0\""},
       {"no value", "<plist version=\"1.0\"></plist>", "holds no value"},
@@ -159,6 +176,65 @@ TEST(PlistReader, RefusesMalformedDocumentsSayingWhatAndWhere) {
     ASSERT_FALSE(r.ok()) << c.name;
     EXPECT_NE(r.error.find(c.message), std::string::npos) << c.name << ": " << r.error;
   }
+}
+
+// Text is read as XML hands it over: comments and CDATA sections split it
+// without taking any of the whitespace around them.
+TEST(PlistReader, KeepsTextAroundCommentsAndCdata) {
+  struct Case {
+    const char* body;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"<string>a <![CDATA[b]]> <![CDATA[c]]></string>", "a b c"},
+      {"<string> <!-- note --> </string>", "  "},
+      {"<string>x<!-- note -->  </string>", "x  "},
+      {"<string>line\r\nend\rmore</string>", "line\nend\nmore"},
+      {"<string><![CDATA[a\r\nb]]>&lt;</string>", "a\nb<"},
+  };
+  for (const auto& c : cases) {
+    Value v = readOk(doc(c.body));
+    EXPECT_EQ(v.asString(), c.text) << c.body;
+  }
+}
+
+TEST(PlistReader, ReadsUtf16AndUtf32Documents) {
+  const std::string text = "<plist><dict><key>caf\u00E9</key><string>\U0001D564</string></dict></plist>";
+  // Widen the UTF-8 text by hand (it holds one two-byte and one four-byte character).
+  std::u32string cps;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    cps += cp;
+    i += n;
+  }
+  std::string le16 = "\xFF\xFE", be32;
+  for (char32_t cp : cps) {
+    auto unit = [&](uint32_t u) {
+      le16 += static_cast<char>(u & 0xFF);
+      le16 += static_cast<char>(u >> 8);
+    };
+    if (cp >= 0x10000) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) be32 += static_cast<char>((cp >> shift) & 0xFF);
+  }
+  for (const std::string& wide : {le16, be32}) {
+    Value v = readOk(wide);
+    ASSERT_TRUE(v.isDict());
+    EXPECT_EQ(v.asDict()->find("caf\u00E9")->asString(), "\U0001D564");
+  }
+  // A lone surrogate is not text.
+  std::string broken = le16;
+  broken.insert(broken.size() - 20, std::string("\x00\xD8", 2));
+  ReadResult r = read(broken);
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("not UTF-16"), std::string::npos) << r.error;
 }
 
 TEST(PlistReader, MessagesCarryTheLineAndColumn) {
