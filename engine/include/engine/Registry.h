@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -62,6 +63,9 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   const TypeInfo* base = nullptr;
+  // The base asked for; `base` is filled in when that type registers, so
+  // modules may register in any order.
+  std::optional<std::type_index> baseType;
   bool registered = true;  // false for types only seen through addComponent<T>()
 
   const FieldInfo* findField(std::string_view name) const;
@@ -80,6 +84,8 @@ class Registry {
   std::vector<const TypeInfo*> all() const;
 
  private:
+  // Points types registered earlier with `base` as their base at it.
+  void linkDerived(const TypeInfo& base);
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
   std::vector<std::unique_ptr<TypeInfo>> unregistered_;
@@ -296,6 +302,7 @@ class TypeBuilder {
   // Inherit the fields and methods of a registered base type.
   template <class B>
   TypeBuilder& base() {
+    info_.baseType = std::type_index(typeid(B));
     info_.base = Registry::instance().find(typeid(B));
     return *this;
   }

@@ -53,12 +53,14 @@ TypeInfo& Registry::add(std::string name, std::type_index type) {
     t.fields.clear();
     t.methods.clear();
     t.base = nullptr;
+    t.baseType.reset();
     t.factory = nullptr;
     if (t.type != type) {
       if (byType_[t.type] == &t) byType_.erase(t.type);
       t.type = type;
     }
     byType_[type] = &t;
+    linkDerived(t);
     return t;
   }
   auto info = std::make_unique<TypeInfo>();
@@ -67,7 +69,15 @@ TypeInfo& Registry::add(std::string name, std::type_index type) {
   TypeInfo* raw = info.get();
   byName_.emplace(std::move(name), std::move(info));
   byType_[type] = raw;
+  linkDerived(*raw);
   return *raw;
+}
+
+void Registry::linkDerived(const TypeInfo& base) {
+  for (auto& [n, t] : byName_)
+    if (t->baseType == base.type) t->base = &base;
+  for (auto& t : unregistered_)
+    if (t->baseType == base.type) t->base = &base;
 }
 
 const TypeInfo* Registry::find(std::string_view name) const {

@@ -158,6 +158,27 @@ TEST_F(Loader, SceneEventsShowObjectsAndSwitchBehaviours) {
   EXPECT_THAT(only(take(), {"P."}), ::testing::IsEmpty()) << "a switched-off behaviour gets no updates";
 }
 
+struct LateBase : Behaviour {
+  int power = 1;
+};
+struct EarlyDerived : LateBase {
+  int extra = 0;
+};
+
+// Modules register in whatever order the build lists them: a type may name
+// its base before the base itself is registered.
+TEST_F(Loader, ABaseRegisteredLaterStillLendsItsFields) {
+  registerType<EarlyDerived>("EarlyDerived").base<LateBase>().field("extra", &EarlyDerived::extra);
+  registerType<LateBase>("LateBase").field("power", &LateBase::power);
+  World world(testConfig({}, content.path));
+  ASSERT_TRUE(world.loadSceneFromString(R"({"objects": [{"name": "A", "components": [{"type": "EarlyDerived", "power": 5, "extra": 2}]}]})"));
+  auto* d = GameObject::find("A")->getComponent<EarlyDerived>();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->power, 5);
+  EXPECT_EQ(d->extra, 2);
+  EXPECT_TRUE(Registry::instance().find("EarlyDerived")->isA(Registry::instance().find("LateBase")));
+}
+
 struct BadCase {
   const char* json;
   std::vector<std::string> mustSay;
