@@ -19,6 +19,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Skidmarks.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -132,8 +134,11 @@ void register_render() {
       .field("rect", &Camera::rect)
       .field("cullingMask", &Camera::cullingMask);
   registerType<Light>("Light")
+      .field("lightType", &Light::type)
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
+      .field("range", &Light::range)
+      .field("spotAngle", &Light::spotAngle)
       .field("shadows", &Light::shadows)
       .field("shadowStrength", &Light::shadowStrength)
       .field("shadowDistance", &Light::shadowDistance)
@@ -148,7 +153,32 @@ void register_render() {
       .field("skyTopColor", &RenderSettings::skyTopColor)
       .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
       .field("skyGroundColor", &RenderSettings::skyGroundColor)
-      .field("sun", &RenderSettings::sun);
+      .field("sun", &RenderSettings::sun)
+      .field("ambientMode", &RenderSettings::ambientMode)
+      .field("ambientSkyColor", &RenderSettings::ambientSkyColor)
+      .field("ambientEquatorColor", &RenderSettings::ambientEquatorColor)
+      .field("ambientGroundColor", &RenderSettings::ambientGroundColor)
+      .field("ambientIntensity", &RenderSettings::ambientIntensity)
+      .method("SetAmbientMode", &RenderSettings::setAmbientMode);
+  registerType<TrailRenderer>("TrailRenderer")
+      .field("time", &TrailRenderer::time)
+      .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+      .field("startWidth", &TrailRenderer::startWidth)
+      .field("endWidth", &TrailRenderer::endWidth)
+      .field("startColor", &TrailRenderer::startColor)
+      .field("endColor", &TrailRenderer::endColor)
+      .field("alignment", &TrailRenderer::alignment)
+      .field("emitting", &TrailRenderer::emitting)
+      .field("material", &TrailRenderer::trailMaterial)
+      .method("Clear", &TrailRenderer::Clear)
+      .method("SetEmitting", &TrailRenderer::setEmitting);
+  registerType<Skidmarks>("Skidmarks")
+      .field("capacity", &Skidmarks::capacity)
+      .field("width", &Skidmarks::width)
+      .field("lift", &Skidmarks::lift)
+      .field("color", &Skidmarks::color)
+      .field("material", &Skidmarks::skidMaterial)
+      .method("Clear", &Skidmarks::Clear);
   registerType<MeshFilter>("MeshFilter")
       .field("mesh", &MeshFilter::meshName)
       .field("params", &MeshFilter::params)

@@ -20,6 +20,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -67,6 +68,8 @@ struct Renderer::Impl {
   std::vector<Light*> lights;
   std::vector<ParticleSystem*> particles;
   std::vector<RenderSettings*> settings;
+  std::vector<TrailRenderer*> trails;
+  std::vector<Light*> pointLights;  // chosen for the last camera drawn
 
   struct Overlay {
     int id, order;
@@ -277,6 +280,14 @@ struct Renderer::Impl {
         items.push_back({mesh.get(), mat.get(), Mat4(1.f), glm::length(p->transform().position() - eye), mat->renderQueue(),
                          false, false, intern(render::variantKey(mat->shader(), mat.get()))});
       }
+      for (TrailRenderer* t : trails) {
+        if (!camera->seesLayer(t->gameObject()->layer())) continue;
+        const auto& mesh = t->meshFor(eye);
+        if (mesh->indices.empty() || !frustum.intersects(mesh->bounds)) continue;
+        auto mat = t->materialForDrawing();
+        items.push_back({mesh.get(), mat.get(), Mat4(1.f), glm::length(mesh->bounds.center() - eye), mat->renderQueue(), false,
+                         false, intern(render::variantKey(mat->shader(), mat.get()))});
+      }
     }
   }
 
@@ -428,6 +439,12 @@ void Renderer::remove(ParticleSystem* p) {
   eraseOne(impl_->particles, p);
   impl_->particleMeshes.erase(p);
 }
+void Renderer::add(TrailRenderer* t) {
+  addOnce(impl_->trails, t);
+}
+void Renderer::remove(TrailRenderer* t) {
+  eraseOne(impl_->trails, t);
+}
 void Renderer::add(RenderSettings* s) {
   addOnce(impl_->settings, s);
 }
@@ -445,6 +462,34 @@ const std::vector<RenderSettings*>& Renderer::settings() const {
 }
 const std::vector<MeshRenderer*>& Renderer::renderers() const {
   return impl_->renderers;
+}
+
+Light* Renderer::sun() const {
+  for (Light* l : impl_->lights)
+    if (l->type == LightType::Directional && l->isActiveAndEnabled()) return l;
+  return nullptr;
+}
+
+std::vector<Light*> Renderer::pointLightsFor(const Mat4& viewProj, const Vec3& eye) const {
+  Frustum frustum = Frustum::fromMatrix(viewProj);
+  std::vector<std::pair<float, Light*>> found;
+  for (Light* l : impl_->lights) {
+    if (l->type == LightType::Directional || !l->isActiveAndEnabled() || l->range <= 0 || l->intensity <= 0) continue;
+    Vec3 p = l->transform().position();
+    Vec3 r(l->range);
+    if (!frustum.intersects(Bounds{p - r, p + r})) continue;
+    // Nearest reach first: a light the camera stands in comes before one
+    // whose centre is nearer but which lights less of the view.
+    found.emplace_back(std::max(0.f, glm::length(p - eye) - l->range), l);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Light*> out;
+  for (size_t i = 0; i < found.size() && i < size_t(kMaxPointLights); ++i) out.push_back(found[i].second);
+  return out;
+}
+
+const std::vector<Light*>& Renderer::lastPointLights() const {
+  return impl_->pointLights;
 }
 
 int Renderer::addOverlayPass(int order, OverlayPass pass) {
@@ -585,12 +630,7 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
-  Light* light = nullptr;
-  for (Light* l : I.lights)
-    if (l->isActiveAndEnabled()) {
-      light = l;
-      break;
-    }
+  Light* light = sun();
   RenderSettings* settings = RenderSettings::active();
   static const RenderSettings defaults;
   const RenderSettings& rs = settings ? *settings : defaults;
@@ -705,6 +745,24 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
     Color lc = light ? light->color : Color::black();
     float li = light ? light->intensity : 0.f;
     Color amb = light ? light->ambient : Color(0.5f, 0.5f, 0.5f, 1);
+    Color ambSky, ambEquator, ambGround;
+    rs.ambientColors(amb, ambSky, ambEquator, ambGround);
+    I.pointLights = pointLightsFor(viewProj, eye);
+    int pointCount = int(I.pointLights.size());
+    float pointPos[kMaxPointLights * 4] = {}, pointColor[kMaxPointLights * 4] = {}, pointSpot[kMaxPointLights * 4] = {};
+    for (int k = 0; k < pointCount; ++k) {
+      const Light& l = *I.pointLights[size_t(k)];
+      Vec3 p = l.transform().position();
+      bool spot = l.type == LightType::Spot;
+      Vec3 d = spot ? l.direction() : Vec3(0, 0, 1);
+      float li2 = std::max(l.intensity, 0.f);
+      float* pp = &pointPos[k * 4];
+      float* pc = &pointColor[k * 4];
+      float* ps = &pointSpot[k * 4];
+      pp[0] = p.x, pp[1] = p.y, pp[2] = p.z, pp[3] = 1.f / std::max(l.range, 1e-4f);
+      pc[0] = l.color.r * li2, pc[1] = l.color.g * li2, pc[2] = l.color.b * li2, pc[3] = spot ? l.spotCosInner() : 2.f;
+      ps[0] = d.x, ps[1] = d.y, ps[2] = d.z, ps[3] = spot ? l.spotCosOuter() : -2.f;
+    }
     Vec4 fog(rs.fog ? float(int(rs.fogMode)) : 0.f, rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance);
     float time = float(Time::time());
 
@@ -724,7 +782,17 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
         glUniform3f(p->loc("u_CameraPos"), eye.x, eye.y, eye.z);
         glUniform3f(p->loc("u_LightDir"), lightDir.x, lightDir.y, lightDir.z);
         glUniform3f(p->loc("u_LightColor"), lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(p->loc("u_Ambient"), amb.r, amb.g, amb.b);
+        glUniform3f(p->loc("u_AmbientSky"), ambSky.r, ambSky.g, ambSky.b);
+        glUniform3f(p->loc("u_AmbientEquator"), ambEquator.r, ambEquator.g, ambEquator.b);
+        glUniform3f(p->loc("u_AmbientGround"), ambGround.r, ambGround.g, ambGround.b);
+        if (GLint l = p->loc("u_PointCount"); l >= 0) {
+          glUniform1i(l, pointCount);
+          if (pointCount > 0) {
+            glUniform4fv(p->loc("u_PointPos"), pointCount, pointPos);
+            glUniform4fv(p->loc("u_PointColor"), pointCount, pointColor);
+            glUniform4fv(p->loc("u_PointSpot"), pointCount, pointSpot);
+          }
+        }
         glUniform4fv(p->loc("u_Fog"), 1, glm::value_ptr(fog));
         glUniform3f(p->loc("u_FogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
         glUniform1f(p->loc("u_Time"), time);
@@ -779,12 +847,7 @@ RenderStats Renderer::prepare(Camera& camera, int width, int height) {
   Mat4 view = camera.viewMatrix();
   Mat4 viewProj = camera.projectionMatrix(aspect) * view;
   Vec3 eye = camera.transform().position();
-  Light* light = nullptr;
-  for (Light* l : I.lights)
-    if (l->isActiveAndEnabled()) {
-      light = l;
-      break;
-    }
+  Light* light = sun();
   if (light && light->shadows && light->shadowStrength > 0) {
     I.collect(Frustum::fromMatrix(I.lightMatrix(camera, view, aspect, *light)), &camera, eye, true, stats);
     I.sortItems(true);

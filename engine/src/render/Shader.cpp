@@ -74,7 +74,16 @@ uniform vec3 u_FogColor;
 uniform float _Glossiness;
 uniform vec3 u_LightDir;  // towards the light
 uniform vec3 u_LightColor;
-uniform vec3 u_Ambient;
+// Ambient facing up, sideways and down (every ambient mode comes to this).
+uniform vec3 u_AmbientSky;
+uniform vec3 u_AmbientEquator;
+uniform vec3 u_AmbientGround;
+// Point and spot lights of this camera's frame.
+#define MAX_POINT_LIGHTS 8
+uniform int u_PointCount;
+uniform vec4 u_PointPos[MAX_POINT_LIGHTS];    // position, 1 / range
+uniform vec4 u_PointColor[MAX_POINT_LIGHTS];  // colour x intensity, spot cos inner (2: point)
+uniform vec4 u_PointSpot[MAX_POINT_LIGHTS];   // spot direction, cos outer (-2: point)
 uniform sampler2DShadow u_ShadowMap;
 uniform float u_ShadowStrength;  // 0: no shadow map
 uniform vec2 u_ShadowTexel;
@@ -136,9 +145,23 @@ void main() {
   float lightAmount = max(dot(N, u_LightDir), 0.0) * shadowLight();
   vec3 H = normalize(u_LightDir + V);
   float specular = pow(max(dot(N, H), 0.0), mix(8.0, 160.0, _Glossiness)) * _Glossiness;
-  // Sky light from above, a little less from below.
-  vec3 ambient = u_Ambient * (0.8 + 0.2 * N.y);
+  vec3 ambient = N.y >= 0.0 ? mix(u_AmbientEquator, u_AmbientSky, N.y) : mix(u_AmbientEquator, u_AmbientGround, -N.y);
   color = albedo.rgb * (ambient + u_LightColor * lightAmount) + u_LightColor * specular * lightAmount * 0.5;
+  float shininess = mix(8.0, 160.0, _Glossiness);
+  for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
+    if (i >= u_PointCount) break;
+    vec3 toLight = u_PointPos[i].xyz - v_World;
+    float dist = length(toLight);
+    vec3 L = toLight / max(dist, 1e-4);
+    // Falls smoothly to exactly nothing at the range.
+    float x = dist * u_PointPos[i].w;
+    float fall = clamp(1.0 - x * x, 0.0, 1.0);
+    fall *= fall;
+    if (u_PointSpot[i].w > -1.5) fall *= smoothstep(u_PointSpot[i].w, u_PointColor[i].w, dot(-L, u_PointSpot[i].xyz));
+    float ndl = max(dot(N, L), 0.0) * fall;
+    float spec = pow(max(dot(N, normalize(L + V)), 0.0), shininess) * _Glossiness;
+    color += u_PointColor[i].rgb * (albedo.rgb * ndl + spec * ndl * 0.5);
+  }
 #endif
 #ifdef _EMISSION
   color += (texture(_EmissionMap, v_UV * _EmissionMap_ST.xy + _EmissionMap_ST.zw) * _EmissionColor).rgb;

@@ -8,6 +8,8 @@
 #include "GLTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Skidmarks.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -23,6 +25,17 @@ TEST(DemoScene, RendersToAPictureOfAWorkSite) {
   World world{testing_support::testConfig(data.path)};
   Log::Capture log;
   ASSERT_TRUE(world.loadSceneFile(std::filesystem::path(EXCAVATOR_CONTENT_DIR) / "scenes" / "RenderDemo.json"));
+  // The dumper truck's tyres left marks on its way into the parking zone.
+  if (Skidmarks* skids = Skidmarks::find()) {
+    for (float side : {-0.9f, 0.9f}) {
+      int last = -1;
+      for (int i = 0; i <= 24; ++i) {
+        float t = float(i) / 24.f;
+        Vec3 p(2.0f + 4.0f * t + side * (1 - t) * 0.4f, 0.f, -5.5f + 4.5f * t * t + side * 0.9f);
+        last = skids->AddSkidMark(p, {0, 1, 0}, 0.35f + 0.65f * t, last);
+      }
+    }
+  }
   testing_support::stepSeconds(world, 1.5);  // let the dust rise
   Image img = Renderer::current()->renderToImage(1280, 720);
   ASSERT_FALSE(img.empty());
@@ -49,6 +62,10 @@ TEST(DemoScene, RendersToAPictureOfAWorkSite) {
   EXPECT_GT(body.r, 0.45f);
   EXPECT_GT(body.r, body.b * 1.8f) << "the body reads yellow";
   EXPECT_LT(Renderer::current()->stats().drawCalls, 150);
+  // The showcase shows the lights, the trail and the marks.
+  EXPECT_GE(Renderer::current()->lastPointLights().size(), 2u);
+  ASSERT_NE(Skidmarks::find(), nullptr);
+  EXPECT_FALSE(Skidmarks::find()->mesh()->indices.empty());
 }
 
 }  // namespace

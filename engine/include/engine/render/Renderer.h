@@ -5,7 +5,11 @@
 //
 // Work per camera: cull renderers outside the view frustum, group what is
 // left by shader, material and mesh, and draw each group as one instanced
-// draw call; a shadow map of the one directional light is drawn first.
+// draw call; a shadow map of the sun (the first enabled directional light)
+// is drawn first. Lit materials get the sun, the ambient of the
+// RenderSettings and up to kMaxPointLights point and spot lights: chosen once
+// per camera and frame (those whose range reaches into the view, nearest to
+// the camera first), so instanced batches keep sharing one set of uniforms.
 // Without a window (headless runs, tests) a step draws nothing and nothing
 // fails; renderToImage draws on demand into any current GL context.
 #include <filesystem>
@@ -28,6 +32,7 @@ class Material;
 class MeshRenderer;
 class ParticleSystem;
 class RenderSettings;
+class TrailRenderer;
 
 // What the last rendered frame cost.
 struct RenderStats {
@@ -123,10 +128,20 @@ class Renderer : public System {
   void remove(ParticleSystem* p);
   void add(RenderSettings* s);
   void remove(RenderSettings* s);
+  void add(TrailRenderer* t);
+  void remove(TrailRenderer* t);
   const std::vector<Camera*>& cameras() const;
   const std::vector<Light*>& lights() const;
   const std::vector<RenderSettings*>& settings() const;
   const std::vector<MeshRenderer*>& renderers() const;
+
+  // The sun: the first enabled directional light (nullptr: none).
+  Light* sun() const;
+  static constexpr int kMaxPointLights = 8;
+  // The point and spot lights a camera at `eye` with `viewProj` draws with,
+  // nearest first (what the last frame used is in lastPointLights()).
+  std::vector<Light*> pointLightsFor(const Mat4& viewProj, const Vec3& eye) const;
+  const std::vector<Light*>& lastPointLights() const;
 
   // Internal state of the GL side (shaders, buffers, shadow map).
   struct Impl;
