@@ -296,20 +296,91 @@ Tween shakeScale(Transform& t, float d, Vec3 strength, ShakeOptions o) {
   return shake(t, d, strength, o, Channel::Scale);
 }
 
+namespace {
+// One piece of typewriter text: a character, or a rich-text tag that takes
+// no room on screen (`closer` ends it: "</b>" for "<b>", empty for closers).
+struct Piece {
+  std::string text;
+  bool tag = false;
+  bool opens = false;
+  std::string closer;
+};
+
+// The tags the Text component understands; anything else is plain text.
+bool richTag(const std::string& body, Piece& out) {
+  static const char* const kPlain[] = {"b", "i"};
+  static const char* const kValued[] = {"color", "size", "link"};
+  std::string name = body.substr(0, body.find('='));
+  bool closing = !name.empty() && name[0] == '/';
+  if (closing) name.erase(0, 1);
+  bool valued = body.find('=') != std::string::npos;
+  bool known = false;
+  for (const char* n : kPlain) known = known || (name == n && !valued);
+  for (const char* n : kValued) known = known || (name == n && (valued != closing) && !(valued && body.size() <= name.size() + 1));
+  if (!known) return false;
+  out.tag = true;
+  out.opens = !closing;
+  if (!closing) out.closer = "</" + name + ">";
+  return true;
+}
+
+std::vector<Piece> pieces(const std::string& s, bool rich) {
+  std::vector<Piece> out;
+  for (const std::string& cp : codePoints(s)) out.push_back({cp});
+  if (!rich) return out;
+  std::vector<Piece> merged;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i].text == "<") {
+      size_t j = i + 1;
+      std::string body;
+      while (j < out.size() && out[j].text != ">" && out[j].text != "<") body += out[j++].text;
+      Piece tag;
+      if (j < out.size() && out[j].text == ">" && richTag(body, tag)) {
+        tag.text = "<" + body + ">";
+        merged.push_back(std::move(tag));
+        i = j;
+        continue;
+      }
+    }
+    merged.push_back(std::move(out[i]));
+  }
+  return merged;
+}
+}  // namespace
+
 std::string typewriterText(const std::string& from, const std::string& to, float progress, ScrambleMode scramble,
-                           const std::string& scrambleChars, uint32_t& rng) {
-  auto target = codePoints(to);
-  size_t n = target.size();
-  size_t shown = progress >= 1 ? n : size_t(std::max(0.f, progress) * float(n));
+                           const std::string& scrambleChars, uint32_t& rng, bool richText) {
+  if (progress >= 1) return to;
+  auto target = pieces(to, richText);
+  size_t n = 0;
+  for (const Piece& p : target) n += p.tag ? 0 : 1;
+  size_t shown = size_t(std::max(0.f, progress) * float(n));
+  if (shown >= n) return to;
+  // The first `shown` characters with their tags, and the closing tags right
+  // after them (they go with the last letter); never half a tag.
   std::string out;
-  for (size_t i = 0; i < shown; ++i) out += target[i];
-  if (shown == n) return out;
+  std::vector<std::string> open;
+  size_t visible = 0;
+  for (const Piece& p : target) {
+    if (shown == 0 || (visible == shown && (!p.tag || p.opens))) break;
+    out += p.text;
+    if (!p.tag) ++visible;
+    else if (p.opens) open.push_back(p.closer);
+    else if (!open.empty()) open.pop_back();
+  }
+  // What follows is not styled by the typed part's open tags.
+  for (auto c = open.rbegin(); c != open.rend(); ++c) out += *c;
   const char* set = nullptr;
-  std::string custom;
   switch (scramble) {
     case ScrambleMode::None: {
-      auto old = codePoints(from);
-      for (size_t i = shown; i < old.size(); ++i) out += old[i];
+      size_t skipped = 0;
+      for (const Piece& p : pieces(from, richText)) {
+        if (p.tag) {
+          if (skipped >= shown) out += p.text;
+          continue;
+        }
+        if (skipped++ >= shown) out += p.text;
+      }
       return out;
     }
     case ScrambleMode::All: set = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"; break;
@@ -324,7 +395,7 @@ std::string typewriterText(const std::string& from, const std::string& to, float
 }
 
 Tween text(std::function<std::string()> get, std::function<void(const std::string&)> set, std::string endText,
-           float duration, ScrambleMode scramble, std::string scrambleChars) {
+           float duration, ScrambleMode scramble, std::string scrambleChars, bool richText) {
   struct State {
     bool have = false;
     std::string from;
@@ -333,12 +404,12 @@ Tween text(std::function<std::string()> get, std::function<void(const std::strin
   auto st = std::make_shared<State>();
   st->rng = freshSeed();
   Tween tw = custom(
-      [st, get, set, endText, scramble, scrambleChars](float e) {
+      [st, get, set, endText, scramble, scrambleChars, richText](float e) {
         if (!st->have) {
           st->have = true;
           st->from = get ? get() : std::string();
         }
-        if (set) set(typewriterText(st->from, endText, e, scramble, scrambleChars, st->rng));
+        if (set) set(typewriterText(st->from, endText, e, scramble, scrambleChars, st->rng, richText));
       },
       duration);
   tw.setEase(Ease::Linear);

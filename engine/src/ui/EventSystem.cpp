@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventTrigger.h"
 
 namespace engine::ui {
 
@@ -40,6 +41,8 @@ struct EventSystem::Finger {
   Vec2 lastPos;
   bool dragging = false;
   bool clickable = true;
+  Ref<EventTrigger> trigger;  // listens alongside press and drag
+  bool triggerDragging = false;
 };
 
 namespace {
@@ -77,7 +80,36 @@ UiBehaviour* findHandler(GameObject* g, F want) {
   return nullptr;
 }
 
+bool isUnder(GameObject* g, const GameObject* ancestor) {
+  for (; g; g = g->parent())
+    if (g == ancestor) return true;
+  return false;
+}
+
 }  // namespace
+
+// ---- event trigger ------------------------------------------------------------------
+
+int EventTrigger::addListener(TriggerType type, Listener fn) {
+  listeners_.push_back({nextId_, type, std::move(fn)});
+  return nextId_++;
+}
+
+void EventTrigger::removeListener(int id) {
+  std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+}
+
+void EventTrigger::raise(TriggerType type, const PointerEvent& e) {
+  if (!isActiveAndEnabled()) return;
+  SceneEvent* events[] = {&pointerDown, &pointerUp, &pointerClick, &beginDrag, &drag, &endDrag};
+  events[static_cast<int>(type)]->invoke();
+  // A copy: a listener may add or remove listeners.
+  auto listeners = listeners_;
+  for (const Entry& l : listeners)
+    if (l.type == type && l.fn) l.fn(e);
+}
+
+// ---- event system -----------------------------------------------------------------------
 
 EventSystem::EventSystem(World& world) : world_(world) {}
 
@@ -168,6 +200,9 @@ void EventSystem::layoutTree(GameObject* g, const Frame& parent, Canvas* canvas,
     }
   }
   if (rt && !isRoot) {
+    // Content size fitters set the size the rectangle is placed with.
+    for (int i = 0; i < widgetCount; ++i)
+      if (widgets[i]->enabled()) widgets[i]->fitSize(parent.rect);
     f.rect = layoutRect(parent.rect, rt->anchorMin, rt->anchorMax, rt->pivot, rt->sizeDelta, rt->anchoredPosition);
     const Transform& t = g->transform();
     Vec3 scale = t.localScale();
@@ -188,7 +223,7 @@ void EventSystem::layoutTree(GameObject* g, const Frame& parent, Canvas* canvas,
       if (rot != 0.f) f.transformed = true;
     }
   }
-  if (rt) rt->setLayout(f.rect, f.m, canvas);
+  if (rt) rt->setLayout(f.rect, f.m, parent.m, canvas);
   if (group) {
     if (group->ignoreParentGroups) {
       f.alpha = group->alpha;
@@ -267,6 +302,8 @@ void EventSystem::route() {
       if (Graphic* hit = raycast(ev.position)) {
         f.press = findHandler(hit->gameObject(), [](UiBehaviour& u) { return u.handlesPointer(); });
         f.drag = findHandler(hit->gameObject(), [](UiBehaviour& u) { return u.handlesDrag(); });
+        f.trigger = static_cast<EventTrigger*>(
+            findHandler(hit->gameObject(), [](UiBehaviour& u) { return dynamic_cast<EventTrigger*>(&u) != nullptr; }));
       }
       PointerEvent pe{ev.fingerId, ev.position, {0, 0}, ev.position};
       fingers_.push_back(f);
@@ -279,6 +316,7 @@ void EventSystem::route() {
         if (drag != press) added.clickable = false;
         drag->onBeginDrag(pe);
       }
+      if (EventTrigger* t = fingers_.back().trigger.get()) t->raise(TriggerType::PointerDown, pe);
       continue;
     }
     if (it == fingers_.end()) continue;
@@ -286,6 +324,13 @@ void EventSystem::route() {
     PointerEvent pe{ev.fingerId, ev.position, ev.position - f.lastPos, f.pressPos};
     f.lastPos = ev.position;
     if (ev.kind == PointerEventRecord::Kind::Move) {
+      if (EventTrigger* t = f.trigger.get()) {
+        bool begin = !f.triggerDragging && glm::length(ev.position - f.pressPos) >= dragThreshold;
+        if (begin) f.triggerDragging = true;
+        bool dragging = f.triggerDragging;
+        if (begin) t->raise(TriggerType::BeginDrag, pe);
+        if (dragging) t->raise(TriggerType::Drag, pe);
+      }
       UiBehaviour* drag = f.drag.get();
       if (!drag) continue;
       if (!f.dragging && glm::length(ev.position - f.pressPos) >= dragThreshold) {
@@ -317,6 +362,16 @@ void EventSystem::route() {
     }
     if (done.dragging)
       if (UiBehaviour* drag = done.drag.get()) drag->onEndDrag(pe);
+    if (EventTrigger* t = done.trigger.get()) {
+      t->raise(TriggerType::PointerUp, pe);
+      bool scrolled = done.dragging && done.drag;
+      if (!cancel && !scrolled) {
+        layout();
+        Graphic* hit = raycast(ev.position);
+        if (hit && isUnder(hit->gameObject(), t->gameObject())) t->raise(TriggerType::PointerClick, pe);
+      }
+      if (done.triggerDragging) t->raise(TriggerType::EndDrag, pe);
+    }
   }
 }
 

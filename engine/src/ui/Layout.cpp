@@ -57,6 +57,27 @@ Rect RectTransform::screenRect() const {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+namespace {
+void ensureLaidOut(const RectTransform& r) {
+  if (r.laidOut()) return;
+  if (auto* es = EventSystem::current()) es->layout();
+}
+}  // namespace
+
+Vec2 RectTransform::screenPosition() const {
+  ensureLaidOut(*this);
+  Vec2 pivotInParent = rect_.min() + pivot * rect_.size() + (anchoredPosition - laidOutAt_);
+  return apply(parentToScreen_, pivotInParent);
+}
+
+void RectTransform::setScreenPosition(Vec2 p) {
+  Vec2 now = screenPosition();
+  // Undo the parents' scale and rotation (the linear part) on the pixel move.
+  glm::mat2 linear{Vec2(parentToScreen_[0]), Vec2(parentToScreen_[1])};
+  if (glm::determinant(linear) == 0.f) return;
+  anchoredPosition += glm::inverse(linear) * (p - now);
+}
+
 Vec2 RectTransform::screenCenter() const { return apply(toScreen_, rect_.center()); }
 
 Vec2 RectTransform::screenToLocal(Vec2 p) const { return apply(glm::inverse(toScreen_), p); }

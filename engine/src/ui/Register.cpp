@@ -13,8 +13,10 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputScript.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/input/Input.h"
 #include "engine/ui/SceneLink.h"
 #include "engine/ui/ScrollRect.h"
@@ -116,6 +118,8 @@ const char* const kAnchors[] = {"UpperLeft",  "UpperCenter",  "UpperRight", "Mid
 const char* const kFontStyles[] = {"Normal", "Bold", "Italic", "BoldItalic"};
 const char* const kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
 const char* const kMovements[] = {"Unrestricted", "Elastic", "Clamped"};
+const char* const kGridConstraints[] = {"Flexible", "FixedColumnCount", "FixedRowCount"};
+const char* const kFitModes[] = {"Unconstrained", "MinSize", "PreferredSize"};
 }  // namespace
 
 bool FieldCodec<ui::ImageType>::read(ui::ImageType& out, const Json& j, LoadContext&, std::string& err) {
@@ -135,6 +139,12 @@ bool FieldCodec<ui::SliderDirection>::read(ui::SliderDirection& out, const Json&
 }
 bool FieldCodec<ui::MovementType>::read(ui::MovementType& out, const Json& j, LoadContext&, std::string& err) {
   return readEnum(out, j, kMovements, err);
+}
+bool FieldCodec<ui::GridConstraint>::read(ui::GridConstraint& out, const Json& j, LoadContext&, std::string& err) {
+  return readEnum(out, j, kGridConstraints, err);
+}
+bool FieldCodec<ui::FitMode>::read(ui::FitMode& out, const Json& j, LoadContext&, std::string& err) {
+  return readEnum(out, j, kFitModes, err);
 }
 
 namespace modules {
@@ -251,6 +261,45 @@ void register_ui() {
       .field("onValueChanged", &ScrollRect::onValueChanged)
       .method("SetHorizontalNormalizedPosition", &ScrollRect::setHorizontalNormalizedPosition)
       .method("SetVerticalNormalizedPosition", &ScrollRect::setVerticalNormalizedPosition);
+  registerType<LayoutElement>("LayoutElement")
+      .field("ignoreLayout", &LayoutElement::ignoreLayout)
+      .field("minWidth", &LayoutElement::minWidth)
+      .field("minHeight", &LayoutElement::minHeight)
+      .field("preferredWidth", &LayoutElement::preferredWidth)
+      .field("preferredHeight", &LayoutElement::preferredHeight)
+      .field("flexibleWidth", &LayoutElement::flexibleWidth)
+      .field("flexibleHeight", &LayoutElement::flexibleHeight);
+  registerType<LayoutGroup>("LayoutGroup")
+      .field("paddingLeft", &LayoutGroup::paddingLeft)
+      .field("paddingRight", &LayoutGroup::paddingRight)
+      .field("paddingTop", &LayoutGroup::paddingTop)
+      .field("paddingBottom", &LayoutGroup::paddingBottom)
+      .field("childAlignment", &LayoutGroup::childAlignment);
+  registerType<LinearLayoutGroup>("LinearLayoutGroup")
+      .base<LayoutGroup>()
+      .field("spacing", &LinearLayoutGroup::spacing)
+      .field("childControlWidth", &LinearLayoutGroup::childControlWidth)
+      .field("childControlHeight", &LinearLayoutGroup::childControlHeight)
+      .field("childForceExpandWidth", &LinearLayoutGroup::childForceExpandWidth)
+      .field("childForceExpandHeight", &LinearLayoutGroup::childForceExpandHeight);
+  registerType<HorizontalLayoutGroup>("HorizontalLayoutGroup").base<LinearLayoutGroup>();
+  registerType<VerticalLayoutGroup>("VerticalLayoutGroup").base<LinearLayoutGroup>();
+  registerType<GridLayoutGroup>("GridLayoutGroup")
+      .base<LayoutGroup>()
+      .field("cellSize", &GridLayoutGroup::cellSize)
+      .field("spacing", &GridLayoutGroup::spacing)
+      .field("constraint", &GridLayoutGroup::constraint)
+      .field("constraintCount", &GridLayoutGroup::constraintCount);
+  registerType<ContentSizeFitter>("ContentSizeFitter")
+      .field("horizontalFit", &ContentSizeFitter::horizontalFit)
+      .field("verticalFit", &ContentSizeFitter::verticalFit);
+  registerType<EventTrigger>("EventTrigger")
+      .field("pointerDown", &EventTrigger::pointerDown)
+      .field("pointerUp", &EventTrigger::pointerUp)
+      .field("pointerClick", &EventTrigger::pointerClick)
+      .field("beginDrag", &EventTrigger::beginDrag)
+      .field("drag", &EventTrigger::drag)
+      .field("endDrag", &EventTrigger::endDrag);
   registerType<SteeringWheel>("SteeringWheel")
       .field("maxAngle", &SteeringWheel::maxAngle)
       .field("returnSpeed", &SteeringWheel::returnSpeed)

@@ -572,6 +572,45 @@ TEST(TypewriterTest, Table) {
   }
 }
 
+// Rich-text tags take no typing time and never show half written; tags open
+// after the typed part are closed so the old text behind is not styled.
+TEST(TypewriterTest, RichTextTagsAreZeroWidth) {
+  struct Case {
+    std::string from, to;
+    float progress;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", "<b>Hi</b>", 0.f, ""},
+      {"", "<b>Hi</b>", 0.5f, "<b>H</b>"},
+      {"", "<b>Hi</b>", 1.f, "<b>Hi</b>"},
+      {"", "<b>Hi</b>!", 0.67f, "<b>Hi</b>"},
+      {"", "A<color=#FF0000>BC</color>D", 0.25f, "A"},
+      {"", "A<color=#FF0000>BC</color>D", 0.5f, "A<color=#FF0000>B</color>"},
+      {"", "A<color=#FF0000>BC</color>D", 0.75f, "A<color=#FF0000>BC</color>"},
+      {"old text", "<color=\"red\">NEW</color>", 0.34f, "<color=\"red\">N</color>ld text"},
+      {"", "Read <link=\"privacy\"><color=#3080FF>policy</color></link>", 0.7f,
+       "Read <link=\"privacy\"><color=#3080FF>po</color></link>"},
+      {"", "<i><size=40>ab</size></i>", 0.5f, "<i><size=40>a</size></i>"},
+      // Not tags the Text component knows: typed as letters.
+      {"", "a<3 b", 0.6f, "a<3"},
+      {"", "<u>x</u>", 0.25f, "<u"},
+      {"", "<color=>x", 0.25f, "<c"},
+  };
+  for (const auto& c : cases) {
+    uint32_t rng = 1;
+    EXPECT_EQ(tween::typewriterText(c.from, c.to, c.progress, ScrambleMode::None, "", rng, true), c.expected)
+        << c.to << " at " << c.progress;
+  }
+  // Scrambled characters stand only for the untyped letters, not for tags.
+  uint32_t rng = 1;
+  std::string scrambled = tween::typewriterText("", "<b>1234</b>", 0.5f, ScrambleMode::Numerals, "", rng, true);
+  EXPECT_EQ(scrambled.substr(0, 9), "<b>12</b>");
+  EXPECT_EQ(scrambled.size(), 11u) << scrambled;
+  // Plain strings keep treating '<' as a letter.
+  EXPECT_EQ(tween::typewriterText("", "<b>Hi</b>", 0.34f, ScrambleMode::None, "", rng), "<b>");
+}
+
 TEST_F(TweenTest, TextTweenTypesOverTime) {
   std::string shown = "old";
   tween::text([&] { return shown; }, [&](const std::string& s) { shown = s; }, "NEW TEXT", 0.8f);

@@ -72,11 +72,15 @@ std::vector<Vec3> shakePoints(float duration, Vec3 strength, const ShakeOptions&
 // Typewriter: the end text appears one character (UTF-8 code point) at a
 // time over what was there; with scrambling the part not yet written shows
 // random characters of the chosen kind instead of the old text.
+// With richText the Text component's tags (<b>, <i>, <color=..>, <size=..>,
+// <link=..> and their closers) take no time and appear whole, never half
+// typed; tags still open after the typed part are closed before the rest.
 Tween text(std::function<std::string()> get, std::function<void(const std::string&)> set, std::string endText,
-           float duration, ScrambleMode scramble = ScrambleMode::None, std::string scrambleChars = {});
+           float duration, ScrambleMode scramble = ScrambleMode::None, std::string scrambleChars = {},
+           bool richText = false);
 // The text shown at progress 0..1 (what the tween sets), for a given random source.
 std::string typewriterText(const std::string& from, const std::string& to, float progress, ScrambleMode scramble,
-                           const std::string& scrambleChars, uint32_t& rng);
+                           const std::string& scrambleChars, uint32_t& rng, bool richText = false);
 
 }  // namespace tween
 }  // namespace engine

@@ -73,6 +73,14 @@ inline Tween anchorPos(ui::RectTransform& r, Vec2 end, float duration, bool snap
              [](ui::RectTransform& x, Vec2 v) { x.setAnchoredPosition(v); }, end, duration)
       .setSnapping(snapping);
 }
+// Moves a widget's pivot to a screen pixel (origin bottom-left), whatever the
+// canvas scale; with snapping it stays on whole pixels on the way.
+inline Tween screenPos(ui::RectTransform& r, Vec2 endPixel, float duration, bool snapping = false) {
+  return detail_ui::widgetTween(
+             r, [](ui::RectTransform& x) { return x.screenPosition(); },
+             [](ui::RectTransform& x, Vec2 v) { x.setScreenPosition(v); }, endPixel, duration)
+      .setSnapping(snapping);
+}
 // Shakes a widget around where it stands (see tween::shakePosition); it ends
 // where it started.
 inline Tween shakeAnchorPos(ui::RectTransform& r, float duration, Vec2 strength, ShakeOptions options = {}) {
@@ -107,15 +115,17 @@ inline Tween shakeAnchorPos(ui::RectTransform& r, float duration, Vec2 strength,
       .setTarget(static_cast<const Object*>(&r));
 }
 
-// Typewriter text (see tween::text).
+// Typewriter text (see tween::text); rich-text tags appear whole when the
+// Text shows rich text.
 inline Tween text(ui::Text& t, std::string endText, float duration, ScrambleMode scramble = ScrambleMode::None,
                   std::string scrambleChars = {}) {
   Ref<ui::Text> ref(&t);
+  bool rich = t.richText;
   return text([ref]() { return ref ? ref->getText() : std::string(); },
               [ref](const std::string& s) {
                 if (ui::Text* p = ref.get()) p->setText(s);
               },
-              std::move(endText), duration, scramble, std::move(scrambleChars))
+              std::move(endText), duration, scramble, std::move(scrambleChars), rich)
       .setTarget(static_cast<const Object*>(&t));
 }
 

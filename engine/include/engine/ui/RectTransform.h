@@ -62,13 +62,23 @@ class RectTransform : public UiBehaviour {
   // Screen point -> this rectangle's frame (canvas units).
   Vec2 screenToLocal(Vec2 p) const;
   Canvas* canvas() const { return canvas_; }
+
+  // The pivot's position in screen pixels (origin bottom-left), under any
+  // canvas scale and parents' scale and rotation. Moves made since the last
+  // layout (anchoredPosition) are included, so a set is read back at once.
+  // Lays the UI out first when this rectangle never was.
+  Vec2 screenPosition() const;
+  // Moves the rectangle (its anchoredPosition) so its pivot is at this
+  // screen pixel.
+  void setScreenPosition(Vec2 screenPixel);
   // Laid out at least once and under an active canvas.
   bool laidOut() const { return canvas_ != nullptr; }
 
   // Internal: written by the layout pass.
-  void setLayout(const Rect& r, const Affine2& m, Canvas* c) {
+  void setLayout(const Rect& r, const Affine2& m, const Affine2& parentToScreen, Canvas* c) {
     rect_ = r;
     toScreen_ = m;
+    parentToScreen_ = parentToScreen;
     canvas_ = c;
     laidOutAt_ = anchoredPosition;
   }
@@ -79,6 +89,7 @@ class RectTransform : public UiBehaviour {
  private:
   Rect rect_;
   Affine2 toScreen_{1.f};
+  Affine2 parentToScreen_{1.f};  // the parent's frame -> screen pixels
   Canvas* canvas_ = nullptr;
   Vec2 laidOutAt_{0, 0};
 };

@@ -9,6 +9,7 @@
 namespace engine::ui {
 
 class RectTransform;
+struct Rect;
 
 struct PointerEvent {
   int fingerId = 0;
@@ -45,6 +46,9 @@ class UiBehaviour : public Behaviour {
   // After this object's rectangle is placed and before its children are
   // (a slider places its fill and handle here).
   virtual void layoutChildren() {}
+  // Before this object's rectangle is placed in `parentRect` (a content size
+  // fitter sets the size here).
+  virtual void fitSize(const Rect& parentRect) { (void)parentRect; }
 
   // Interactable as far as the enclosing canvas groups allow (last layout).
   bool groupsAllowInteraction() const { return groupInteractable_; }
