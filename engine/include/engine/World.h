@@ -53,6 +53,9 @@ class System {
   // After destroys and scene changes at the end of the frame (screenshots).
   virtual void endFrame() {}
   virtual void sceneLoaded(Scene& /*scene*/) {}
+  // A transform got a new parent (its children moved with it). Called only
+  // when that happens, so systems that care keep no per-frame check.
+  virtual void hierarchyChanged(Transform& /*moved*/) {}
   // Higher runs first within each hook.
   virtual int order() const { return 0; }
 };
@@ -130,6 +133,8 @@ class World {
   void deactivateComponent(Component* c, bool objectDeactivating);
   // Frees a tree now (scene unloads, failed loads), with OnDisable and OnDestroy.
   void destroyImmediate(Object* object);
+  // Tells the systems a transform was re-parented.
+  void hierarchyChanged(Transform& moved);
 
   // ---- routines and delayed calls ----
   RoutineHandle startRoutine(Behaviour* owner, Routine routine);

@@ -144,6 +144,8 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
   }
   markDirty();
   owner_->refreshActive(parent ? parent->owner_->activeInHierarchy() : true);
+  // Physics re-files the colliders of the moved subtree under their new body.
+  if (World* w = World::currentOrNull()) w->hierarchyChanged(*this);
 }
 
 Transform* Transform::find(std::string_view path) const {

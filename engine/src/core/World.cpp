@@ -142,6 +142,11 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
   return raw;
 }
 
+void World::hierarchyChanged(Transform& moved) {
+  for (auto& s : systems_)
+    if (s) s->hierarchyChanged(moved);
+}
+
 void World::activateComponent(Component* c) {
   GameObject* g = c->gameObject();
   if (!g || c->destroyed_ || c->destroyRequested_ || !g->activeInHierarchy_) return;

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -47,6 +48,9 @@ struct NavMeshAgent::State {
   int cornerCount = 0;
   float remaining = 0;
   bool endInSight = false;
+  int plans = 0;
+  // A dynamic body on the object, made kinematic while the agent moves it.
+  Ref<Rigidbody> body;
 
   State() { corridor.init(nav::kMaxPathPolys); }
 };
@@ -67,14 +71,34 @@ void NavMeshAgent::OnEnable() {
   s->addAgent(this);
   // Stand on a mesh at once when there is one, so code that runs right after
   // enabling (spawning, then setDestination) finds the agent on it.
-  place(*s, transform().position() - Vec3(0, baseOffset, 0));
+  place(*s, transform().position() - Vec3(0, baseOffset, 0), updatePosition);
+  takeBody();
 }
 
 void NavMeshAgent::OnDisable() {
+  releaseBody();
   if (state_->system) state_->system->removeAgent(this);
   state_->system = nullptr;
   drop();
   state_->velocity = Vec3(0.f);
+}
+
+void NavMeshAgent::takeBody() {
+  if (!updatePosition || state_->body) return;
+  Rigidbody* r = getComponent<Rigidbody>();
+  if (!r || !r->isActiveAndEnabled() || r->isKinematic()) return;
+  state_->body = r;
+  r->setIsKinematic(true);
+}
+
+void NavMeshAgent::releaseBody() {
+  Rigidbody* r = state_->body.get();
+  state_->body.reset();
+  if (!r || r->destroyRequested()) return;
+  // The body carries on at the agent's last velocity.
+  Vec3 v = velocity();
+  r->setIsKinematic(false);
+  r->setVelocity(v);
 }
 
 void NavMeshAgent::OnDestroy() {
@@ -101,7 +125,7 @@ uint32_t NavMeshAgent::navMesh() const {
   return isOnNavMesh() ? state_->mesh : 0;
 }
 
-bool NavMeshAgent::place(NavMeshSystem& system, const Vec3& world) {
+bool NavMeshAgent::place(NavMeshSystem& system, const Vec3& world, bool moveTransform) {
   Vec3 ext(std::max(radius * 2.f, 1.f), std::max(height, 1.f), std::max(radius * 2.f, 1.f));
   Vec3 local;
   uint64_t ref = 0;
@@ -113,7 +137,7 @@ bool NavMeshAgent::place(NavMeshSystem& system, const Vec3& world) {
   state_->mesh = p->id;
   state_->cornerCount = 0;
   state_->remaining = 0;
-  writeTransform(*p);
+  if (moveTransform) writeTransform(*p);
   return true;
 }
 
@@ -143,6 +167,7 @@ void NavMeshAgent::plan(NavMeshSystem& system) {
   s.pending = false;
   NavMeshSystem::Placed* p = system.placed(s.mesh);
   if (!p) return;
+  ++s.plans;
   float end[3], start[3];
   toDt(s.target, end);
   dtVcopy(start, s.corridor.getPos());
@@ -204,32 +229,55 @@ void NavMeshAgent::writeTransform(NavMeshSystem::Placed& mesh) {
   state_->wroteTransform = true;
 }
 
+bool NavMeshAgent::replaceAt(NavMeshSystem& system, const Vec3& here) {
+  State& s = *state_;
+  bool had = s.hasPath;
+  Vec3 target = s.target;
+  uint32_t mesh = s.mesh;
+  if (!place(system, here - Vec3(0, baseOffset, 0), updatePosition)) {
+    drop();
+    return false;
+  }
+  if (s.mesh != mesh) {
+    // Another mesh: the old destination means nothing on it.
+    s.hasPath = false;
+    s.pending = false;
+  } else if (had) {
+    s.target = target;
+    s.pending = true;
+  }
+  return true;
+}
+
 void NavMeshAgent::step(NavMeshSystem& system, float dt) {
   State& s = *state_;
+  if (updatePosition)
+    takeBody();
+  else if (s.body)
+    releaseBody();
   NavMeshSystem::Placed* p = s.mesh ? system.placed(s.mesh) : nullptr;
   if (s.mesh && !p) drop();
   Vec3 here = transform().position();
   if (!p) {
-    if (!place(system, here - Vec3(0, baseOffset, 0))) return;
+    if (!place(system, here - Vec3(0, baseOffset, 0), updatePosition)) return;
     p = system.placed(s.mesh);
+  } else if (!updatePosition) {
+    // Game code moves the object: the agent takes its place, sliding along
+    // the mesh, and plans again only when it was put somewhere far away.
+    float gap = glm::distance(here, nextPosition());
+    if (gap > resyncDistance) {
+      if (!replaceAt(system, here)) return;
+      p = system.placed(s.mesh);
+    } else if (gap > kMovedByHand) {
+      float at[3];
+      toDt(p->toLocal(here - Vec3(0, baseOffset, 0)), at);
+      s.corridor.movePosition(at, p->query, &p->filter);
+      refreshCorners(*p);
+    }
   } else if (s.wroteTransform && glm::distance(here, s.written) > kMovedByHand) {
     // Put somewhere by hand: stand there and plan again to the same end.
-    bool had = s.hasPath;
-    Vec3 target = s.target;
-    uint32_t mesh = s.mesh;
-    if (!place(system, here - Vec3(0, baseOffset, 0))) {
-      drop();
-      return;
-    }
+    if (!replaceAt(system, here)) return;
     p = system.placed(s.mesh);
-    if (s.mesh != mesh) {
-      // Another mesh: the old destination means nothing on it.
-      s.hasPath = false;
-      s.pending = false;
-    } else if (had) {
-      s.target = target;
-      s.pending = true;
-    }
   }
   if (s.pending) plan(system);
   if (dt <= 0) return;
@@ -281,7 +329,7 @@ void NavMeshAgent::step(NavMeshSystem& system, float dt) {
     s.corridor.optimizePathVisibility(&s.corners[3], std::max(radius, 0.5f) * 30.f, p->query, &p->filter);
   }
   refreshCorners(*p);
-  writeTransform(*p);
+  if (updatePosition) writeTransform(*p);
 
   if (updateRotation && horizontalLength(s.velocity) > 0.05f && angularSpeed > 0) {
     Vec3 v = p->dirToWorld(s.velocity);
@@ -373,7 +421,18 @@ bool NavMeshAgent::warp(const Vec3& position) {
   if (!s->nearest(position - Vec3(0, baseOffset, 0), ext, local, ref)) return false;
   drop();
   state_->velocity = Vec3(0.f);
-  return place(*s, position - Vec3(0, baseOffset, 0));
+  // A warp moves the object too, whether or not the agent drives it.
+  return place(*s, position - Vec3(0, baseOffset, 0), true);
+}
+
+Vec3 NavMeshAgent::nextPosition() const {
+  NavMeshSystem::Placed* p = isOnNavMesh() ? state_->system->placed(state_->mesh) : nullptr;
+  if (!p) return transform().position();
+  return p->toWorld(fromDt(state_->corridor.getPos())) + Vec3(0, baseOffset, 0);
+}
+
+int NavMeshAgent::planCount() const {
+  return state_->plans;
 }
 
 }  // namespace engine

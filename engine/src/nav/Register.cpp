@@ -22,7 +22,9 @@ void register_nav() {
       .field("radius", &NavMeshAgent::radius)
       .field("height", &NavMeshAgent::height)
       .field("baseOffset", &NavMeshAgent::baseOffset)
+      .field("updatePosition", &NavMeshAgent::updatePosition)
       .field("updateRotation", &NavMeshAgent::updateRotation)
+      .field("resyncDistance", &NavMeshAgent::resyncDistance)
       .field("avoidancePriority", &NavMeshAgent::avoidancePriority)
       .field("isStopped", &NavMeshAgent::isStopped)
       .method("ResetPath", &NavMeshAgent::resetPath);

@@ -87,6 +87,24 @@ struct PhysicsSystem::Filter : btOverlapFilterCallback {
   }
 };
 
+// Bullet's world with a say around the constraint solver: bodies locked
+// about their own axes lose the turning the forces and contacts gave them
+// there, before the solver (so contacts see the body as it will move) and
+// after it (so nothing the contacts did rolls it).
+class PhysicsSystem::LockingWorld : public btDiscreteDynamicsWorld {
+ public:
+  LockingWorld(PhysicsSystem* s, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* c, btCollisionConfiguration* cfg)
+      : btDiscreteDynamicsWorld(d, b, c, cfg), system_(s) {}
+  void solveConstraints(btContactSolverInfo& info) override {
+    system_->holdLocalLocks(false);
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    system_->holdLocalLocks(true);
+  }
+
+ private:
+  PhysicsSystem* system_;
+};
+
 PhysicsSystem::LayerTable::LayerTable() {
   names[0] = "Default";
   names[1] = "TransparentFX";
@@ -101,7 +119,7 @@ PhysicsSystem::PhysicsSystem(World& world) : owner_(world) {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<LockingWorld>(this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
   // Static colliders never move on their own; we refresh the boxes of the
   // ones game code moves, so Bullet need not refresh every box every step.
@@ -243,6 +261,14 @@ void PhysicsSystem::colliderShapeChanged(Collider* c) {
     p->attached = false;
     colliderEnabled(c);
   }
+}
+
+void PhysicsSystem::hierarchyChanged(Transform& moved) {
+  // Only noted here; the subtree is walked at the next sync (colliders
+  // already queued are skipped, so a subtree noted twice costs one walk more).
+  GameObject* g = moved.gameObject();
+  if (!reparented_.empty() && reparented_.back().get() == g) return;
+  reparented_.emplace_back(g);
 }
 
 void PhysicsSystem::bodyEnabled(Rigidbody* r) {
@@ -614,6 +640,24 @@ void PhysicsSystem::syncPending() {
     b->needsRebuild = true;
   }
   pendingBodies_.clear();
+  // Colliders of re-parented subtrees are resolved again like new ones; the
+  // ones whose nearest body did not change stay as they are.
+  for (auto& ref : reparented_) {
+    GameObject* root = ref.get();
+    if (!root || root->destroyRequested()) continue;
+    root->walk(false, [&](const GameObject& g) {
+      for (Collider* c : g.getComponents<Collider>()) {
+        if (!liveComponent(c) || !c->proxy_ || c->proxy_->system != this) continue;
+        ColliderProxy* p = c->proxy_.get();
+        if (!p->queued) {
+          p->queued = true;
+          pendingColliders_.emplace_back(c);
+        }
+      }
+      return true;
+    });
+  }
+  reparented_.clear();
   for (size_t i = 0; i < pendingColliders_.size(); ++i) {
     Collider* c = pendingColliders_[i].get();
     if (!c || !c->proxy_) continue;
@@ -624,6 +668,8 @@ void PhysicsSystem::syncPending() {
     BodyProxy* owner = resolveOwner(c);
     if (owner && owner->bodyIndex < 0) continue;  // body is queued behind; it collects us
     if (p->attached && p->owner == owner) continue;
+    // Changing owner: whatever rested on it must not hang in the air.
+    if (p->attached) wakeTouching(c);
     detachCollider(p);
     attachCollider(p, owner);
   }
@@ -754,6 +800,45 @@ void PhysicsSystem::writeBodiesOut() {
   }
 }
 
+void PhysicsSystem::holdLocalLocks(bool afterSolve) {
+  for (BodyProxy* b : bodies_) {
+    Rigidbody* r = b->body;
+    if (!r->freezeRotationInLocalFrame_ || !(r->constraints_ & FreezeRotation) || !b->inWorld || r->isKinematic_) continue;
+    btRigidBody* rb = b->rb.get();
+    if (!rb->isActive()) continue;
+    const int bits[3] = {FreezeRotationX, FreezeRotationY, FreezeRotationZ};
+    if (afterSolve) {
+      // The solver's penetration recovery turns bodies directly; take back
+      // the part of that turn about the locked axes.
+      btQuaternion delta = rb->getWorldTransform().getRotation() * b->lockRot.inverse();
+      btMatrix3x3 basis(b->lockRot);
+      for (int i = 0; i < 3; ++i) {
+        if (!(r->constraints_ & bits[i])) continue;
+        btVector3 axis = basis.getColumn(i);
+        btVector3 v(delta.x(), delta.y(), delta.z());
+        btVector3 along = axis * axis.dot(v);
+        btQuaternion twist(along.x(), along.y(), along.z(), delta.w());
+        if (twist.length2() < 1e-12f) continue;
+        twist.normalize();
+        delta = delta * twist.inverse();
+      }
+      btTransform w = rb->getWorldTransform();
+      w.setRotation((delta * b->lockRot).normalized());
+      rb->setWorldTransform(w);
+    } else {
+      b->lockRot = rb->getWorldTransform().getRotation();
+    }
+    btMatrix3x3 basis = rb->getWorldTransform().getBasis();
+    btVector3 w = rb->getAngularVelocity();
+    for (int i = 0; i < 3; ++i) {
+      if (!(r->constraints_ & bits[i])) continue;
+      btVector3 axis = basis.getColumn(i);
+      w -= axis * axis.dot(w);
+    }
+    rb->setAngularVelocity(w);
+  }
+}
+
 void PhysicsSystem::fixedStep(float dt) {
   PhysicsSystem* prev = gActive;
   gActive = this;
@@ -855,13 +940,16 @@ void sendCollision(Collider* self, const Collision& col, Phase phase) {
   }
 }
 
+// The other side is the object carrying its body when it has one (a machine
+// of many child colliders reports as its root, with that root's tag), else
+// the collider's own object; `collider` stays the part that touched.
 Collision describeOther(Collider* other) {
   Collision c;
   c.collider = other;
   if (other) {
     c.rigidbody = other->attachedRigidbody();
-    c.gameObject = other->gameObject();
-    c.transform = &other->gameObject()->transform();
+    c.gameObject = c.rigidbody ? c.rigidbody->gameObject() : other->gameObject();
+    c.transform = &c.gameObject->transform();
   }
   return c;
 }

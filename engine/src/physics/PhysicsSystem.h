@@ -81,6 +81,8 @@ struct BodyProxy {
   Quat moveRot{1, 0, 0, 0};
   bool moveRotSet = false, movePosSet = false;
   int bodyIndex = -1;
+  // Orientation before the solver, for rotation locks about the body's axes.
+  btQuaternion lockRot{0, 0, 0, 1};
 };
 
 }  // namespace detail
@@ -93,6 +95,7 @@ class PhysicsSystem final : public System {
   static PhysicsSystem* current();
 
   void fixedStep(float dt) override;
+  void hierarchyChanged(Transform& moved) override;
   int order() const override { return 100; }
 
   btDiscreteDynamicsWorld* dynamicsWorld() { return world_.get(); }
@@ -107,6 +110,8 @@ class PhysicsSystem final : public System {
 
   // Creates what was enabled since the last step.
   void syncPending();
+  // Rotation locks about bodies' own axes, around the solver of each step.
+  void holdLocalLocks(bool afterSolve);
 
   // Queries.
   struct RayOptions {
@@ -176,6 +181,7 @@ class PhysicsSystem final : public System {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   struct Filter;
   std::unique_ptr<Filter> filter_;
+  class LockingWorld;
   // Static colliders (solid and trigger), packed so the per-step scan for
   // moved ones touches as little memory as possible.
   struct StaticSlot {
@@ -188,6 +194,9 @@ class PhysicsSystem final : public System {
   std::vector<detail::BodyProxy*> bodies_;
   std::vector<Ref<Collider>> pendingColliders_;
   std::vector<Ref<Rigidbody>> pendingBodies_;
+  // Roots of subtrees re-parented since the last sync: their colliders may
+  // belong to another body now.
+  std::vector<Ref<GameObject>> reparented_;
   std::map<PairKey, PairState> pairs_;
   LayerTable layers_;
   bool matrixChanged_ = false;

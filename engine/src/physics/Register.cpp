@@ -19,6 +19,7 @@ struct PhysicsRegistration {
         .field("useGravity", &Rigidbody::useGravity_)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("constraints", &Rigidbody::constraints_)
+        .field("freezeRotationInLocalFrame", &Rigidbody::freezeRotationInLocalFrame_)
         .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass_)
         .field("centerOfMass", &Rigidbody::centerOfMass_)
         .method("WakeUp", &Rigidbody::wakeUp)

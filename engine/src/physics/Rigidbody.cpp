@@ -58,8 +58,13 @@ void Rigidbody::applyProperties() {
   }
   rb->setLinearFactor(btVector3((constraints_ & FreezePositionX) ? 0.f : 1.f, (constraints_ & FreezePositionY) ? 0.f : 1.f,
                                 (constraints_ & FreezePositionZ) ? 0.f : 1.f));
-  rb->setAngularFactor(btVector3((constraints_ & FreezeRotationX) ? 0.f : 1.f, (constraints_ & FreezeRotationY) ? 0.f : 1.f,
-                                 (constraints_ & FreezeRotationZ) ? 0.f : 1.f));
+  // Locks about the body's own axes are held by the physics system each
+  // step; Bullet's angular factor can only lock world axes.
+  if (freezeRotationInLocalFrame_)
+    rb->setAngularFactor(btVector3(1, 1, 1));
+  else
+    rb->setAngularFactor(btVector3((constraints_ & FreezeRotationX) ? 0.f : 1.f, (constraints_ & FreezeRotationY) ? 0.f : 1.f,
+                                   (constraints_ & FreezeRotationZ) ? 0.f : 1.f));
   if (!isKinematic_ && useGravity_) {
     rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     if (proxy_->system) rb->setGravity(proxy_->system->dynamicsWorld()->getGravity());
@@ -98,6 +103,10 @@ void Rigidbody::setConstraints(int constraints) {
   constraints_ = constraints & FreezeAll;
   applyProperties();
 }
+void Rigidbody::setFreezeRotationInLocalFrame(bool local) {
+  freezeRotationInLocalFrame_ = local;
+  applyProperties();
+}
 void Rigidbody::setFreezeRotation(bool freeze) {
   setConstraints(freeze ? (constraints_ | FreezeRotation) : (constraints_ & ~FreezeRotation));
 }
@@ -118,7 +127,14 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 void Rigidbody::setAngularVelocity(const Vec3& w) {
   if (btRigidBody* rb = bodyOf(proxy_); rb && !isKinematic_) {
-    rb->setAngularVelocity(bt(w) * rb->getAngularFactor());
+    btVector3 v = bt(w) * rb->getAngularFactor();
+    if (freezeRotationInLocalFrame_) {
+      const btMatrix3x3& basis = rb->getWorldTransform().getBasis();
+      const int bits[3] = {FreezeRotationX, FreezeRotationY, FreezeRotationZ};
+      for (int i = 0; i < 3; ++i)
+        if (constraints_ & bits[i]) v -= basis.getColumn(i) * basis.getColumn(i).dot(v);
+    }
+    rb->setAngularVelocity(v);
     if (glm::length(w) > 0) rb->activate(true);
   }
 }

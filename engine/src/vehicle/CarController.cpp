@@ -84,6 +84,8 @@ void CarController::OnDisable() {
 }
 
 void CarController::teardown() {
+  tippedFor_ = 0;
+  rolledOver_ = false;
   if (!rig_) return;
   rig_.reset();
   for (WheelCollider* w : wheels_) w->grounded_ = false;
@@ -182,11 +184,12 @@ void CarController::FixedUpdate() {
   }
   if (!rig_ && !build()) return;
   readState();
+  float dt = Time::fixedDeltaTime();
+  checkRollOver(dt);
 
   Rigidbody* body = rig_->body.get();
   btRigidBody* rb = rig_->chassis;
   if (!body->isKinematic()) rb->setActivationState(DISABLE_DEACTIVATION);
-  float dt = Time::fixedDeltaTime();
 
   // Inputs.
   float steer = std::clamp(steerInput, -1.f, 1.f);
@@ -291,6 +294,29 @@ void CarController::FixedUpdate() {
   rb->setLinearVelocity(rb->getLinearVelocity() - fall);
 }
 
+bool CarController::chassisTouching() const {
+  btDispatcher* d = rig_->world->getDispatcher();
+  for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
+    btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+    if (m->getBody0() != rig_->chassis && m->getBody1() != rig_->chassis) continue;
+    for (int k = 0; k < m->getNumContacts(); ++k)
+      if (m->getContactPoint(k).getDistance() < 0.02f) return true;
+  }
+  return false;
+}
+
+void CarController::checkRollOver(float dt) {
+  // Only a tipped car with no wheel down needs the contact scan.
+  bool tipped = glm::dot(transform().up(), Vec3(0, 1, 0)) < rollOverThreshold;
+  if (tipped) {
+    for (WheelCollider* w : wheels_)
+      if (w->grounded_) tipped = false;
+  }
+  if (tipped) tipped = chassisTouching();
+  tippedFor_ = tipped ? tippedFor_ + dt : 0.f;
+  rolledOver_ = tipped && tippedFor_ >= rollOverTime - 1e-5f;
+}
+
 void CarController::LateUpdate() {
   if (!rig_) return;
   readState();
@@ -320,6 +346,8 @@ void CarController::resetVehicle() {
     body->setVelocity(Vec3(0));
     body->setAngularVelocity(Vec3(0));
   }
+  tippedFor_ = 0;
+  rolledOver_ = false;
 }
 
 void CarController::OnTriggerEnter(Collider* other) {

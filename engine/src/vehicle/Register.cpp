@@ -41,6 +41,8 @@ void register_vehicle() {
       .field("steerSpeed", &CarController::steerSpeed)
       .field("maxSpeed", &CarController::maxSpeed)
       .field("engineRunning", &CarController::engineRunning)
+      .field("rollOverThreshold", &CarController::rollOverThreshold)
+      .field("rollOverTime", &CarController::rollOverTime)
       .field("FrontLeftWheelCollider", &CarController::FrontLeftWheelCollider)
       .method("StartEngine", &CarController::startEngine)
       .method("KillEngine", &CarController::killEngine)

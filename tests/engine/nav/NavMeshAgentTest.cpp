@@ -6,6 +6,8 @@
 
 #include "NavFixtures.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -256,6 +258,145 @@ std::vector<Vec3> run() {
 
 TEST(AgentDeterminism, SameFramesSameMotion) {
   EXPECT_EQ(run(), run());
+}
+
+// ---- an agent and a rigid body on one object ----
+// A rider on the wall yard: a 1.8 m box body standing on a physics floor
+// that matches the mesh. Frames of one fixed step each.
+constexpr double kPhysicsDt = 0.02;
+
+class AgentWithBody : public Agent, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    GameObject* floor = GameObject::create("Floor");
+    floor->transform().setPosition(Vec3(0, -0.5f, 0));
+    floor->addComponent<BoxCollider>()->setSize(Vec3(30, 1, 20));
+  }
+  NavMeshAgent* rider(const Vec3& at, bool kinematic) {
+    GameObject* g = GameObject::create("Rider");
+    g->transform().setPosition(at + Vec3(0, 0.9f, 0));
+    body = g->addComponent<Rigidbody>();
+    body->setMass(70);
+    body->setIsKinematic(kinematic);
+    g->addComponent<BoxCollider>()->setSize(Vec3(0.6f, 1.8f, 0.6f));
+    auto* a = g->addComponent<NavMeshAgent>();
+    a->baseOffset = 0.9f;
+    return a;
+  }
+  Rigidbody* body = nullptr;
+};
+
+TEST_P(AgentWithBody, KinematicWhileDrivenThenPhysicsTakesOver) {
+  bool startsKinematic = GetParam();
+  NavMeshAgent* a = rider(Vec3(-12, 0, -8), startsKinematic);
+  EXPECT_TRUE(body->isKinematic()) << "held by the agent from the start";
+  ASSERT_TRUE(a->setDestination(Vec3(-12, 0, 9)));
+  testing_support::stepFrames(world, 60, kPhysicsDt);
+  EXPECT_TRUE(body->isKinematic());
+  // The body moves with the agent, and knows how fast.
+  EXPECT_GT(a->transform().position().z, -6.f);
+  EXPECT_NEAR(flatSpeed(a->velocity()), a->speed, 0.05f);
+  EXPECT_LT(glm::distance(body->velocity(), a->velocity()), 0.1f);
+
+  Vec3 lastVelocity = a->velocity();
+  a->setEnabled(false);
+  EXPECT_EQ(body->isKinematic(), startsKinematic) << "its own kind again";
+  if (startsKinematic) {
+    testing_support::stepFrames(world, 20, kPhysicsDt);
+    EXPECT_EQ(body->velocity(), Vec3(0.f));
+    return;
+  }
+  EXPECT_LT(glm::distance(body->velocity(), lastVelocity), 1e-4f) << "carries on at the agent's velocity";
+
+  // Knocked off: thrown up, it flies on along its way and lands on the floor.
+  float releasedAt = a->transform().position().z;
+  body->addForce(Vec3(0, 70 * 4.f, 0), ForceMode::Impulse);
+  float highest = 0;
+  for (int i = 0; i < 150; ++i) {
+    world.step(kPhysicsDt);
+    highest = std::max(highest, a->transform().position().y);
+  }
+  EXPECT_GT(highest, 0.9f + 0.6f);
+  // Down on the floor (standing or fallen over), at rest further on.
+  EXPECT_LT(a->transform().position().y, 0.95f);
+  EXPECT_GT(a->transform().position().y, 0.25f);
+  EXPECT_LT(glm::length(body->velocity()), 0.1f);
+  EXPECT_GT(a->transform().position().z, releasedAt + 1.f);
+
+  // Back on its feet: the agent holds the body again.
+  a->transform().setRotation(Quat(1, 0, 0, 0));
+  a->setEnabled(true);
+  EXPECT_TRUE(body->isKinematic());
+}
+
+INSTANTIATE_TEST_SUITE_P(StartingKind, AgentWithBody, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("Kinematic") : std::string("Dynamic"); });
+
+// ---- an agent that plans but leaves its Transform to game code ----
+// A car-like driver: it cannot strafe, turns at a limited rate toward the
+// agent's desired velocity and drives along its own heading.
+class Driver : public Behaviour {
+ public:
+  NavMeshAgent* agent = nullptr;
+  float topSpeed = 3.f;
+  float turnRate = 360.f;  // degrees/s
+  Vec3 lastSet{0.f};
+  void Update() override {
+    float dt = Time::deltaTime();
+    Vec3 want = agent->desiredVelocity();
+    want.y = 0;
+    if (glm::length(want) > 1e-3f) {
+      float have = std::atan2(transform().forward().x, transform().forward().z) * math::kRad2Deg;
+      float to = std::atan2(want.x, want.z) * math::kRad2Deg;
+      float turn = std::clamp(math::deltaAngle(have, to), -turnRate * dt, turnRate * dt);
+      transform().setRotation(math::angleAxis(turn, Vec3(0, 1, 0)) * transform().rotation());
+      transform().translate(transform().forward() * std::min(glm::length(want), topSpeed) * dt, true);
+    }
+    lastSet = transform().position();
+  }
+};
+
+TEST_F(Agent, LeavesItsTransformToADriverAndPlansOnlyWhenPutFarAway) {
+  GameObject* car = GameObject::create("Car");
+  car->transform().setPosition(Vec3(-10, 0, 0));
+  auto* a = car->addComponent<NavMeshAgent>();
+  a->updatePosition = false;
+  a->updateRotation = false;
+  auto* d = car->addComponent<Driver>();
+  d->agent = a;
+  ASSERT_TRUE(a->setDestination(Vec3(10, 0, 0)));
+  world.step(kDt);
+  EXPECT_EQ(a->planCount(), 1);
+
+  bool arrived = false;
+  for (int f = 0; f < 60 * 30 && !arrived; ++f) {
+    world.step(kDt);
+    Vec3 p = car->transform().position();
+    ASSERT_EQ(p, d->lastSet) << "the agent never moves it, frame " << f;
+    ASSERT_FALSE(inWall(p, 0.2f)) << "frame " << f;
+    // The agent keeps to where the driver is, a step ahead at most.
+    ASSERT_LT(flatSpeed(a->nextPosition() - p), 0.2f) << "frame " << f;
+    arrived = glm::distance(p, Vec3(10, 0, 0)) < 0.3f;
+  }
+  EXPECT_TRUE(arrived) << "ended at " << car->transform().position().x << "," << car->transform().position().z;
+  EXPECT_EQ(a->planCount(), 1) << "following the driver needs no new plan";
+  EXPECT_LT(a->remainingDistance(), 0.5f);
+
+  // Put back far away by game code: one new plan, from there.
+  a->setDestination(Vec3(-10, 0, 0));
+  world.step(kDt);
+  EXPECT_EQ(a->planCount(), 2);
+  car->transform().setPosition(Vec3(8, 0, -6));
+  world.step(kDt);
+  EXPECT_EQ(a->planCount(), 3);
+  EXPECT_LT(flatSpeed(a->nextPosition() - car->transform().position()), 0.2f);
+  EXPECT_NEAR(a->destination().x, -10, 0.05) << "the same destination";
+  // Warped: both the object and the agent move, with nothing to plan.
+  ASSERT_TRUE(a->warp(Vec3(-6, 0, -6)));
+  EXPECT_LT(flatSpeed(car->transform().position() - Vec3(-6, 0, -6)), 0.05f);
+  EXPECT_EQ(a->nextPosition(), car->transform().position());
+  world.step(kDt);
+  EXPECT_EQ(a->planCount(), 3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Collision callbacks: the first contact seen from each side, the relative
 // velocity of the impact, stays while resting, exit when separated, and the
-// member collider of a compound body that actually touched.
+// member collider of a compound body that actually touched, and who the
+// other side is (the object carrying its body, else the collider's object).
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsFixture.h"
 
@@ -95,6 +96,85 @@ TEST_F(CollisionTest, BounceAndFrictionAverageBothColliders) {
   // Fully elastic pair climbs back near its start; the half-elastic one less.
   EXPECT_GT(best[0], 2.4f);
   EXPECT_LT(best[1], best[0] - 0.5f);
+}
+
+// The other side of a contact is the object that carries the other body (a
+// machine of child colliders reports as its root), or the collider's own
+// object when it has no body; `collider` is always the part that touched.
+struct OtherSideCase {
+  const char* name;
+  // Where the collider the probe lands on sits, from the root down; the
+  // collider is on the last object. 'K' marks an object with a kinematic
+  // body, '-' a plain one.
+  std::vector<std::pair<const char*, char>> chain;
+  const char* expectedObject;
+  const char* expectedBody;  // object of the expected body, or "" for none
+};
+
+class OtherSideTest : public CollisionTest, public ::testing::WithParamInterface<OtherSideCase> {};
+
+TEST_P(OtherSideTest, IsTheObjectCarryingTheBody) {
+  const OtherSideCase& tc = GetParam();
+  GameObject* parent = nullptr;
+  for (auto [name, kind] : tc.chain) {
+    GameObject* g = GameObject::create(name, parent);
+    g->setTag(std::string("Tag") + name);
+    if (kind == 'K') g->addComponent<Rigidbody>()->setIsKinematic(true);
+    parent = g;
+  }
+  GameObject* part = parent;
+  auto* partCollider = part->addComponent<BoxCollider>();
+  partCollider->setSize(Vec3(4, 1, 4));
+  GameObject* probe = box("Probe", Vec3(0, 1.5f, 0), Vec3(1, 1, 1), 1);
+  auto* log = probe->addComponent<EventLog>();
+  step(30);
+
+  ASSERT_GE(log->count("CollisionEnter"), 1);
+  const Collision& c = log->first("CollisionEnter")->collision;
+  EXPECT_EQ(c.collider, partCollider);
+  ASSERT_NE(c.gameObject, nullptr);
+  EXPECT_EQ(c.gameObject->name(), tc.expectedObject);
+  EXPECT_EQ(c.gameObject->tag(), std::string("Tag") + tc.expectedObject);
+  EXPECT_EQ(c.transform, &c.gameObject->transform());
+  if (*tc.expectedBody) {
+    ASSERT_NE(c.rigidbody, nullptr);
+    EXPECT_EQ(c.rigidbody->gameObject()->name(), tc.expectedBody);
+  } else {
+    EXPECT_EQ(c.rigidbody, nullptr);
+  }
+
+  // The exit names the same side.
+  probe->transform().setPosition(Vec3(0, 10, 0));
+  step(2);
+  ASSERT_EQ(log->count("CollisionExit"), 1);
+  EXPECT_EQ(log->first("CollisionExit")->collision.gameObject, c.gameObject);
+  EXPECT_EQ(log->first("CollisionExit")->collision.collider, partCollider);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OtherSideTest,
+    ::testing::Values(OtherSideCase{"StaticOnItsOwn", {{"Rock", '-'}}, "Rock", ""},
+                      OtherSideCase{"StaticUnderAPlainParent", {{"Wall", '-'}, {"Brick", '-'}}, "Brick", ""},
+                      OtherSideCase{"BodyWithItsOwnCollider", {{"Cart", 'K'}}, "Cart", "Cart"},
+                      OtherSideCase{"ChildColliderOfABody", {{"Machine", 'K'}, {"Frame", '-'}, {"Blade", '-'}}, "Machine",
+                                    "Machine"},
+                      OtherSideCase{"NearestBodyWins", {{"Machine", 'K'}, {"Arm", 'K'}, {"Tip", '-'}}, "Arm", "Arm"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CollisionTest, TriggerHandsOverTheColliderWhoseBodyNamesTheMachine) {
+  // Trigger callbacks get the collider itself; game code goes from it to
+  // the machine the same way a contact's gameObject does.
+  GameObject* zone = box("Zone", Vec3(0, 0.5f, 0), Vec3(4, 1, 4));
+  zone->getComponent<BoxCollider>()->setTrigger(true);
+  auto* log = zone->addComponent<EventLog>();
+  GameObject* machine = GameObject::create("Machine");
+  machine->transform().setPosition(Vec3(0, 0.5f, 0));
+  machine->addComponent<Rigidbody>()->setIsKinematic(true);
+  GameObject* blade = box("Blade", Vec3(0, 0.5f, 0), Vec3(1, 0.2f, 1), 0, machine);
+  step(2);
+  ASSERT_EQ(log->count("TriggerEnter"), 1);
+  EXPECT_EQ(log->first("TriggerEnter")->other, "Blade");
+  EXPECT_EQ(blade->getComponent<BoxCollider>()->attachedRigidbody()->gameObject(), machine);
 }
 
 }  // namespace

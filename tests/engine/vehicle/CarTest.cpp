@@ -342,5 +342,59 @@ TEST_F(CarTest, WithoutARigidbodyItLogsOnce) {
   EXPECT_TRUE(log.contains("needs a Rigidbody"));
 }
 
+// Rolled over: lying tipped on its side or roof, no wheel down, for a short
+// while. Standing on its wheels, or tumbling through the air, never counts.
+struct RollCase {
+  const char* name;
+  float rollDegrees;  // about its forward axis
+  bool rolledOver;
+};
+
+class RollOverTest : public CarTest, public ::testing::WithParamInterface<RollCase> {};
+
+TEST_P(RollOverTest, ReportsWhileLyingTipped) {
+  ground();
+  CarController* car = truck(Vec3(0, 0.8f, 0), 25);
+  step(20);
+  EXPECT_FALSE(car->rolledOver());
+  car->transform().setPosition(Vec3(0, 2.5f, 0));
+  car->transform().setEulerAngles(Vec3(0, 25, GetParam().rollDegrees));
+  step();
+  EXPECT_FALSE(car->rolledOver()) << "not the moment it tips";
+  step(150);
+  EXPECT_EQ(car->rolledOver(), GetParam().rolledOver) << "up.y " << car->transform().up().y;
+  if (GetParam().rolledOver) {
+    // Stood up again, it is not rolled over from the first step.
+    car->resetVehicle();
+    EXPECT_FALSE(car->rolledOver());
+    step(100);
+    EXPECT_FALSE(car->rolledOver());
+    EXPECT_GT(car->transform().up().y, 0.99f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, RollOverTest,
+                         ::testing::Values(RollCase{"OnItsWheels", 0, false}, RollCase{"OnItsSide", 90, true},
+                                           RollCase{"OnItsOtherSide", -90, true}, RollCase{"OnItsRoof", 180, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CarTest, TumblingThroughTheAirIsNotRolledOver) {
+  ground();
+  CarController* car = truck(Vec3(0, 40, 0));
+  step();
+  // Thrown off a ramp upside down and spinning: in the air for over two
+  // seconds, tipped most of the time, but touching nothing.
+  car->transform().setEulerAngles(Vec3(0, 0, 180));
+  car->rigidbody()->setAngularVelocity(Vec3(0, 0, 2));
+  int run = 0, longestRun = 0;
+  while (car->transform().position().y > 4.f) {
+    step();
+    ASSERT_FALSE(car->rolledOver()) << "at height " << car->transform().position().y;
+    run = car->transform().up().y < car->rollOverThreshold ? run + 1 : 0;
+    longestRun = std::max(longestRun, run);
+  }
+  EXPECT_GT(float(longestRun) * 0.02f, car->rollOverTime) << "tipped long enough to count, were it lying";
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -11,6 +11,17 @@
 // noticed on the next frame: the agent stands where it was put and plans
 // again to the same destination. Agents do not steer round each other.
 //
+// A non-kinematic Rigidbody on the agent's object is made kinematic while
+// the agent moves the object (its velocity then follows the agent, so it
+// pushes what it walks into); when the agent is disabled the body gets its
+// old kind back and keeps the agent's last velocity, so gravity and a knock
+// (a rider thrown off) take over from there.
+//
+// With updatePosition off the agent plans and steers but leaves the
+// Transform to game code (a car driven by desiredVelocity()): it simulates
+// its own position (nextPosition()) and takes the Transform's place each
+// frame, planning again only when the Transform is found far from it.
+//
 // Steady frame times give the same motion every run.
 #include <memory>
 
@@ -36,7 +47,13 @@ class NavMeshAgent : public Behaviour {
   float radius = 0.5f;  // for finding the mesh under the agent; walls keep the baked radius
   float height = 2;
   float baseOffset = 0;  // the Transform stands this far above the mesh surface
+  // Whether the agent writes its object's position and turns it toward its
+  // way. With updatePosition off it follows wherever game code puts the
+  // Transform; moved further than resyncDistance from the agent's own
+  // position, it stands there and plans again.
+  bool updatePosition = true;
   bool updateRotation = true;
+  float resyncDistance = 2;
   // Kept for the game's settings; agents do not avoid each other.
   int avoidancePriority = 50;
   // Holds the agent (it brakes at its acceleration) but keeps its path.
@@ -73,6 +90,12 @@ class NavMeshAgent : public Behaviour {
   // Moves the agent (and its Transform) at once to the mesh point nearest
   // `position`, dropping its path. False, and nothing moved, off the mesh.
   bool warp(const Vec3& position);
+  // Where the agent's own simulation has it (Transform height, with the base
+  // offset): the Transform's position unless updatePosition is off.
+  Vec3 nextPosition() const;
+  // Path searches run so far (a new destination, a re-placement); steering
+  // along a path needs none.
+  int planCount() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -84,11 +107,15 @@ class NavMeshAgent : public Behaviour {
   std::unique_ptr<State> state_;
   // One frame of movement (dt may be 0: then only paths are planned).
   void step(NavMeshSystem& system, float dt);
-  bool place(NavMeshSystem& system, const Vec3& world);
+  bool place(NavMeshSystem& system, const Vec3& world, bool moveTransform);
   void plan(NavMeshSystem& system);
   void refreshCorners(NavMeshSystem::Placed& mesh);
   void writeTransform(NavMeshSystem::Placed& mesh);
   void drop();
+  // Re-places the agent where its Transform stands, keeping its destination.
+  bool replaceAt(NavMeshSystem& system, const Vec3& here);
+  void takeBody();
+  void releaseBody();
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #pragma once
 // Base of every collider. A collider belongs to the nearest enabled Rigidbody
-// on its object or above it; without one it is static. A trigger reports
+// on its object or above it; without one it is static. Re-parenting its
+// object (or one above it) hands it to the body now above it, or makes it
+// static where it is, by the next fixed step. A trigger reports
 // OnTriggerEnter / Stay / Exit instead of colliding. Events go to the
-// components of the collider's object and of its body's object.
+// components of the collider's object and of its body's object. Trigger
+// callbacks get the other collider; its attachedRigidbody()'s object is the
+// machine it belongs to, which is what a Collision names as gameObject.
 //
 // Shape fields set from code after the collider is enabled take effect
 // through the setters (or refresh()).

@@ -22,9 +22,11 @@ struct ContactPoint {
 };
 
 struct Collision {
-  // The other side.
+  // The other side: the collider that touched and its body (may be null).
   Collider* collider = nullptr;
-  Rigidbody* rigidbody = nullptr;  // the other collider's body, may be null
+  Rigidbody* rigidbody = nullptr;
+  // The object of the other body when there is one (the root of a machine
+  // built of child colliders), else the other collider's own object.
   GameObject* gameObject = nullptr;
   Transform* transform = nullptr;
   // Velocity of the other side minus this side at the first contact, taken

@@ -30,7 +30,8 @@ enum class ForceMode {
   VelocityChange = 3,  // m/s, at once, mass ignored
 };
 
-// Per-axis freezing, world axes. Values combine as bits.
+// Per-axis freezing, world axes (rotation ones about the body's own axes
+// with Rigidbody::setFreezeRotationInLocalFrame). Values combine as bits.
 enum RigidbodyConstraints : int {
   None = 0,
   FreezePositionX = 2,
@@ -66,6 +67,12 @@ class Rigidbody : public Behaviour {
   void setConstraints(int constraints);
   bool freezeRotation() const { return (constraints_ & FreezeRotation) == FreezeRotation; }
   void setFreezeRotation(bool freeze);
+  // When set, FreezeRotationX/Y/Z lock turning about the body's own axes as
+  // they are at each step, not the world's: a bike with FreezeRotationZ
+  // keeps from rolling about its forward axis whichever way it faces, and
+  // still turns freely about its up axis. Off by default.
+  bool freezeRotationInLocalFrame() const { return freezeRotationInLocalFrame_; }
+  void setFreezeRotationInLocalFrame(bool local);
 
   Vec3 velocity() const;
   void setVelocity(const Vec3& v);
@@ -116,6 +123,7 @@ class Rigidbody : public Behaviour {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   int constraints_ = None;
+  bool freezeRotationInLocalFrame_ = false;
   bool automaticCenterOfMass_ = true;
   Vec3 centerOfMass_{0, 0, 0};  // object-local, used unless automatic
   std::unique_ptr<detail::BodyProxy> proxy_;

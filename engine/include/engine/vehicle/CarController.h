@@ -55,6 +55,12 @@ class CarController : public Behaviour {
   float steerSpeed = 180.f;
   float maxSpeed = 120.f;  // km/h; no engine force beyond it
   bool engineRunning = true;
+  // Rolled over: the car's up axis is tilted below this (its dot with the
+  // world's up; 0 on its side, -1 on its roof) ...
+  float rollOverThreshold = 0.3f;
+  // ... with no wheel on the ground and the body touching something, for
+  // this many seconds (a flip in mid-air never counts).
+  float rollOverTime = 0.5f;
   // The wheel whose height computer drivers cast their rays at; the first
   // steered wheel on the left when empty.
   Ref<WheelCollider> FrontLeftWheelCollider;
@@ -64,6 +70,9 @@ class CarController : public Behaviour {
   // forward axis in m/s, as of the last fixed step.
   float speed = 0;
   float forwardSpeed = 0;
+  // True while the car lies on its side or its roof (see rollOverThreshold),
+  // as of the last fixed step; game code offers a reset then.
+  bool rolledOver() const { return rolledOver_; }
   // The brake zone the car is in (the last one entered), or null.
   BrakeZone* brakeZone() const { return brakeZone_.get(); }
 
@@ -90,11 +99,15 @@ class CarController : public Behaviour {
   bool build();
   void teardown();
   void readState();
+  void checkRollOver(float dt);
+  bool chassisTouching() const;
 
   std::unique_ptr<CarRig> rig_;
   std::vector<WheelCollider*> wheels_;
   Ref<BrakeZone> brakeZone_;
   float steerAngle_ = 0;
+  float tippedFor_ = 0;  // seconds lying tipped
+  bool rolledOver_ = false;
   bool warned_ = false;
 };
 
