@@ -51,7 +51,8 @@ std::vector<std::string> sceneNames() {
 TEST(App, CommandLine) {
   RunResult help = run("--help");
   EXPECT_EQ(help.code, 0);
-  for (const char* opt : {"--headless", "--content", "--data-dir", "--scene", "--frames", "--seconds", "--fixed-dt", "--log", "--dump-state"})
+  for (const char* opt : {"--headless", "--content", "--data-dir", "--scene", "--frames", "--seconds", "--fixed-dt", "--log", "--dump-state",
+                          "--seed", "--offline"})
     EXPECT_NE(help.output.find(opt), std::string::npos) << opt;
   EXPECT_EQ(run("--bogus").code, 2);
   EXPECT_EQ(run("--frames").code, 2);
@@ -80,6 +81,17 @@ TEST(App, HeadlessRunStartsAtSceneZeroAndDumpsItsState) {
   }
   EXPECT_NE(r.output.find("scene loaded: UserConsent (0)"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(data.path / "excavator.log"));
+}
+
+// The seed goes into the log, so a run that went wrong can be played again.
+TEST(App, TheRandomSeedIsLoggedAndCanBeChosen) {
+  TempDir data;
+  RunResult chosen = run("--headless --frames 2 --seed 1234 --offline --data-dir " + data.path.string());
+  ASSERT_EQ(chosen.code, 0) << chosen.output;
+  EXPECT_NE(chosen.output.find("random seed 1234"), std::string::npos) << chosen.output;
+  RunResult free = run("--headless --frames 2 --data-dir " + data.path.string());
+  EXPECT_NE(free.output.find("random seed "), std::string::npos);
+  EXPECT_EQ(free.output.find("random seed 1234"), std::string::npos);
 }
 
 TEST(App, SceneOptionStartsElsewhere) {

@@ -3,6 +3,7 @@
 // the main loop, quitting, opening URLs, the state dump.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ class Platform {
   virtual void openURL(const std::string& url);
   virtual std::string name() const = 0;
 };
+
+// How the device can reach the internet right now (a hint for showing
+// offline messages, not a promise that a request will work).
+enum class NetworkReachability { NotReachable = 0, ViaCarrierData = 1, ViaLocalArea = 2 };
 
 class Application {
  public:
@@ -47,6 +52,10 @@ class Application {
   static bool isHeadless();
   // Builds for developers (not release builds): extra logging and checks.
   static bool isDevelopmentBuild();
+  // From the system's routing table on desktop; --offline (or a test) forces
+  // NotReachable.
+  static NetworkReachability internetReachability();
+  static void setReachabilityOverride(std::optional<NetworkReachability> value);
   // A module that found the run failed (a play script step that could not
   // run) makes the program exit with this code.
   static void setExitCode(int code);

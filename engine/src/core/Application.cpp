@@ -1,14 +1,16 @@
-#include "engine/Random.h"
 #include "engine/Application.h"
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/Random.h"
 
 namespace engine {
 
@@ -51,7 +53,8 @@ void printHelp() {
                "                         (headless runs use 1/60 unless given)\n"
                "  --log FILE             also write the log here (default: DATA/excavator.log)\n"
                "  --dump-state FILE      write the game state as JSON when the run ends\n"
-               "  --seed N               start the random sequence at N (the same seed plays the same)\n";
+               "  --seed N               start the random sequence at N (the same seed plays the same)\n"
+               "  --offline              report no internet connection to the game\n";
   for (auto& o : app().options) {
     std::string left = "  --" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
     if (left.size() < 25) left.resize(25, ' ');
@@ -106,6 +109,34 @@ void Application::addOption(OptionInfo info) {
     if (o.name == info.name) return;
   app().options.push_back(std::move(info));
 }
+namespace {
+std::optional<NetworkReachability>& reachabilityOverride() {
+  static std::optional<NetworkReachability> v;
+  return v;
+}
+}  // namespace
+
+void Application::setReachabilityOverride(std::optional<NetworkReachability> value) { reachabilityOverride() = value; }
+
+NetworkReachability Application::internetReachability() {
+  if (reachabilityOverride()) return *reachabilityOverride();
+  // A default route (destination 00000000) on an interface that is up means
+  // the machine can at least try to reach the internet.
+  std::ifstream routes("/proc/net/route");
+  std::string line;
+  std::getline(routes, line);  // header
+  while (std::getline(routes, line)) {
+    std::istringstream in(line);
+    std::string iface, destination;
+    unsigned flags = 0;
+    std::string gateway;
+    if (!(in >> iface >> destination >> gateway >> std::hex >> flags)) continue;
+    const unsigned kRouteUp = 0x1;
+    if (destination == "00000000" && (flags & kRouteUp) && iface != "lo") return NetworkReachability::ViaLocalArea;
+  }
+  return NetworkReachability::NotReachable;
+}
+
 bool Application::isDevelopmentBuild() {
 #ifdef EXCAVATOR_RELEASE_BUILD
   return false;
@@ -188,6 +219,8 @@ int Application::run(int argc, char** argv) {
         logFile = need(i, a);
       } else if (a == "--dump-state") {
         dumpFile = need(i, a);
+      } else if (a == "--offline") {
+        Application::setReachabilityOverride(NetworkReachability::NotReachable);
       } else if (a == "--seed") {
         Random::setSeed(std::stoull(need(i, a)));
       } else if (a.rfind("--", 0) == 0) {

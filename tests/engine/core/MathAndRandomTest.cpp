@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "engine/Application.h"
 #include "engine/Format.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
@@ -151,4 +152,14 @@ TEST(NumberText, AsTheHudPrintsThem) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_EQ(format::fixed(std::nan(""), 2), "NaN");
+}
+
+TEST(Reachability, AnOverrideWinsOverTheSystem) {
+  Application::setReachabilityOverride(NetworkReachability::NotReachable);
+  EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+  Application::setReachabilityOverride(NetworkReachability::ViaCarrierData);
+  EXPECT_EQ(Application::internetReachability(), NetworkReachability::ViaCarrierData);
+  Application::setReachabilityOverride(std::nullopt);
+  NetworkReachability system = Application::internetReachability();
+  EXPECT_TRUE(system == NetworkReachability::NotReachable || system == NetworkReachability::ViaLocalArea);
 }
