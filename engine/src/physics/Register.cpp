@@ -1,6 +1,7 @@
 // Registers the physics components and the physics system.
 #include "PhysicsSystem.h"
 #include "engine/Registry.h"
+#include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -61,6 +62,8 @@ struct PhysicsRegistration {
 namespace modules {
 void register_physics() {
   PhysicsRegistration::run();
+  // Scene files may name an object's layer ("layer": "Stones").
+  SceneLoader::setLayerResolver([](const std::string& name) { return Layers::nameToLayer(name); });
 }
 }  // namespace modules
 

@@ -32,6 +32,18 @@ TEST_F(LayerTest, BuiltInAndShippedNames) {
   EXPECT_FALSE(Physics::getIgnoreLayerCollision(0, trail));
 }
 
+TEST_F(LayerTest, SceneFilesNameLayers) {
+  makeWorld(EXCAVATOR_CONTENT_DIR);
+  ASSERT_TRUE(world->loadSceneFromString(R"({"objects": [{"name": "Wall", "layer": "EnemyTrailCollider"}, {"name": "Rock", "layer": 8}]})"));
+  EXPECT_EQ(GameObject::find("Wall")->layer(), 11);
+  EXPECT_EQ(GameObject::find("Rock")->layer(), 8);
+  Log::Capture cap;
+  Log::setQuiet(true);
+  EXPECT_FALSE(world->loadSceneFromString(R"({"objects": [{"name": "Wall", "layer": "Lava"}]})", "bad.json"));
+  Log::setQuiet(false);
+  EXPECT_TRUE(cap.contains("unknown layer name 'Lava'"));
+}
+
 TEST_F(LayerTest, EachWorldStartsFromItsOwnTable) {
   Layers::setName(20, "Scratch");
   Physics::ignoreLayerCollision(0, 20);

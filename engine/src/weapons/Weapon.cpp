@@ -1,0 +1,186 @@
+// Shared weapon rules, impacts and the layer-set field.
+#include "engine/weapons/Weapon.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SceneLoader.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace engine {
+
+bool FieldCodec<weapons::LayerSet>::read(weapons::LayerSet& out, const Json& j, LoadContext&, std::string& err) {
+  if (j.is_number_integer()) {
+    out.bits = static_cast<LayerMask>(j.get<int64_t>());
+    return true;
+  }
+  auto layerOf = [&](const Json& name, LayerMask& bits) {
+    if (!name.is_string()) {
+      err = "expected a layer name";
+      return false;
+    }
+    int layer = Layers::nameToLayer(name.get<std::string>());
+    if (layer < 0) {
+      err = "unknown layer '" + name.get<std::string>() + "'";
+      return false;
+    }
+    bits |= 1u << layer;
+    return true;
+  };
+  LayerMask bits = 0;
+  if (j.is_string()) {
+    if (!layerOf(j, bits)) return false;
+  } else if (j.is_array()) {
+    for (const Json& e : j)
+      if (!layerOf(e, bits)) return false;
+  } else {
+    err = "expected a layer mask: an int, a layer name or an array of layer names";
+    return false;
+  }
+  out.bits = bits;
+  return true;
+}
+
+namespace weapons {
+
+namespace {
+
+GameObject* rootOf(const GameObject* g) {
+  if (!g) return nullptr;
+  return const_cast<GameObject*>(g)->transform().root()->gameObject();
+}
+
+void playOn(GameObject* g, const ResourceRef<AudioClip>& clip) {
+  if (!g || !clip) return;
+  auto* source = g->getComponent<AudioSource>();
+  if (!source || !source->isActiveAndEnabled()) return;
+  if (auto c = clip.get()) source->playOneShot(c);
+}
+
+}  // namespace
+
+GameObject* damageRoot(const Collider* collider) { return collider ? rootOf(collider->gameObject()) : nullptr; }
+
+bool castShot(const Vec3& origin, const Vec3& direction, float distance, LayerMask mask, const GameObject* owner,
+              Vec3& point, Vec3& normal, Collider*& collider) {
+  if (distance <= 0 || glm::length(direction) < 1e-6f) return false;
+  GameObject* ownerRoot = rootOf(owner);
+  for (const RaycastHit& h : Physics::raycastAll(origin, direction, distance, mask, QueryTriggerInteraction::Ignore)) {
+    if (ownerRoot && damageRoot(h.collider) == ownerRoot) continue;
+    point = h.point;
+    normal = h.normal;
+    collider = h.collider;
+    return true;
+  }
+  return false;
+}
+
+std::vector<GameObject*> applyImpact(const HitSpec& spec, const Vec3& point, Collider* hit) {
+  GameObject* ownerRoot = rootOf(spec.owner.get());
+  std::vector<GameObject*> roots;
+  auto add = [&](GameObject* r) {
+    if (r && r != ownerRoot && std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
+  };
+  add(damageRoot(hit));
+  if (spec.splashRadius > 0)
+    for (Collider* c : Physics::overlapSphere(point, spec.splashRadius, spec.mask, QueryTriggerInteraction::Ignore))
+      add(damageRoot(c));
+  // A receiver may destroy things as it dies; hold the others weakly.
+  std::vector<Ref<GameObject>> targets(roots.begin(), roots.end());
+  for (auto& t : targets)
+    if (GameObject* g = t.get()) g->sendMessage("ApplyDamage", Arg(spec.damage));
+  return roots;
+}
+
+// ---- Weapon -------------------------------------------------------------
+
+void Weapon::Awake() {
+  if (Ammo < 0) Ammo = AmmoMax;
+}
+
+Transform& Weapon::muzzleTransform() const {
+  if (GameObject* m = muzzle.get()) return m->transform();
+  return transform();
+}
+
+HitSpec Weapon::hitSpec() const {
+  HitSpec s;
+  s.damage = damage;
+  s.splashRadius = splashRadius;
+  s.mask = hitMask.bits;
+  s.owner = owner_;
+  return s;
+}
+
+bool Weapon::canFire() const {
+  int rounds = Ammo < 0 ? AmmoMax : Ammo;  // not woken yet: it starts full
+  return Time::time() + 1e-6 >= nextFireTime_ && (unlimitedAmmo || rounds > 0);
+}
+
+void Weapon::tick() {
+  if (Ammo < 0) Ammo = AmmoMax;
+  if (reloadTime <= 0 || !isEmpty()) return;
+  double now = Time::time();
+  if (emptySince_ < 0) emptySince_ = now;
+  if (now - emptySince_ + 1e-6 >= reloadTime) Refill();
+}
+
+void Weapon::Refill() {
+  Ammo = AmmoMax;
+  emptySince_ = -1;
+}
+
+bool Weapon::tryFire() {
+  tick();
+  if (!canFire()) return false;
+  double now = Time::time();
+  // Never two shots closer than the interval, however often the trigger is polled.
+  nextFireTime_ = now + std::max(0.f, fireInterval);
+  if (!unlimitedAmmo) {
+    --Ammo;
+    if (Ammo <= 0) emptySince_ = now;
+  }
+  ++shotsFired_;
+  Transform& m = muzzleTransform();
+  Vec3 dir = m.forward();
+  dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : Vec3(0, 0, 1);
+  if (ParticleSystem* flash = muzzleFlash.get()) flash->Emit(muzzleParticles);
+  playOn(gameObject(), fireSound);
+  fire(m.position(), dir);
+  return true;
+}
+
+void Weapon::playImpact(const Vec3& point, const Vec3& normal) {
+  ParticleSystem* fx = impactEffect.get();
+  if (!fx) return;
+  Transform& t = fx->transform();
+  t.setPosition(point);
+  if (glm::length(normal) > 1e-6f) t.setRotation(math::lookRotation(normal));
+  fx->Emit(impactParticles);
+  playOn(fx->gameObject(), impactSound);
+}
+
+// ---- HitScanWeapon ------------------------------------------------------
+
+void HitScanWeapon::fire(const Vec3& origin, const Vec3& direction) {
+  Vec3 point, normal;
+  Collider* collider = nullptr;
+  lastHit = castShot(origin, direction, range, hitMask.bits, owner(), point, normal, collider);
+  if (!lastHit) {
+    lastEnd = origin + direction * range;
+    return;
+  }
+  lastEnd = point;
+  applyImpact(hitSpec(), point, collider);
+  playImpact(point, normal);
+}
+
+}  // namespace weapons
+}  // namespace engine
