@@ -74,7 +74,7 @@ TEST_F(GeneratedAssets, ManifestListsExactlyTheFilesWrittenWithTheirSizes) {
     std::string path = f["path"];
     EXPECT_TRUE(listed.insert(path).second) << "listed twice: " << path;
     std::string kind = f["kind"];
-    EXPECT_TRUE(kind == "texture" || kind == "sprite" || kind == "audio") << path;
+    EXPECT_TRUE(kind == "texture" || kind == "sprite" || kind == "audio" || kind == "video") << path;
     EXPECT_EQ(fs::path(path).extension() == ".wav", kind == "audio") << path;
     ASSERT_TRUE(fs::exists(kOut / path)) << path;
     EXPECT_EQ(fs::file_size(kOut / path), f["size"].get<size_t>()) << path;
@@ -117,6 +117,10 @@ TEST_F(GeneratedAssets, ResourcesTheGameLoadsByPathExist) {
         "Back",     "ArrowLeft", "ArrowRight",    "Lock",        "StarFull", "StarEmpty", "Coin",   "Gold",  "Fuel",    "Heart",
         "Trophy",   "Clock",     "SteeringWheel", "Accelerator", "Brake",    "Crane",     "Camera", "Shield"})
     want.push_back(std::string("UI/Icons/") + icon + ".png");
+  for (const char* clip : {"TutorialSteer", "TutorialFlag", "TutorialTrail"}) {
+    want.push_back(std::string("Videos/") + clip + ".png");
+    want.push_back(std::string("Videos/") + clip + ".json");
+  }
   for (const std::string& p : want) EXPECT_TRUE(fs::exists(kOut / p)) << p;
 }
 

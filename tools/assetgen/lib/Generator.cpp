@@ -24,6 +24,8 @@ const char* kindName(Kind kind) {
       return "sprite";
     case Kind::Audio:
       return "audio";
+    case Kind::Video:
+      return "video";
   }
   return "?";
 }
@@ -35,6 +37,7 @@ std::vector<Asset> allAssets() {
   addArenaTextures(out);
   addUiSprites(out);
   addSounds(out);
+  addTutorialClips(out);
   return out;
 }
 
@@ -56,7 +59,10 @@ Built build(const Asset& asset, bool keepPreview) {
     b.channels = asset.channels;
     b.bytes = encodePng(img, asset.channels);
     b.border = asset.border;
-    if (asset.border != std::array<int, 4>{0, 0, 0, 0}) {
+    if (!asset.sidecar.empty()) {
+      b.sidecarFile = asset.path + ".json";
+      b.sidecar.assign(asset.sidecar.begin(), asset.sidecar.end());
+    } else if (asset.border != std::array<int, 4>{0, 0, 0, 0}) {
       b.sidecarFile = asset.path + ".json";
       std::string json = "{\"border\": [" + std::to_string(asset.border[0]) + ", " + std::to_string(asset.border[1]) + ", " +
                          std::to_string(asset.border[2]) + ", " + std::to_string(asset.border[3]) + "]}\n";
@@ -114,12 +120,13 @@ std::string manifestJson(const std::vector<Built>& built) {
     } else {
       o << ", \"width\": " << b.width << ", \"height\": " << b.height << ", \"channels\": " << b.channels
         << ", \"tiles\": " << (b.tiles ? "true" : "false");
-      if (!b.sidecar.empty())
+      if (!b.sidecar.empty() && b.border != std::array<int, 4>{0, 0, 0, 0})
         o << ", \"border\": [" << b.border[0] << ", " << b.border[1] << ", " << b.border[2] << ", " << b.border[3] << "]";
     }
     endEntry();
     if (!b.sidecar.empty()) {
-      o << "    {\"path\": \"" << jsonEscape(b.sidecarFile) << "\", \"kind\": \"sprite\", \"size\": " << b.sidecar.size();
+      o << "    {\"path\": \"" << jsonEscape(b.sidecarFile) << "\", \"kind\": \"" << kindName(b.kind)
+        << "\", \"size\": " << b.sidecar.size();
       endEntry();
     }
   }

@@ -12,7 +12,7 @@
 
 namespace assetgen {
 
-enum class Kind { Texture, Sprite, Audio };
+enum class Kind { Texture, Sprite, Audio, Video };
 const char* kindName(Kind kind);
 
 struct Asset {
@@ -25,6 +25,8 @@ struct Asset {
   std::array<int, 4> border{0, 0, 0, 0};
   std::function<Image()> image;
   std::function<Sound()> sound;
+  // Written beside the PNG as "<path>.json" when set (clip descriptions).
+  std::string sidecar;
 };
 
 // How many of each catalogue item the generated resources cover. The
@@ -48,6 +50,7 @@ void addMachineTextures(std::vector<Asset>& out);
 void addArenaTextures(std::vector<Asset>& out);
 void addUiSprites(std::vector<Asset>& out);
 void addSounds(std::vector<Asset>& out);
+void addTutorialClips(std::vector<Asset>& out);
 
 // Every recipe, in a fixed order.
 std::vector<Asset> allAssets();
