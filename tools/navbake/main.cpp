@@ -1,5 +1,7 @@
 // navbake: turns arena files (content/arenas/*.json) into the nav
-// mesh resources and waypoint prefabs the arena scenes load by path.
+// mesh resources, waypoint prefabs and geometry prefabs the arena scenes
+// load by path. The geometry prefab is written from the same parsed layout
+// the mesh is baked from, so the two always agree.
 //
 //   navbake --out <resources dir> [--stamp <file>] arena.json...
 //
@@ -68,6 +70,12 @@ bool bake(const fs::path& file, const fs::path& out, std::vector<std::string>& w
     fs::path wpFile = out / (layout.waypointsPath + ".json");
     if (!writeText(wpFile, engine::waypointPrefab(layout, root).dump(2) + "\n", error)) return false;
     written.push_back(wpFile.string());
+  }
+  if (!layout.prefabPath.empty()) {
+    std::string root = fs::path(layout.prefabPath).filename().string();
+    fs::path prefabFile = out / (layout.prefabPath + ".json");
+    if (!writeText(prefabFile, engine::arenaPrefab(layout, root).dump(1) + "\n", error)) return false;
+    written.push_back(prefabFile.string());
   }
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   std::cout << "navbake: " << file.filename().string() << " -> " << layout.navMeshPath << " (" << mesh->polygonCount()

@@ -103,10 +103,10 @@ bool parseArenaLayout(const json& doc, ArenaLayout& out, std::string& error) {
   Ctx c{error};
   out = ArenaLayout{};
   if (!doc.is_object()) return c.fail("arena", "expected an object");
-  if (!onlyKeys(
-          c, doc,
-          {"comment", "navMesh", "waypoints", "size", "boundary", "walls", "obstacles", "scatter", "paths", "agent", "bake"},
-          "arena"))
+  if (!onlyKeys(c, doc,
+                {"comment", "navMesh", "waypoints", "prefab", "look", "size", "boundary", "walls", "obstacles", "scatter",
+                 "paths", "agent", "bake"},
+                "arena"))
     return false;
   if (!doc.contains("navMesh") || !doc["navMesh"].is_string() || doc["navMesh"].get<std::string>().empty())
     return c.fail("navMesh", "expected the resource path of the baked mesh");
@@ -115,6 +115,23 @@ bool parseArenaLayout(const json& doc, ArenaLayout& out, std::string& error) {
     if (!doc["waypoints"].is_string() || doc["waypoints"].get<std::string>().empty())
       return c.fail("waypoints", "expected a resource path");
     out.waypointsPath = doc["waypoints"].get<std::string>();
+  }
+  if (doc.contains("prefab")) {
+    if (!doc["prefab"].is_string() || doc["prefab"].get<std::string>().empty())
+      return c.fail("prefab", "expected a resource path");
+    out.prefabPath = doc["prefab"].get<std::string>();
+  }
+  if (doc.contains("look")) {
+    const json& l = doc["look"];
+    if (!l.is_object()) return c.fail("look", "expected an object");
+    if (!onlyKeys(c, l, {"floor", "block", "wallTrim", "obstacleTrim"}, "look")) return false;
+    for (auto [key, field] : {std::pair{"floor", &out.look.floor}, std::pair{"block", &out.look.block},
+                              std::pair{"wallTrim", &out.look.wallTrim}, std::pair{"obstacleTrim", &out.look.obstacleTrim}}) {
+      if (!l.contains(key)) continue;
+      if (!l[key].is_string() || l[key].get<std::string>().empty())
+        return c.fail(std::string("look.") + key, "expected a material path");
+      *field = l[key].get<std::string>();
+    }
   }
   float sz[2];
   if (!doc.contains("size") || !readVec(doc["size"], 2, sz) || sz[0] <= 0 || sz[1] <= 0)
@@ -161,6 +178,7 @@ bool parseArenaLayout(const json& doc, ArenaLayout& out, std::string& error) {
     const Vec2 corners[4] = {{-hx - o, -hz - o}, {hx + o, -hz - o}, {hx + o, hz + o}, {-hx - o, hz + o}};
     for (int i = 0; i < 4; ++i) {
       ArenaLayout::Box box;
+      box.kind = ArenaLayout::Kind::Boundary;
       wallBox(corners[i], corners[(i + 1) % 4], height, thick, box);
       out.boxes.push_back(box);
     }
@@ -180,6 +198,7 @@ bool parseArenaLayout(const json& doc, ArenaLayout& out, std::string& error) {
       float height = 3, thick = 1;
       if (!optNumber(c, w, "height", height, where, true) || !optNumber(c, w, "thickness", thick, where, true)) return false;
       ArenaLayout::Box box;
+      box.kind = ArenaLayout::Kind::Wall;
       wallBox(Vec2(f[0], f[1]), Vec2(t[0], t[1]), height, thick, box);
       out.boxes.push_back(box);
     }
@@ -193,6 +212,7 @@ bool parseArenaLayout(const json& doc, ArenaLayout& out, std::string& error) {
       if (!o.is_object()) return c.fail(where, "expected an object");
       if (!onlyKeys(c, o, {"center", "size", "yaw", "walkableTop"}, where)) return false;
       ArenaLayout::Box box;
+      box.kind = ArenaLayout::Kind::Obstacle;
       float s[3];
       if (!o.contains("size") || !readVec(o["size"], 3, s) || s[0] <= 0 || s[1] <= 0 || s[2] <= 0)
         return c.fail(where + ".size", "expected [x, y, z], all positive");
@@ -298,6 +318,7 @@ bool parseArenaLayout(const json& doc, ArenaLayout& out, std::string& error) {
       if (!ok) continue;
       taken.push_back({at, r});
       ArenaLayout::Box box;
+      box.kind = ArenaLayout::Kind::Scatter;
       box.center = Vec3(at.x, size.y * 0.5f, at.y);
       box.size = size;
       box.yaw = yaw;

@@ -92,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"navMesh": "m", "size": [10, 10], "paths": [{"name": "0", "points": [[0, 0]]}, {"name": "0", "points": [[1, 1]]}]})",
             "paths[1].name"},
         BadLayout{"TooCrowded", R"({"navMesh": "m", "size": [20, 20], "scatter": {"count": 500}})", "room for only"},
-        BadLayout{"TileSizeNotWhole", R"({"navMesh": "m", "size": [10, 10], "bake": {"tileSize": 1.5}})", "bake.tileSize"}),
+        BadLayout{"TileSizeNotWhole", R"({"navMesh": "m", "size": [10, 10], "bake": {"tileSize": 1.5}})", "bake.tileSize"},
+        BadLayout{"PrefabNotAPath", R"({"navMesh": "m", "prefab": 3, "size": [10, 10]})", "prefab"},
+        BadLayout{"LookOfAnUnknownPart", R"({"navMesh": "m", "size": [10, 10], "look": {"roof": "Materials/A"}})",
+                  "unknown key 'roof'"},
+        BadLayout{"LookWithoutAMaterial", R"({"navMesh": "m", "size": [10, 10], "look": {"floor": ""}})", "look.floor"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArenaLayout, BakeChecksCatchBadWaypoints) {

@@ -1,12 +1,15 @@
 #pragma once
 // An arena file (content/arenas/*.json): its floor, boundary,
 // walls, obstacles and named waypoint paths. tools/navbake bakes each one
-// into a nav mesh resource and a waypoint prefab; code can read the same
-// file to build a mesh at run time.
+// into a nav mesh resource, a waypoint prefab and a prefab of the arena's
+// geometry; code can read the same file to build a mesh at run time.
 //
 //   {
 //     "navMesh": "ZPK/0_0/navmesh_0_0",          resource path of the baked mesh
 //     "waypoints": "ZPK/0_0/waypoints_0_0",      resource path of the waypoint prefab (optional)
+//     "prefab": "ZPK/0_0/arena_0_0",             resource path of the geometry prefab (optional)
+//     "look": {"floor": "Materials/A", "block": "Materials/B",
+//              "wallTrim": "Materials/C", "obstacleTrim": "Materials/D"},   materials of the prefab (optional)
 //     "size": [120, 120],                         floor extent along x and z, centred on the origin
 //     "boundary": {"height": 4, "thickness": 1},  walls round the floor (optional)
 //     "walls": [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 1}],
@@ -21,6 +24,10 @@
 // says otherwise. Scattered boxes are placed by a seeded generator of our own,
 // so every platform bakes the same arena; they keep `clearance` away from
 // every waypoint and from each other.
+//
+// In the geometry prefab, a part of the look left out is built without a
+// mesh (its collider only); trims are glowing caps on top of the boxes,
+// drawn only, with no collider.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -31,7 +38,11 @@
 namespace engine {
 
 struct ArenaLayout {
+  // Where a box came from: the boundary round the floor, a "walls" line,
+  // a hand-placed obstacle or the seeded scatter.
+  enum class Kind { Boundary, Wall, Obstacle, Scatter };
   struct Box {
+    Kind kind = Kind::Obstacle;
     Vec3 center{0.f};
     Vec3 size{1.f};
     float yaw = 0;
@@ -43,8 +54,15 @@ struct ArenaLayout {
     std::vector<Vec3> points;
   };
 
+  // Materials of the geometry prefab; empty ones are left out.
+  struct Look {
+    std::string floor, block, wallTrim, obstacleTrim;
+  };
+
   std::string navMeshPath;
   std::string waypointsPath;
+  std::string prefabPath;
+  Look look;
   Vec2 size{0.f};
   // The floor baked: `size`, reaching under the boundary walls when there are any.
   Vec2 floorSize{0.f};
@@ -68,5 +86,13 @@ bool checkArenaPaths(const ArenaLayout& layout, const NavMeshData& mesh, std::st
 // The prefab document of the layout's paths: one child per path, carrying a
 // WaypointPath named after it, with one child per waypoint.
 nlohmann::ordered_json waypointPrefab(const ArenaLayout& layout, const std::string& rootName);
+
+// The prefab document of the layout's geometry, exactly the boxes and floor
+// the mesh is baked from: a floor slab whose top is y = 0 and one child per
+// box (grouped as Boundary, Walls, Obstacles and Cover), each with a static
+// box collider of the box's size, turned by its yaw. All of it is on the
+// Default layer and untagged, so bikes, trails and raycasts meet it as
+// plain solid ground and walls.
+nlohmann::ordered_json arenaPrefab(const ArenaLayout& layout, const std::string& rootName);
 
 }  // namespace engine
