@@ -77,6 +77,12 @@ struct Renderer::Impl {
   };
   std::vector<Overlay> overlays;
   int nextOverlay = 1;
+  struct CameraHook {
+    int id, order;
+    CameraPass pass;
+  };
+  std::vector<CameraHook> cameraPasses;
+  std::optional<Mat4> transform2d;  // set: 2D positions are plane units
 
   std::vector<DynamicDraw> dynamic;
   std::map<const ParticleSystem*, std::shared_ptr<Mesh>> particleMeshes;
@@ -504,6 +510,18 @@ void Renderer::removeOverlayPass(int id) {
   std::erase_if(impl_->overlays, [id](const auto& o) { return o.id == id; });
 }
 
+int Renderer::addCameraPass(int order, CameraPass pass) {
+  int id = impl_->nextOverlay++;
+  impl_->cameraPasses.push_back({id, order, std::move(pass)});
+  std::stable_sort(impl_->cameraPasses.begin(), impl_->cameraPasses.end(),
+                   [](const auto& a, const auto& b) { return a.order < b.order; });
+  return id;
+}
+
+void Renderer::removeCameraPass(int id) {
+  std::erase_if(impl_->cameraPasses, [id](const auto& o) { return o.id == id; });
+}
+
 void Renderer::drawMesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, const Mat4& matrix, int layer) {
   if (!mesh || !material) return;
   impl_->dynamic.push_back({std::move(mesh), std::move(material), matrix, layer});
@@ -815,6 +833,25 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+
+    // ---- camera passes (world-space UI) ----
+    if (!I.cameraPasses.empty()) {
+      I.fbW = vw;
+      I.fbH = vh;
+      I.inOverlay = true;
+      for (size_t k = 0; k < I.cameraPasses.size(); ++k) {
+        auto pass = I.cameraPasses[k].pass;  // a pass may remove itself
+        I.clip.reset();
+        I.transform2d.reset();
+        pass(*cam, viewProj);
+        flush2D();
+      }
+      I.transform2d.reset();
+      I.inOverlay = false;
+      glDisable(GL_DEPTH_TEST);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
   }
   // ---- overlays ----
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -829,6 +866,7 @@ void Renderer::renderFrame(unsigned framebuffer, int width, int height) {
   for (size_t k = 0; k < I.overlays.size(); ++k) {
     auto pass = I.overlays[k].pass;  // a pass may remove itself
     I.clip.reset();
+    I.transform2d.reset();
     pass(width, height);
     flush2D();
   }
@@ -881,6 +919,11 @@ void Renderer::drawQuad2D(const Texture* texture, Vec2 min, Vec2 max, Vec4 uv, C
   drawTriangles2D(texture, v, 6);
 }
 
+void Renderer::setTransform2D(std::optional<Mat4> toClip) {
+  if (toClip != impl_->transform2d) flush2D();
+  impl_->transform2d = toClip;
+}
+
 void Renderer::setClipRect2D(std::optional<Vec4> rect) {
   if (rect != impl_->clip) flush2D();
   impl_->clip = rect;
@@ -897,12 +940,25 @@ void Renderer::flush2D() {
   if (p) {
     int w = I.fbW > 0 ? I.fbW : 1, h = I.fbH > 0 ? I.fbH : 1;
     glUseProgram(p->id);
-    glUniform2f(p->loc("u_Screen"), float(w), float(h));
+    Mat4 toClip(1.f);
+    if (I.transform2d) {
+      toClip = *I.transform2d;
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+    } else {
+      // Pixels, y down from the top-left -> clip space.
+      toClip[0][0] = 2.f / float(w);
+      toClip[1][1] = -2.f / float(h);
+      toClip[3][0] = -1.f;
+      toClip[3][1] = 1.f;
+      glDisable(GL_DEPTH_TEST);
+    }
+    glUniformMatrix4fv(p->loc("u_Transform"), 1, GL_FALSE, glm::value_ptr(toClip));
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (I.clip) {
+    if (I.clip && !I.transform2d) {
       glEnable(GL_SCISSOR_TEST);
       const Vec4& c = *I.clip;
       glScissor(int(c.x), int(h - (c.y + c.w)), std::max(0, int(c.z)), std::max(0, int(c.w)));

@@ -216,13 +216,15 @@ const char* kUIVS = R"(
 layout(location = 0) in vec2 a_Position;
 layout(location = 1) in vec2 a_UV;
 layout(location = 2) in vec4 a_Color;
-uniform vec2 u_Screen;
+// Framebuffer pixels (top-left origin) to clip space for overlays; a
+// canvas's plane to clip space for world-space UI.
+uniform mat4 u_Transform;
 out vec2 v_UV;
 out vec4 v_Color;
 void main() {
   v_UV = a_UV;
   v_Color = a_Color;
-  gl_Position = vec4(a_Position.x / u_Screen.x * 2.0 - 1.0, 1.0 - a_Position.y / u_Screen.y * 2.0, 0.0, 1.0);
+  gl_Position = u_Transform * vec4(a_Position, 0.0, 1.0);
 }
 )";
 

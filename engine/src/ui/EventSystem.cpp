@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
@@ -117,6 +121,7 @@ EventSystem::~EventSystem() {
   // The world frees systems in hook order; the renderer (order -1000) is
   // still there when this one (900) goes.
   if (overlayPass_ >= 0 && renderer_) renderer_->removeOverlayPass(overlayPass_);
+  if (cameraPass_ >= 0 && renderer_) renderer_->removeCameraPass(cameraPass_);
 }
 
 EventSystem* EventSystem::current() {
@@ -158,14 +163,22 @@ void EventSystem::layout(Vec2 screen) {
   lists_.resize(roots.size());
   for (size_t i = 0; i < roots.size(); ++i) {
     Canvas* c = roots[i];
-    float s = c->scaleFor(screen);
-    Vec2 size = screen / s;
-    c->setLayout(size, s);
     Frame f;
-    f.rect = {0, 0, size.x, size.y};
     f.m = Affine2(1.f);
-    f.m[0][0] = s;
-    f.m[1][1] = s;
+    Vec2 size;
+    if (c->isWorldSpace()) {
+      // Its own size, in units on its plane; the camera does the scaling.
+      RectTransform* rt = c->rectTransform();
+      size = rt ? glm::max(rt->sizeDelta, Vec2(0.f)) : Vec2(100.f);
+      c->setLayout(size, 1.f, screen);
+    } else {
+      float s = c->scaleFor(screen);
+      size = screen / s;
+      c->setLayout(size, s, screen);
+      f.m[0][0] = s;
+      f.m[1][1] = s;
+    }
+    f.rect = {0, 0, size.x, size.y};
     lists_[i].first = c;
     lists_[i].second.clear();
     layoutTree(c->gameObject(), f, c, lists_[i].second);
@@ -250,19 +263,44 @@ void EventSystem::layoutTree(GameObject* g, const Frame& parent, Canvas* canvas,
   for (Transform* child : g->transform().children()) layoutTree(child->gameObject(), f, canvas, out);
 }
 
-const EventSystem::Node* EventSystem::hitNode(Vec2 p) const {
-  for (auto it = lists_.rbegin(); it != lists_.rend(); ++it) {
-    if (!it->first) continue;
-    const auto& nodes = it->second;
-    for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
-      Graphic* g = n->graphic.get();
-      if (!n->blocks || !g || !g->raycastTarget) continue;
-      if (n->clip && !n->clip->contains(p)) continue;
-      if (!n->rect.contains(apply(n->inverse, p))) continue;
-      return &*n;
-    }
+namespace {
+// The last drawn raycast target of one canvas under a point of its frame
+// (screen pixels, or plane units on a world canvas).
+template <class Nodes>
+auto hitIn(const Nodes& nodes, Vec2 p) -> decltype(&nodes.front()) {
+  for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
+    Graphic* g = n->graphic.get();
+    if (!n->blocks || !g || !g->raycastTarget) continue;
+    if (n->clip && !n->clip->contains(p)) continue;
+    if (!n->rect.contains(apply(n->inverse, p))) continue;
+    return &*n;
   }
   return nullptr;
+}
+}  // namespace
+
+const EventSystem::Node* EventSystem::hitNode(Vec2 p) const {
+  // Screen canvases, topmost first, are over everything in the world.
+  for (auto it = lists_.rbegin(); it != lists_.rend(); ++it) {
+    Canvas* c = it->first.get();
+    if (!c || c->isWorldSpace()) continue;
+    if (const Node* n = hitIn(it->second, p)) return n;
+  }
+  // Then the nearest world canvas hit (on a tie, the higher sortOrder).
+  const Node* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (auto it = lists_.rbegin(); it != lists_.rend(); ++it) {
+    Canvas* c = it->first.get();
+    if (!c || !c->isWorldSpace()) continue;
+    float d = 0.f;
+    std::optional<Vec2> q = c->screenToPlane(p, &d);
+    if (!q || d >= bestDistance) continue;
+    if (const Node* n = hitIn(it->second, *q)) {
+      best = n;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 Graphic* EventSystem::raycast(Vec2 p) const {
@@ -385,6 +423,7 @@ void EventSystem::lateUpdate() {
         buildMesh(mesh, Vec2(static_cast<float>(w), static_cast<float>(h)));
         mesh.submit(*r);
       });
+      cameraPass_ = r->addCameraPass(100, [this, r](Camera& cam, const Mat4& viewProj) { drawWorldCanvases(*r, cam, viewProj); });
     }
   }
   layout();
@@ -394,29 +433,58 @@ void EventSystem::buildMesh(MeshBuilder& mesh, Vec2 screen) {
   if (screen != lastScreen_) layout(screen);
   mesh.reset(screen.y);
   drawn_ = 0;
-  for (auto& [canvas, nodes] : lists_) {
-    if (!canvas) continue;
-    for (const Node& n : nodes) {
-      Graphic* graphic = n.graphic.get();
-      if (!n.draw || !graphic || !graphic->isActiveAndEnabled()) continue;
-      float alpha = n.alpha;
-      if (alpha <= 0.f) continue;
-      mesh.setClip(n.clip);
-      Affine2 m = n.m;
-      if (graphic->pressScale != 1.f) {
-        // Shrink about the rectangle's centre (the press "give").
-        Vec2 c = n.rect.center();
-        float s = graphic->pressScale;
-        Affine2 local(1.f);
-        local[0][0] = s;
-        local[1][1] = s;
-        local[2][0] = c.x * (1 - s);
-        local[2][1] = c.y * (1 - s);
-        m = m * local;
-      }
-      graphic->populate(mesh, n.rect, m, alpha);
-      ++drawn_;
+  for (auto& [canvas, nodes] : lists_)
+    if (canvas && !canvas->isWorldSpace()) populate(mesh, nodes, true);
+  mesh.setClip(std::nullopt);
+}
+
+void EventSystem::drawWorldCanvases(Renderer& renderer, Camera& camera, const Mat4& viewProj) {
+  // Without depth writes, the farther canvases must be drawn first.
+  Vec3 eye = camera.transform().position();
+  std::vector<std::pair<float, size_t>> order;
+  for (size_t i = 0; i < lists_.size(); ++i) {
+    Canvas* c = lists_[i].first.get();
+    if (!c || !c->isWorldSpace() || c->eventCamera() != &camera || lists_[i].second.empty()) continue;
+    Mat4 toWorld = c->planeToWorld();
+    Vec3 centre = Vec3(toWorld * Vec4(c->size() * 0.5f, 0.f, 1.f));
+    order.emplace_back(glm::length(centre - eye), i);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // The mesh builder flips y for the renderer's top-left 2D origin; with a
+  // "screen height" of 0 that is y -> -y, undone by the flip in the matrix.
+  const Mat4 unflip = glm::scale(Mat4(1.f), Vec3(1.f, -1.f, 1.f));
+  MeshBuilder mesh(0.f);
+  for (auto [distance, i] : order) {
+    mesh.reset(0.f);
+    populate(mesh, lists_[i].second, false);
+    if (mesh.vertices().empty()) continue;
+    renderer.setTransform2D(viewProj * lists_[i].first->planeToWorld() * unflip);
+    mesh.submit(renderer);
+  }
+  renderer.setTransform2D(std::nullopt);
+}
+
+void EventSystem::populate(MeshBuilder& mesh, const std::vector<Node>& nodes, bool clip) {
+  for (const Node& n : nodes) {
+    Graphic* graphic = n.graphic.get();
+    if (!n.draw || !graphic || !graphic->isActiveAndEnabled()) continue;
+    float alpha = n.alpha;
+    if (alpha <= 0.f) continue;
+    mesh.setClip(clip ? n.clip : std::nullopt);
+    Affine2 m = n.m;
+    if (graphic->pressScale != 1.f) {
+      // Shrink about the rectangle's centre (the press "give").
+      Vec2 c = n.rect.center();
+      float s = graphic->pressScale;
+      Affine2 local(1.f);
+      local[0][0] = s;
+      local[1][1] = s;
+      local[2][0] = c.x * (1 - s);
+      local[2][1] = c.y * (1 - s);
+      m = m * local;
     }
+    graphic->populate(mesh, n.rect, m, alpha);
+    ++drawn_;
   }
   mesh.setClip(std::nullopt);
 }

@@ -90,8 +90,7 @@ struct Target {
       }
       local = r.min() + box->box.center();
     }
-    Vec3 s = rt->toScreen() * Vec3(local, 1.f);
-    out = {s.x, s.y};
+    out = rt->localToScreen(local);
     // A player's finger lands on whatever is on top; say so when that is
     // not the named widget, since the step will then not do what it says.
     if (auto* es = EventSystem::current()) {

@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -46,9 +50,19 @@ Vec2 apply(const Affine2& m, Vec2 p) {
 }
 }  // namespace
 
+namespace {
+// Frame point -> screen pixel: on a world canvas the frame maps onto the
+// canvas's plane, which its camera then projects.
+Vec2 frameToScreen(const Affine2& m, const Canvas* c, Vec2 p) {
+  Vec2 q = apply(m, p);
+  if (c && c->isWorldSpace()) return Vec2(c->planeToScreen(q));
+  return q;
+}
+}  // namespace
+
 Rect RectTransform::screenRect() const {
-  Vec2 c[4] = {apply(toScreen_, rect_.min()), apply(toScreen_, {rect_.x + rect_.width, rect_.y}),
-               apply(toScreen_, rect_.max()), apply(toScreen_, {rect_.x, rect_.y + rect_.height})};
+  Vec2 c[4] = {frameToScreen(toScreen_, canvas_, rect_.min()), frameToScreen(toScreen_, canvas_, {rect_.x + rect_.width, rect_.y}),
+               frameToScreen(toScreen_, canvas_, rect_.max()), frameToScreen(toScreen_, canvas_, {rect_.x, rect_.y + rect_.height})};
   Vec2 lo = c[0], hi = c[0];
   for (auto& p : c) {
     lo = glm::min(lo, p);
@@ -67,20 +81,37 @@ void ensureLaidOut(const RectTransform& r) {
 Vec2 RectTransform::screenPosition() const {
   ensureLaidOut(*this);
   Vec2 pivotInParent = rect_.min() + pivot * rect_.size() + (anchoredPosition - laidOutAt_);
-  return apply(parentToScreen_, pivotInParent);
+  return frameToScreen(parentToScreen_, canvas_, pivotInParent);
 }
 
 void RectTransform::setScreenPosition(Vec2 p) {
   Vec2 now = screenPosition();
-  // Undo the parents' scale and rotation (the linear part) on the pixel move.
+  Vec2 move = p - now;
+  if (canvas_ && canvas_->isWorldSpace()) {
+    // The move on the canvas's plane between the two pixels' rays.
+    auto a = canvas_->screenToPlane(now), b = canvas_->screenToPlane(p);
+    if (!a || !b) return;
+    move = *b - *a;
+  }
+  // Undo the parents' scale and rotation (the linear part) on the move.
   glm::mat2 linear{Vec2(parentToScreen_[0]), Vec2(parentToScreen_[1])};
   if (glm::determinant(linear) == 0.f) return;
-  anchoredPosition += glm::inverse(linear) * (p - now);
+  anchoredPosition += glm::inverse(linear) * move;
 }
 
-Vec2 RectTransform::screenCenter() const { return apply(toScreen_, rect_.center()); }
+Vec2 RectTransform::localToScreen(Vec2 p) const { return frameToScreen(toScreen_, canvas_, p); }
 
-Vec2 RectTransform::screenToLocal(Vec2 p) const { return apply(glm::inverse(toScreen_), p); }
+Vec2 RectTransform::screenCenter() const { return frameToScreen(toScreen_, canvas_, rect_.center()); }
+
+Vec2 RectTransform::screenToLocal(Vec2 p) const {
+  if (canvas_ && canvas_->isWorldSpace()) {
+    // A ray that misses the plane lands nowhere inside any rectangle.
+    auto q = canvas_->screenToPlane(p);
+    if (!q) return Vec2(std::numeric_limits<float>::infinity());
+    p = *q;
+  }
+  return apply(glm::inverse(toScreen_), p);
+}
 
 bool RectTransform::containsScreenPoint(Vec2 p) const { return rect_.contains(screenToLocal(p)); }
 
@@ -92,6 +123,58 @@ float Canvas::scaleFor(Vec2 screen) const {
   float lh = std::log2(screen.y / referenceResolution.y);
   float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
   return std::exp2(lw + (lh - lw) * m);
+}
+
+void Canvas::setWorldCamera(Camera* c) { worldCamera = c; }
+
+Camera* Canvas::eventCamera() const {
+  if (Camera* c = worldCamera.get()) return c;
+  return Camera::main();
+}
+
+Mat4 Canvas::planeToWorld() const {
+  // The canvas's pivot is at its Transform's origin.
+  Vec2 pivot{0.5f, 0.5f};
+  if (RectTransform* rt = rectTransform()) pivot = rt->pivot;
+  Vec2 corner = -pivot * size_;
+  return transform().localToWorldMatrix() * glm::translate(Mat4(1.f), Vec3(corner, 0.f));
+}
+
+namespace {
+// Screen pixel of the UI (its last layout's screen size) -> a camera's
+// viewport point; the UI's screen and the camera's target are the same
+// surface, though not always counted in the same pixels.
+Vec2 toViewport(const Camera& cam, Vec2 screen, Vec2 screenSize) {
+  Vec2 v = screen / glm::max(screenSize, Vec2(1.f));
+  Vec2 size = glm::max(Vec2(cam.rect.z, cam.rect.w), Vec2(1e-6f));
+  return (v - Vec2(cam.rect.x, cam.rect.y)) / size;
+}
+}  // namespace
+
+std::optional<Vec2> Canvas::screenToPlane(Vec2 screen, float* distance) const {
+  Camera* cam = eventCamera();
+  if (!cam || !cam->isActiveAndEnabled()) return std::nullopt;
+  Ray ray = cam->viewportPointToRay(toViewport(*cam, screen, screen_));
+  Mat4 toWorld = planeToWorld();
+  Vec3 origin = Vec3(toWorld[3]);
+  Vec3 normal = glm::cross(Vec3(toWorld[0]), Vec3(toWorld[1]));
+  float along = glm::dot(ray.direction, normal);
+  if (std::abs(along) < 1e-8f) return std::nullopt;
+  float t = glm::dot(origin - ray.origin, normal) / along;
+  if (!(t >= 0.f)) return std::nullopt;
+  Vec3 hit = ray.origin + ray.direction * t;
+  Vec3 local = Vec3(glm::inverse(toWorld) * Vec4(hit, 1.f));
+  if (distance) *distance = t;
+  return Vec2(local);
+}
+
+Vec3 Canvas::planeToScreen(Vec2 p) const {
+  Camera* cam = eventCamera();
+  if (!cam) return Vec3(0.f);
+  Vec3 world = Vec3(planeToWorld() * Vec4(p, 0.f, 1.f));
+  Vec3 v = cam->worldToViewportPoint(world);
+  Vec2 s = (Vec2(cam->rect.x, cam->rect.y) + Vec2(v) * Vec2(cam->rect.z, cam->rect.w)) * screen_;
+  return {s.x, s.y, v.z};
 }
 
 void Canvas::OnEnable() {

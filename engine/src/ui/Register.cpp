@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
@@ -120,7 +121,12 @@ const char* const kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", 
 const char* const kMovements[] = {"Unrestricted", "Elastic", "Clamped"};
 const char* const kGridConstraints[] = {"Flexible", "FixedColumnCount", "FixedRowCount"};
 const char* const kFitModes[] = {"Unconstrained", "MinSize", "PreferredSize"};
+const char* const kRenderModes[] = {"ScreenSpaceOverlay", "WorldSpace"};
 }  // namespace
+
+bool FieldCodec<ui::RenderMode>::read(ui::RenderMode& out, const Json& j, LoadContext&, std::string& err) {
+  return readEnum(out, j, kRenderModes, err);
+}
 
 bool FieldCodec<ui::ImageType>::read(ui::ImageType& out, const Json& j, LoadContext&, std::string& err) {
   return readEnum(out, j, kImageTypes, err);
@@ -162,7 +168,10 @@ void register_ui() {
       .field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
       .field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .field("scaleFactor", &Canvas::scaleFactor);
+      .field("scaleFactor", &Canvas::scaleFactor)
+      .field("renderMode", &Canvas::renderMode)
+      .field("worldCamera", &Canvas::worldCamera)
+      .method("SetWorldSpace", &Canvas::setWorldSpace);
   registerType<CanvasGroup>("CanvasGroup")
       .field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)

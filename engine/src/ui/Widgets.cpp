@@ -117,7 +117,9 @@ void SteeringWheel::onPointerDown(const PointerEvent& e) {
   if (!rt) return;
   finger_ = e.fingerId;
   Vec2 c = rt->screenCenter();
-  float radius = 0.5f * std::min(rt->rect().width, rt->rect().height) * frameScale(rt->toScreen());
+  // Measured on screen, so a wheel on a world-space canvas works too.
+  float half = 0.5f * std::min(rt->rect().width, rt->rect().height);
+  float radius = glm::length(rt->localToScreen(rt->rect().center() + Vec2(half, 0.f)) - c);
   // Near the hub there is no direction to turn about: grab the rim above.
   pivot_ = glm::length(e.position - c) < 0.3f * radius ? e.position - Vec2(0, std::max(radius, 1.f)) : c;
   lastDir_ = e.position - pivot_;

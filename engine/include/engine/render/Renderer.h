@@ -1,7 +1,8 @@
 #pragma once
 // The render system. Each frame it renders every enabled Camera in order of
-// depth (lowest first) into its viewport, then runs the overlay passes (the
-// UI draws its canvases there), then saves the screenshots due that frame.
+// depth (lowest first) into its viewport, each followed by the camera passes
+// (world-space canvases), then runs the overlay passes (the UI draws its
+// screen canvases there), then saves the screenshots due that frame.
 //
 // Work per camera: cull renderers outside the view frustum, group what is
 // left by shader, material and mesh, and draw each group as one instanced
@@ -73,7 +74,21 @@ class Renderer : public System {
   int addOverlayPass(int order, OverlayPass pass);
   void removeOverlayPass(int id);
 
-  // ---- 2D drawing (only inside an overlay pass) ----
+  // ---- camera passes ----
+  // Called for every camera right after its scene is drawn, lowest order
+  // first, with the camera's target and viewport bound and its depth buffer
+  // as the scene left it (world-space UI draws here). Inside, draw with the
+  // 2D calls below after setTransform2D.
+  using CameraPass = std::function<void(Camera& camera, const Mat4& viewProj)>;
+  int addCameraPass(int order, CameraPass pass);
+  void removeCameraPass(int id);
+
+  // ---- 2D drawing (only inside an overlay or camera pass) ----
+  // Maps the positions of later 2D calls through this matrix into clip space
+  // (z = 0 going in), depth-tested against the scene but not writing depth,
+  // and clip rectangles are ignored; std::nullopt goes back to framebuffer
+  // pixels. Passes start without one.
+  void setTransform2D(std::optional<Mat4> toClip);
   // Triangles (three vertices each) with one texture (nullptr: white),
   // alpha-blended. Consecutive calls with the same texture and clip share one
   // draw call.

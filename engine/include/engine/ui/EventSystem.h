@@ -11,6 +11,11 @@
 // pixels, or at once for sliders and wheels). Each finger keeps its own
 // targets until it lifts, so several widgets can be held at once.
 //
+// World-space canvases are hit along their camera's ray through the finger,
+// after every screen canvas missed; of those the ray meets, the nearest whose
+// graphic is hit wins. They are drawn in the renderer's camera pass of their
+// camera, farthest first.
+//
 // Layout runs at the start of the frame (before touches are routed) and after
 // LateUpdate (before drawing), so rectangles read in Update are those of the
 // frame's start.
@@ -50,8 +55,10 @@ class EventSystem final : public System {
   // The widget under a resting desktop mouse (Input::hoverPosition), or nullptr.
   UiBehaviour* hovered() const { return hovered_.get(); }
 
-  // Builds the triangles of every canvas (what the overlay pass draws).
+  // Builds the triangles of every screen canvas (what the overlay pass draws).
   void buildMesh(MeshBuilder& mesh, Vec2 screenSize);
+  // Draws the world canvases seen through `camera` (what its camera pass does).
+  void drawWorldCanvases(Renderer& renderer, Camera& camera, const Mat4& viewProj);
   // Graphics drawn in the last built mesh.
   int drawnGraphics() const { return drawn_; }
 
@@ -70,6 +77,7 @@ class EventSystem final : public System {
   void layoutTree(GameObject* g, const Frame& parent, Canvas* canvas, std::vector<Node>& out);
   void route();
   const Node* hitNode(Vec2 p) const;
+  void populate(MeshBuilder& mesh, const std::vector<Node>& nodes, bool clip);
 
   World& world_;
   std::vector<Ref<Canvas>> canvases_;
@@ -78,6 +86,7 @@ class EventSystem final : public System {
   uint64_t nextCanvasOrder_ = 1;
   int drawn_ = 0;
   int overlayPass_ = -1;
+  int cameraPass_ = -1;
   Renderer* renderer_ = nullptr;
   Vec2 lastScreen_{0, 0};
   Ref<UiBehaviour> hovered_;

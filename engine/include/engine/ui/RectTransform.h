@@ -52,7 +52,8 @@ class RectTransform : public UiBehaviour {
   // ---- results of the last layout pass ----
   // The rectangle in the parent's frame (canvas units).
   const Rect& rect() const { return rect_; }
-  // Frame -> screen pixels (origin bottom-left) for this object's own rect.
+  // Frame -> screen pixels (origin bottom-left) for this object's own rect;
+  // on a world-space canvas, frame -> canvas units on the canvas's plane.
   const Affine2& toScreen() const { return toScreen_; }
   // Axis-aligned bounds on screen, pixels, origin bottom-left.
   Rect screenRect() const;
@@ -61,6 +62,9 @@ class RectTransform : public UiBehaviour {
   bool containsScreenPoint(Vec2 p) const;
   // Screen point -> this rectangle's frame (canvas units).
   Vec2 screenToLocal(Vec2 p) const;
+  // This rectangle's frame -> screen point (through the camera on a
+  // world-space canvas).
+  Vec2 localToScreen(Vec2 p) const;
   Canvas* canvas() const { return canvas_; }
 
   // The pivot's position in screen pixels (origin bottom-left), under any
