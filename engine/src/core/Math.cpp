@@ -138,46 +138,43 @@ float signedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
   return s <= -180.f ? 180.f : s;
 }
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
+namespace {
+float lengthOf(float v) { return std::abs(v); }
+float lengthOf(const Vec3& v) { return glm::length(v); }
+float dotOf(float a, float b) { return a * b; }
+float dotOf(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
+
+// A critically damped spring, for numbers and vectors alike.
+template <class V>
+V damp(const V& current, const V& target, V& velocity, float smoothTime, float dt, float maxSpeed) {
   smoothTime = std::max(0.0001f, smoothTime);
   if (!(dt > 0)) return current;
   float omega = 2.f / smoothTime;
   float x = omega * dt;
   float decay = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-  float change = current - target;
+  V change = current - target;
+  // Limit the distance taken into account as a whole, so diagonals are not faster.
   float maxChange = maxSpeed * smoothTime;
-  change = std::clamp(change, -maxChange, maxChange);
-  float goal = current - change;
-  float temp = (velocity + omega * change) * dt;
+  if (float len = lengthOf(change); len > maxChange) change *= maxChange / len;
+  V goal = current - change;
+  V temp = (velocity + omega * change) * dt;
   velocity = (velocity - omega * temp) * decay;
-  float out = goal + (change + temp) * decay;
+  V out = goal + (change + temp) * decay;
   // Never overshoot the target.
-  if ((target - current > 0) == (out > target)) {
+  if (dotOf(target - current, out - target) > 0) {
     out = target;
-    velocity = 0;
+    velocity = V(0);
   }
   return out;
 }
+}  // namespace
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
+  return damp(current, target, velocity, smoothTime, dt, maxSpeed);
+}
 
 Vec3 smoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt, float maxSpeed) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  if (!(dt > 0)) return current;
-  float omega = 2.f / smoothTime;
-  float x = omega * dt;
-  float decay = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-  Vec3 change = current - target;
-  // Limit the distance taken into account as a whole, so diagonals are not faster.
-  float maxChange = maxSpeed * smoothTime;
-  if (float len = glm::length(change); len > maxChange) change *= maxChange / len;
-  Vec3 goal = current - change;
-  Vec3 temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * decay;
-  Vec3 out = goal + (change + temp) * decay;
-  if (glm::dot(target - current, out - target) > 0) {
-    out = target;
-    velocity = Vec3(0);
-  }
-  return out;
+  return damp(current, target, velocity, smoothTime, dt, maxSpeed);
 }
 
 }  // namespace math

@@ -1,7 +1,7 @@
 // The car controller on a real scene, stepped frame by frame: it drives,
 // steers, brakes, holds on either handbrake, obeys the engine switch, the AI
 // pedals and the held gas, and reports its wheels' contacts.
-#include "engine/physics/PhysicsFixture.h"
+#include "engine/vehicle/TruckFixture.h"
 #include "engine/vehicle/BrakeZone.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/WheelCollider.h"
@@ -9,33 +9,10 @@
 namespace physics_test {
 namespace {
 
-class CarTest : public PhysicsWorldTest {
+class CarTest : public TruckWorldTest {
  protected:
-  // A 1500 kg truck: a 2 × 1 × 4 body and four wheels, front ones steered,
-  // rear ones on the handbrake.
   CarController* truck(Vec3 pos, float yawDegrees = 0) {
-    GameObject* t = GameObject::create("Truck");
-    t->transform().setPosition(pos);
-    t->transform().setEulerAngles(Vec3(0, yawDegrees, 0));
-    auto* r = t->addComponent<Rigidbody>();
-    r->setMass(1500);
-    GameObject* bodyBox = box("Body", Vec3(0), Vec3(2, 1, 4), 0, t);
-    bodyBox->transform().setLocalPosition(Vec3(0, 0.6f, 0));
-    r->setCenterOfMass(Vec3(0, 0.2f, 0));
-    struct W {
-      const char* name;
-      Vec3 at;
-      bool front;
-    };
-    for (W w : {W{"FL", Vec3(-1, 0, 1.4f), true}, W{"FR", Vec3(1, 0, 1.4f), true}, W{"RL", Vec3(-1, 0, -1.4f), false},
-                W{"RR", Vec3(1, 0, -1.4f), false}}) {
-      GameObject* wg = GameObject::create(w.name, t);
-      wg->transform().setLocalPosition(w.at);
-      auto* wc = wg->addComponent<WheelCollider>();
-      wc->steer = w.front;
-      wc->handbrake = !w.front;
-    }
-    return t->addComponent<CarController>();
+    return truckBody(pos, Vec3(0, yawDegrees, 0))->addComponent<CarController>();
   }
   Vec3 pos(CarController* c) { return c->transform().position(); }
 };
