@@ -10,6 +10,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiFixture.h"
+#include "support/GLTestSupport.h"
 
 using namespace engine;
 using namespace engine::hud;
@@ -52,11 +53,7 @@ TEST(HudDemo, LoadsAndRunsWithTheMapFollowingTheMovingMachine) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u) << (log.count(LogLevel::Error) ? log.entries().back().message : "");
 }
 
-gl::Context* context() {
-  static std::unique_ptr<gl::Context> ctx = gl::Context::createOffscreen(64, 64);
-  if (ctx) ctx->makeCurrent();
-  return ctx.get();
-}
+gl::Context* context() { return render_test::sharedContext(); }
 
 TEST(HudDemo, RendersTheMapAndTheMarkers) {
   if (!context()) GTEST_SKIP() << "no GL context";

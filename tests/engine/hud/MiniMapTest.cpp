@@ -9,6 +9,7 @@
 #include "engine/hud/MiniMap.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "support/GLTestSupport.h"
 
 using namespace engine;
 using namespace engine::hud;
@@ -202,13 +203,7 @@ TEST(MiniMapCompassCamera, WithoutAMapItPointsRelativeToTheMainCamera) {
 
 // ---- rendered ---------------------------------------------------------------
 
-gl::Context* context(std::string* why) {
-  static std::string reason;
-  static std::unique_ptr<gl::Context> ctx = gl::Context::createOffscreen(64, 64, &reason);
-  if (why) *why = reason;
-  if (ctx) ctx->makeCurrent();
-  return ctx.get();
-}
+gl::Context* context(std::string* why) { return render_test::sharedContext(why); }
 
 // Green ground, a blue block north of the player and a red one east; the
 // map fills the middle of a 400x400 screen (1 unit per pixel), 20 m to its edge.

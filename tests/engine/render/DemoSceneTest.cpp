@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Mesh.h"

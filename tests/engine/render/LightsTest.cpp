@@ -3,7 +3,7 @@
 // sun when other lights come first, and a sphere lit only by ambient.
 #include <gtest/gtest.h>
 
-#include "GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"

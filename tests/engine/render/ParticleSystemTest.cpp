@@ -1,7 +1,7 @@
 // The particle emitter, simulated headless step by step.
 #include <gtest/gtest.h>
 
-#include "GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"

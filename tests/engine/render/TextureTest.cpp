@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Texture.h"
 #include "support/TestWorld.h"
 

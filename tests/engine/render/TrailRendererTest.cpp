@@ -3,7 +3,7 @@
 // and an offscreen picture of a glowing trail along its path.
 #include <gtest/gtest.h>
 
-#include "GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"

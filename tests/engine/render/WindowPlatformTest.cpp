@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../engine/src/render/Platform.h"
-#include "GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "support/TestWorld.h"

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/Application.h"
 #include "engine/render/Texture.h"
 #include "support/TestWorld.h"

@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/SteeringWheel.h"
 #include "engine/ui/Text.h"
+#include "support/GLTestSupport.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -60,11 +61,7 @@ TEST(UiDemo, TheDemoScriptDrivesEveryKindOfWidget) {
   EXPECT_FLOAT_EQ(wheel->horizontal(), 0.f);
 }
 
-gl::Context* context() {
-  static std::unique_ptr<gl::Context> ctx = gl::Context::createOffscreen(64, 64);
-  if (ctx) ctx->makeCurrent();
-  return ctx.get();
-}
+gl::Context* context() { return render_test::sharedContext(); }
 
 // Writes the demo at several screen shapes beside the build (for eyes) and
 // checks each is drawn edge to edge with its corner widgets in place.

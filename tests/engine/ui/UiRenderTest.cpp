@@ -5,19 +5,14 @@
 #include "UiFixture.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "support/GLTestSupport.h"
 
 using namespace engine;
 using ui_test::UiWorld;
 
 namespace {
 
-gl::Context* context(std::string* why) {
-  static std::string reason;
-  static std::unique_ptr<gl::Context> ctx = gl::Context::createOffscreen(64, 64, &reason);
-  if (why) *why = reason;
-  if (ctx) ctx->makeCurrent();
-  return ctx.get();
-}
+gl::Context* context(std::string* why) { return render_test::sharedContext(why); }
 
 // 320x180 canvas units on a 640x360 target: 2 pixels per unit.
 const char* kCanvas = R"({"name": "Paint", "objects": [{"name": "Canvas", "components": [

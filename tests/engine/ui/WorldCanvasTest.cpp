@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
+#include "support/GLTestSupport.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -224,13 +225,7 @@ TEST(WorldCanvasTouch, ASliderOnATurnedSignFollowsTheFingerAlongIt) {
 
 // ---- offscreen renders -------------------------------------------------------
 
-gl::Context* context(std::string* why) {
-  static std::string reason;
-  static std::unique_ptr<gl::Context> ctx = gl::Context::createOffscreen(64, 64, &reason);
-  if (why) *why = reason;
-  if (ctx) ctx->makeCurrent();
-  return ctx.get();
-}
+gl::Context* context(std::string* why) { return render_test::sharedContext(why); }
 
 constexpr int kW = 640, kH = 360;
 

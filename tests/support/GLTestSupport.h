@@ -1,5 +1,5 @@
 #pragma once
-// An offscreen GL context shared by the GL tests of this folder, and small
+// An offscreen GL context shared by the GL tests of a test program, and small
 // helpers to read rendered pictures.
 #include <gtest/gtest.h>
 
