@@ -135,8 +135,10 @@ Object* objectAs(Object* o, std::type_index wanted) {
     }
   if (!g) return o;
   const TypeInfo* want = Registry::instance().find(wanted);
-  for (auto& c : g->components())
-    if ((want && c->typeInfo().isA(want)) || std::type_index(typeid(*c)) == wanted) return c.get();
+  for (auto& c : g->components()) {
+    const Component& comp = *c;
+    if ((want && comp.typeInfo().isA(want)) || std::type_index(typeid(comp)) == wanted) return c.get();
+  }
   return o;  // the caller's dynamic_cast decides
 }
 }  // namespace detail

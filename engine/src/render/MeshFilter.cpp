@@ -30,7 +30,8 @@ std::shared_ptr<Mesh> MeshFilter::mesh() const {
 Json MeshFilter::heightfieldFromSibling() const {
   Json out = params;
   for (const auto& c : gameObject()->components()) {
-    const TypeInfo* info = Registry::instance().find(std::type_index(typeid(*c)));
+    const Component& comp = *c;
+    const TypeInfo* info = Registry::instance().find(std::type_index(typeid(comp)));
     if (!info || info->name != "HeightfieldCollider") continue;
     for (const char* field : {"heights", "columns", "rows", "size"})
       if (const FieldInfo* f = info->findField(field)) out[field] = f->write(*c);

@@ -35,6 +35,7 @@ class AudioSystem final : public System {
   // Mixes the next `frames` stereo frames (interleaved left, right). Empty
   // unless the loopback device is open.
   std::vector<float> render(int frames);
+  using System::render;
 
   float volume = 1.f;
   bool paused = false;
