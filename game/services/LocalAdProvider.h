@@ -91,7 +91,6 @@ class LocalAdProvider {
   std::set<std::string> rewardedLoaded_;
   std::map<std::string, Banner> banners_;
   Banner rect_;
-  bool rectRequested_ = false;
   engine::Ref<engine::GameObject> fullScreen_;
   std::string fullScreenUnit_;
   bool fullScreenRewarded_ = false;

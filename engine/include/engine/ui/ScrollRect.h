@@ -58,7 +58,6 @@ class ScrollRect : public UiBehaviour {
   Vec2 contentStart_{0, 0};
   Vec2 velocity_{0, 0};
   Vec2 prevPosition_{0, 0};
-  Vec2 elasticVelocity_{0, 0};
   Vec2 lastNotified_{-1, -1};
 };
 
