@@ -108,7 +108,7 @@ bool BikeCamera::ignoredByWalls(const GameObject* g) const {
 float BikeCamera::clearDistance(const Vec3& look, const Vec3& dir, float wanted) const {
   if (wanted <= 1e-4f) return wanted;
   float reach = wanted + wallPadding;
-  for (const RaycastHit& hit : Physics::raycastAll(look, dir, reach, LayerMask(obstacleMask), QueryTriggerInteraction::Ignore)) {
+  for (const RaycastHit& hit : Physics::raycastAll(look, dir, reach, obstacleMask.bits, QueryTriggerInteraction::Ignore)) {
     if (!hit.collider) continue;
     Rigidbody* body = hit.collider->attachedRigidbody();
     if (body && !body->isKinematic()) continue;

@@ -5,6 +5,7 @@
 #include "PhysicsSystem.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/physics/LayerSet.h"
 
 namespace engine {
 
@@ -122,6 +123,38 @@ bool Layers::loadFile(const std::filesystem::path& file) {
     }
   }
   return ok;
+}
+
+bool FieldCodec<LayerSet>::read(LayerSet& out, const Json& j, LoadContext&, std::string& err) {
+  if (j.is_number_integer()) {
+    out.bits = static_cast<LayerMask>(j.get<int64_t>());
+    return true;
+  }
+  auto layerOf = [&](const Json& name, LayerMask& bits) {
+    if (!name.is_string()) {
+      err = "expected a layer name";
+      return false;
+    }
+    int layer = Layers::nameToLayer(name.get<std::string>());
+    if (layer < 0) {
+      err = "unknown layer '" + name.get<std::string>() + "'";
+      return false;
+    }
+    bits |= 1u << layer;
+    return true;
+  };
+  LayerMask bits = 0;
+  if (j.is_string()) {
+    if (!layerOf(j, bits)) return false;
+  } else if (j.is_array()) {
+    for (const Json& e : j)
+      if (!layerOf(e, bits)) return false;
+  } else {
+    err = "expected a layer mask: an int, a layer name or an array of layer names";
+    return false;
+  }
+  out.bits = bits;
+  return true;
 }
 
 }  // namespace engine

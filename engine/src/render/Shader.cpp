@@ -159,8 +159,8 @@ void main() {
     fall *= fall;
     if (u_PointSpot[i].w > -1.5) fall *= smoothstep(u_PointSpot[i].w, u_PointColor[i].w, dot(-L, u_PointSpot[i].xyz));
     float ndl = max(dot(N, L), 0.0) * fall;
-    float spec = pow(max(dot(N, normalize(L + V)), 0.0), shininess) * _Glossiness;
-    color += u_PointColor[i].rgb * (albedo.rgb * ndl + spec * ndl * 0.5);
+    float specular = pow(max(dot(N, normalize(L + V)), 0.0), shininess) * _Glossiness;
+    color += u_PointColor[i].rgb * (albedo.rgb * ndl + specular * ndl * 0.5);
   }
 #endif
 #ifdef _EMISSION

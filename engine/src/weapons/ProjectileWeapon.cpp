@@ -78,7 +78,7 @@ void ProjectileWeapon::fire(const Vec3& origin, const Vec3& direction) {
 
 void Projectile::launch(ProjectileWeapon& weapon, const Vec3& origin, const Vec3& velocity, uint64_t serial) {
   weapon_ = &weapon;
-  spec_ = weapon.hitSpec();
+  rules_ = weapon.hitRules();
   velocity_ = velocity;
   age_ = 0;
   lifetime_ = weapon.lifetime;
@@ -105,9 +105,9 @@ void Projectile::FixedUpdate() {
   Collider* collider = nullptr;
   // The whole stretch covered this step is tested, so nothing thinner than
   // a step's travel is skipped.
-  if (castShot(from, velocity_, dist, spec_.mask, spec_.owner.get(), point, normal, collider)) {
+  if (castShot(from, velocity_, dist, rules_.mask, rules_.owner.get(), point, normal, collider)) {
     t.setPosition(point);
-    applyImpact(spec_, point, collider);
+    applyImpact(rules_, point, collider);
     if (ProjectileWeapon* w = weapon_.get()) w->playImpact(point, normal);
     release();
     return;

@@ -16,38 +16,6 @@
 
 namespace engine {
 
-bool FieldCodec<weapons::LayerSet>::read(weapons::LayerSet& out, const Json& j, LoadContext&, std::string& err) {
-  if (j.is_number_integer()) {
-    out.bits = static_cast<LayerMask>(j.get<int64_t>());
-    return true;
-  }
-  auto layerOf = [&](const Json& name, LayerMask& bits) {
-    if (!name.is_string()) {
-      err = "expected a layer name";
-      return false;
-    }
-    int layer = Layers::nameToLayer(name.get<std::string>());
-    if (layer < 0) {
-      err = "unknown layer '" + name.get<std::string>() + "'";
-      return false;
-    }
-    bits |= 1u << layer;
-    return true;
-  };
-  LayerMask bits = 0;
-  if (j.is_string()) {
-    if (!layerOf(j, bits)) return false;
-  } else if (j.is_array()) {
-    for (const Json& e : j)
-      if (!layerOf(e, bits)) return false;
-  } else {
-    err = "expected a layer mask: an int, a layer name or an array of layer names";
-    return false;
-  }
-  out.bits = bits;
-  return true;
-}
-
 namespace weapons {
 
 namespace {
@@ -82,20 +50,20 @@ bool castShot(const Vec3& origin, const Vec3& direction, float distance, LayerMa
   return false;
 }
 
-std::vector<GameObject*> applyImpact(const HitSpec& spec, const Vec3& point, Collider* hit) {
-  GameObject* ownerRoot = rootOf(spec.owner.get());
+std::vector<GameObject*> applyImpact(const HitRules& rules, const Vec3& point, Collider* hit) {
+  GameObject* ownerRoot = rootOf(rules.owner.get());
   std::vector<GameObject*> roots;
   auto add = [&](GameObject* r) {
     if (r && r != ownerRoot && std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
   };
   add(damageRoot(hit));
-  if (spec.splashRadius > 0)
-    for (Collider* c : Physics::overlapSphere(point, spec.splashRadius, spec.mask, QueryTriggerInteraction::Ignore))
+  if (rules.splashRadius > 0)
+    for (Collider* c : Physics::overlapSphere(point, rules.splashRadius, rules.mask, QueryTriggerInteraction::Ignore))
       add(damageRoot(c));
   // A receiver may destroy things as it dies; hold the others weakly.
   std::vector<Ref<GameObject>> targets(roots.begin(), roots.end());
   for (auto& t : targets)
-    if (GameObject* g = t.get()) g->sendMessage("ApplyDamage", Arg(spec.damage));
+    if (GameObject* g = t.get()) g->sendMessage("ApplyDamage", Arg(rules.damage));
   return roots;
 }
 
@@ -110,8 +78,8 @@ Transform& Weapon::muzzleTransform() const {
   return transform();
 }
 
-HitSpec Weapon::hitSpec() const {
-  HitSpec s;
+HitRules Weapon::hitRules() const {
+  HitRules s;
   s.damage = damage;
   s.splashRadius = splashRadius;
   s.mask = hitMask.bits;
@@ -178,7 +146,7 @@ void HitScanWeapon::fire(const Vec3& origin, const Vec3& direction) {
     return;
   }
   lastEnd = point;
-  applyImpact(hitSpec(), point, collider);
+  applyImpact(hitRules(), point, collider);
   playImpact(point, normal);
 }
 

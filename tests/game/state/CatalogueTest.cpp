@@ -84,14 +84,14 @@ TEST(VehicleCatalogue, RecordsReadTheirDictionaries) {
   std::vector<std::pair<std::string, float>> stats{{"speed", 5.f}, {"grip", -2.5f}, {"mass", -3.f}};
   EXPECT_EQ(up.allUpgradeModels[0].upgradeValues, stats);
   // Stats panel: steering is always 0.
-  CarSpecs specs = volt->getCarSpecsStruct();
-  EXPECT_EQ(specs.durabulity, 1);
-  EXPECT_EQ(specs.speed, 2);
-  EXPECT_EQ(specs.handling, 3);
-  EXPECT_EQ(specs.power, 4);
-  EXPECT_EQ(specs.acceleration, 5);
-  EXPECT_EQ(specs.nitro, 6);
-  EXPECT_EQ(specs.steering, 0);
+  CarSpecs panel = volt->getCarSpecsStruct();
+  EXPECT_EQ(panel.durabulity, 1);
+  EXPECT_EQ(panel.speed, 2);
+  EXPECT_EQ(panel.handling, 3);
+  EXPECT_EQ(panel.power, 4);
+  EXPECT_EQ(panel.acceleration, 5);
+  EXPECT_EQ(panel.nitro, 6);
+  EXPECT_EQ(panel.steering, 0);
 
   CarModelController* spark = g.cars.getCarModelControllerForKey("vehicle_0");
   engine::Log::Capture capture;

@@ -21,7 +21,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Registry.h"
-#include "engine/physics/Layers.h"
+#include "engine/physics/LayerSet.h"
 
 namespace engine {
 class Camera;
@@ -73,7 +73,7 @@ class BikeCamera : public Behaviour {
   float slowMoLookRate = 2.5f;  // turning to keep the point in view
 
   // ---- walls ----
-  int obstacleMask = int(Layers::kDefaultRaycastLayers);  // bit per layer
+  LayerSet obstacleMask;  // what the camera keeps out of
   float wallPadding = 0.25f;  // kept between the camera and a wall it was pulled in front of
   float minDistance = 0.6f;   // closest to the look point it is pulled
 

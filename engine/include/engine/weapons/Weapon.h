@@ -23,7 +23,7 @@
 #include "engine/Math.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/physics/Layers.h"
+#include "engine/physics/LayerSet.h"
 
 namespace engine {
 
@@ -33,16 +33,9 @@ class Transform;
 
 namespace weapons {
 
-// A set of physics layers for scene files: an int bit mask (-1: all), one
-// layer name, or an array of layer names.
-struct LayerSet {
-  LayerMask bits = Layers::kDefaultRaycastLayers;
-  bool contains(int layer) const { return layer >= 0 && layer < 32 && ((bits >> layer) & 1u); }
-};
-
 // What one shot or explosion hurts, copied at the moment of firing so that a
 // round in flight keeps the stats it left the muzzle with.
-struct HitSpec {
+struct HitRules {
   int damage = 0;
   float splashRadius = 0;
   LayerMask mask = Layers::kDefaultRaycastLayers;
@@ -56,7 +49,7 @@ GameObject* damageRoot(const Collider* collider);
 // the open) and, with a splash radius, everything whose colliders touch the
 // sphere around `point`. Each root gets "ApplyDamage" at most once; the
 // owner's root never does. Returns the roots that were sent the damage.
-std::vector<GameObject*> applyImpact(const HitSpec& spec, const Vec3& point, Collider* hit);
+std::vector<GameObject*> applyImpact(const HitRules& rules, const Vec3& point, Collider* hit);
 
 class Weapon : public Behaviour {
  public:
@@ -98,7 +91,7 @@ class Weapon : public Behaviour {
   void setOwner(GameObject* owner) { owner_ = owner; }
   Transform& muzzleTransform() const;
   // The current shot's stats.
-  HitSpec hitSpec() const;
+  HitRules hitRules() const;
   // Total shots fired (tests and stats).
   int shotsFired() const { return shotsFired_; }
 
@@ -168,7 +161,7 @@ class Projectile : public Behaviour {
 
  private:
   Ref<ProjectileWeapon> weapon_;
-  HitSpec spec_;
+  HitRules rules_;
   Vec3 velocity_{0};
   float age_ = 0;
   float lifetime_ = 0;
@@ -193,12 +186,5 @@ bool castShot(const Vec3& origin, const Vec3& direction, float distance, LayerMa
               Vec3& point, Vec3& normal, Collider*& collider);
 
 }  // namespace weapons
-
-template <>
-struct FieldCodec<weapons::LayerSet> {
-  static bool read(weapons::LayerSet& out, const Json& j, LoadContext& ctx, std::string& err);
-  static Json write(const weapons::LayerSet& v) { return static_cast<int32_t>(v.bits); }
-  static const char* name() { return "layers"; }
-};
 
 }  // namespace engine
