@@ -23,6 +23,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class World;
 class Collider;
 struct Collision;
 
@@ -32,6 +33,9 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject* gameObject() const { return gameObject_; }
+  // The world this component lives in: the way to its services
+  // (world().service<T>()), its time and its scenes.
+  World& world() const;
   Transform& transform() const;
   const TypeInfo& typeInfo() const { return *typeInfo_; }
   const std::string& typeName() const { return typeInfo_->name; }

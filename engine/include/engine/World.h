@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -81,6 +82,32 @@ class World {
   S* system() const {
     for (auto& s : systems_)
       if (auto p = s ? dynamic_cast<S*>(s.get()) : nullptr) return p;
+    return nullptr;
+  }
+
+  // ---- per-world services ----
+  // State that belongs to one running game rather than to the process: a
+  // mission's clock, a match's score, the registry of single instances. The
+  // first call makes a T (default-constructed, or from the world when T has a
+  // constructor taking World&); the world destroys its services after its
+  // objects, newest first, so a throw-away test world leaves nothing behind.
+  template <class T>
+  T& service() {
+    if (T* existing = findService<T>()) return *existing;
+    std::unique_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, World&>)
+      made = std::make_unique<T>(*this);
+    else
+      made = std::make_unique<T>();
+    T* raw = made.get();
+    services_.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(std::move(made))});
+    return *raw;
+  }
+  // The service if one was made, else null; never makes one.
+  template <class T>
+  T* findService() const {
+    for (auto& s : services_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
     return nullptr;
   }
 
@@ -207,6 +234,11 @@ class World {
   bool quitRequested_ = false;
   bool quitDone_ = false;
   World* previous_ = nullptr;
+  struct ServiceSlot {
+    std::type_index type;
+    std::shared_ptr<void> object;  // holds T's deleter
+  };
+  std::vector<ServiceSlot> services_;
 };
 
 }  // namespace engine

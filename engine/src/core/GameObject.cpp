@@ -205,4 +205,6 @@ void Behaviour::cancelInvoke(std::string_view method) {
 bool Behaviour::isInvoking() const { return World::current().hasInvoke(this, {}); }
 bool Behaviour::isInvoking(std::string_view method) const { return World::current().hasInvoke(this, method); }
 
+World& Component::world() const { return World::current(); }
+
 }  // namespace engine

@@ -74,6 +74,9 @@ World::~World() {
   routines_.clear();
   invokes_.clear();
   objects_.clear();
+  // Services outlive the objects that used them; newest first, since a later
+  // service may lean on an earlier one.
+  while (!services_.empty()) services_.pop_back();
   // One at a time in running order (the UI before the renderer it draws
   // through), keeping the list in place: a system's destructor may still
   // look up the ones after it, and finds the freed ones empty.
