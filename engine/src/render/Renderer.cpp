@@ -1,11 +1,13 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "Internal.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -569,8 +571,14 @@ void Renderer::endFrame() {
     if (shot.frame > 0 && shot.frame != framesRendered_) continue;
     shot.done = shot.frame > 0;
     Image img = readFramebuffer();
-    if (!img.savePng(shot.file))
-      Log::error("Render", "Could not save screenshot ", shot.file.string());
+    errno = 0;
+    if (!img.savePng(shot.file)) {
+      int err = errno;
+      Log::error("Render", "Could not save screenshot ", shot.file.string(), ": ",
+                 img.empty() ? "nothing was rendered" : err ? std::strerror(err) : "the image could not be encoded");
+      // A run asked for a picture it did not get has failed.
+      Application::setExitCode(1);
+    }
     else if (shot.done)
       Log::info("Render", "Screenshot of frame ", framesRendered_, " saved to ", shot.file.string());
   }
