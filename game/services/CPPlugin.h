@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ class CPPlugin : public engine::Behaviour {
 
   engine::Ref<UpdateManager> updateManager;
   engine::Ref<engine::GameObject> adButton;
-  engine::Ref<engine::GameObject> adImage;  // raw image
+  engine::Ref<engine::ui::Image> adImage;
   std::vector<std::string> fileNames;
   int random = 0;
   bool filesLoadedAndReady = false;

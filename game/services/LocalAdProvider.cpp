@@ -6,7 +6,6 @@
 #include "engine/World.h"
 #include "services/AdOverlay.h"
 #include "services/ProductSettings.h"
-#include "services/Widgets.h"
 
 namespace game {
 
@@ -218,7 +217,7 @@ engine::GameObject* LocalAdProvider::makeOverlay(const std::string& prefabPath, 
   ov->closeByItself = s.closeByItselfWhenHeadless && engine::World::current().headless();
   if (ov->titleText) {
     const char* what = kind == AdOverlay::RewardedAd ? "Rewarded video" : kind == AdOverlay::InterstitialAd ? "Advertisement" : "Ad";
-    widgets::setText(ov->titleText.get(), std::string(what) + (consent_ ? "" : " (non-personalised)"));
+    ov->titleText->setText(std::string(what) + (consent_ ? "" : " (non-personalised)"));
   }
   // Ads stay up across scene changes, as an SDK's own views do.
   engine::dontDestroyOnLoad(o);

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
 
 namespace game {
 
@@ -20,8 +21,8 @@ class LevelMenuController : public engine::Behaviour {
   int locks_index = 1;
   int levelsUnlocked = 0;
   int selected = 1;
-  std::vector<engine::Ref<engine::GameObject>> _AudioSources;
-  std::vector<engine::Ref<engine::GameObject>> _MusicAudioSources;
+  std::vector<engine::Ref<engine::AudioSource>> _AudioSources;
+  std::vector<engine::Ref<engine::AudioSource>> _MusicAudioSources;
 
   void Awake() override;
   void Start() override;

@@ -5,6 +5,8 @@
 // nothing.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 
 namespace game {
 
@@ -25,10 +27,10 @@ class ArenaSoundSettings {
 
 class SettingOfSoundManager : public engine::Behaviour {
  public:
-  engine::Ref<engine::GameObject> audioSound;  // toggle: music on
-  engine::Ref<engine::GameObject> sfxSound;    // toggle: effects on
-  engine::Ref<engine::GameObject> musicBar;    // slider: music level
-  engine::Ref<engine::GameObject> sfxBar;      // slider: effects level
+  engine::Ref<engine::ui::Toggle> audioSound;  // music on
+  engine::Ref<engine::ui::Toggle> sfxSound;    // effects on
+  engine::Ref<engine::ui::Slider> musicBar;    // music level
+  engine::Ref<engine::ui::Slider> sfxBar;      // effects level
 
   void OnEnable() override;
   void OnMusicValueChange();
