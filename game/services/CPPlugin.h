@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 
@@ -15,7 +16,7 @@ class UpdateManager;
 
 class CPPlugin : public engine::Behaviour {
  public:
-  static inline engine::Ref<CPPlugin> instance;
+  static inline engine::WorldInstance<CPPlugin> instance;  // this world's
 
   engine::Ref<UpdateManager> updateManager;
   engine::Ref<engine::GameObject> adButton;

@@ -13,25 +13,7 @@ namespace {
 constexpr const char* kLog = "Ads";
 }
 
-LocalAdProvider& LocalAdProvider::instance() {
-  static LocalAdProvider provider;
-  return provider;
-}
-
-void LocalAdProvider::reset() { instance() = LocalAdProvider(); }
-
-namespace {
-// The service lives as long as a world: each world (each launch, each test)
-// starts with a service that has not been initialised.
-struct AdServiceLifetime : engine::System {
-  AdServiceLifetime() { LocalAdProvider::reset(); }
-  ~AdServiceLifetime() override { LocalAdProvider::reset(); }
-};
-}  // namespace
-
-void LocalAdProvider::registerLifetime() {
-  engine::World::registerSystemFactory([](engine::World&) { return std::make_unique<AdServiceLifetime>(); });
-}
+LocalAdProvider& LocalAdProvider::instance() { return engine::World::current().service<LocalAdProvider>(); }
 
 std::string LocalAdProvider::label(const std::string& unit) const { return unit.empty() ? "(not configured)" : unit; }
 

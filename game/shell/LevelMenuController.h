@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
 
@@ -11,7 +12,7 @@ namespace game {
 
 class LevelMenuController : public engine::Behaviour {
  public:
-  static inline engine::Ref<LevelMenuController> instance;
+  static inline engine::WorldInstance<LevelMenuController> instance;  // this world's
 
   engine::Ref<engine::GameObject> Content;
   engine::Ref<engine::GameObject> SelectLevelButton;

@@ -5,6 +5,7 @@
 // nothing.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/WorldInstance.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 
@@ -21,8 +22,9 @@ class ArenaSoundSettings {
   virtual void setEffectsEnabled(bool on) = 0;
   virtual void setSoundLevel(float level) = 0;
   virtual void setEffectsLevel(float level) = 0;
-  // The arena sound manager that is alive, or null.
-  static inline ArenaSoundSettings* current = nullptr;
+  // The arena sound manager that is alive in the current world, or null
+  // (it sets itself, `current = this`, and clears itself when it goes).
+  static inline engine::WorldInstance<ArenaSoundSettings> current;
 };
 
 class SettingOfSoundManager : public engine::Behaviour {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
 
@@ -13,7 +14,7 @@ namespace game {
 
 class SoundManagerExcavator : public engine::Behaviour {
  public:
-  static inline engine::Ref<SoundManagerExcavator> instance;
+  static inline engine::WorldInstance<SoundManagerExcavator> instance;  // this world's
 
   std::vector<engine::Ref<engine::AudioSource>> _AudioSources;
   std::vector<engine::Ref<engine::AudioSource>> _MusicAudioSources;
