@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/World.h"
+#include "engine/WorldInstance.h"
 
 namespace game {
 
@@ -15,8 +16,8 @@ enum class SteeringMode { Wheel = 0, Buttons = 1, Tilt = 2 };
 
 class SceneController : public engine::Behaviour {
  public:
-  static inline engine::Ref<SceneController> instance;
-  static inline int SceneNumber = 0;
+  static inline engine::WorldInstance<SceneController> instance;  // this world's
+  static inline engine::WorldValue<int, struct SceneNumberTag> SceneNumber;
 
   int currentLevel = 2;
   int CurrentSteeringMode = static_cast<int>(SteeringMode::Wheel);

@@ -4,7 +4,6 @@
 
 #include "engine/Log.h"
 #include "engine/Transform.h"
-#include "services/Widgets.h"
 #include "shell/PrefsAccessor.h"
 #include "shell/SelectionObject.h"
 
@@ -38,7 +37,7 @@ void SelectionManager::InitializeValues() {
   if (currentSelectionObject) currentSelectionObject->gameObject()->setActive(true);
   PopulateSkins();
   LoadSelectionData();
-  widgets::setText(earningText.get(), std::to_string(PrefsAccessor::TotalEarning()));
+  if (earningText) earningText->setText(std::to_string(PrefsAccessor::TotalEarning()));
 }
 
 void SelectionManager::LoadSelectionData() {
@@ -108,7 +107,8 @@ void SelectionManager::ChangeMultipleTextures() {
 void SelectionManager::PopulateSkins() {
   if (!currentSelectionObject) return;
   const auto& skins = currentSelectionObject->skinData;
-  for (size_t i = 0; i < skins.size() && i < scrollViewButtons.size(); ++i) widgets::setSprite(scrollViewButtons[i].get(), skins[i].skin);
+  for (size_t i = 0; i < skins.size() && i < scrollViewButtons.size(); ++i)
+    if (scrollViewButtons[i]) scrollViewButtons[i]->setSprite(skins[i].skin);
 }
 
 void SelectionManager::LockUnlock() {
@@ -131,7 +131,7 @@ void SelectionManager::SkinButtonClicked(engine::GameObject* button) {
   show(skinObjects, locked);
   std::string path = "PlayerSkins/" + std::to_string(currentTextureIndex) + "/" + std::to_string(skinIndex);
   skinTextures = engine::Resources::load<engine::Texture>(path);
-  widgets::setText(skinPriceText.get(), std::to_string(skins[skinIndex].price));
+  if (skinPriceText) skinPriceText->setText(std::to_string(skins[skinIndex].price));
   if (auto m = materialToChange.get()) m->setMainTexture(skinTextures);
 }
 
@@ -159,7 +159,7 @@ void SelectionManager::BuySkinPressed() {
     if (!*saved) {
       skin.isLocked = true;
       engine::Log::error("Shell", "SelectionManager: the purchase of skin ", skinIndex, " could not be saved; no coins were taken");
-      widgets::setText(skinPriceText.get(), kPurchaseNotSaved);
+      if (skinPriceText) skinPriceText->setText(kPurchaseNotSaved);
       return;
     }
     PrefsAccessor::setTotalEarning(balance - skin.price);
