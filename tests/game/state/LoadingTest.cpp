@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/Log.h"
 #include "LoadingHelpers.h"
 
@@ -170,7 +172,10 @@ TEST(Loading, SavesGoToTheLiveDocumentAtomically) {
     EXPECT_FALSE(e.path().filename().string().find(".tmp-") != std::string::npos) << e.path();
 
   // A save that cannot be written is reported and leaves memory authoritative.
-  w.store->persistentDataPath = "/nonexistent-dir";
+  // A folder below a plain file cannot be made, not even by root.
+  const fs::path blocker = w.live().parent_path() / "not-a-folder";
+  { std::ofstream(blocker) << "x"; }
+  w.store->persistentDataPath = (blocker / "data").string();
   engine::Log::Capture capture;
   EXPECT_FALSE(gs.saveGameState());
   gs.addToCoins(10);
