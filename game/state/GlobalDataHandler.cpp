@@ -153,6 +153,12 @@ engine::Routine GlobalDataHandler::readStaticData(std::string filePath) {
     }
     catalogue = result.value->asDict();
   }
+  // A key the catalogue holds twice is reported against this file.
+  if (GlobalGameManager* gm = GlobalGameManager::Instance()) {
+    for (std::string* source : {&gm->carFactory->source, &gm->playerFactory->source, &gm->levelFactory->source,
+                                &gm->sectionFactory->source, &gm->WeaponFactory->source})
+      *source = filePath;
+  }
   auto section = [&](const char* key, bool required) -> Hashtable {
     if (!required && !catalogue->contains(key)) return nullptr;
     auto v = HashTableDB::getValueForKey(catalogue, key);
