@@ -10,6 +10,7 @@
 #include "state/GlobalGameManager.h"
 #include "state/HashTableDB.h"
 #include "state/LoadingPasses.h"
+#include "state/StateChecks.h"
 
 namespace game {
 
@@ -27,16 +28,8 @@ std::string join(const std::string& folder, const std::string& file) {
 }  // namespace
 
 std::string checkStateDocument(const Hashtable& state) {
-  for (const char* key : {"gold", "fuel", "lives"}) {
-    const PlistValue* v = state->find(key);
-    if (!v) return std::string("no \"") + key + "\"";
-    if (!v->isString()) return std::string("\"") + key + "\" is not text";
-    try {
-      state::parseIntText(v->asString());
-    } catch (const StateError& e) {
-      return std::string("\"") + key + "\": " + e.what();
-    }
-  }
+  // Bad counters and equipment are corrected value by value after loading
+  // (state/StateChecks.h); only a broken layout makes the document unusable.
   for (const char* key : {"isBought", "Available", "upgradedCars", "unlockedLevels"}) {
     const PlistValue* v = state->find(key);
     if (!v) return std::string("no \"") + key + "\"";
@@ -159,6 +152,7 @@ engine::Routine GlobalDataHandler::readStaticData(std::string filePath) {
                                 &gm->sectionFactory->source, &gm->WeaponFactory->source})
       *source = filePath;
   }
+  catalogueKeys_ = state::catalogueKeys(catalogue);
   auto section = [&](const char* key, bool required) -> Hashtable {
     if (!required && !catalogue->contains(key)) return nullptr;
     auto v = HashTableDB::getValueForKey(catalogue, key);
@@ -275,11 +269,28 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
 
   co_await parseStaticData();
   if (loadFailed) co_return;
+  co_await correctStateValues();
   co_await engine::NextFrame{};
   isReady = true;
   co_await engine::WaitForSeconds{5.f};
   loadingBarValue = 1.f;
   if (myDelegate) myDelegate();
+}
+
+engine::Routine GlobalDataHandler::correctStateValues() {
+  Hashtable shipped;
+  std::string text;
+  bool ok = false;
+  co_await fetch(shippedStatePath(), &text, &ok);
+  if (ok) {
+    engine::plist::ReadResult result = engine::plist::readInPlace(std::move(text), {.requireDictRoot = true});
+    if (result) shipped = result.value->asDict();
+  }
+  std::vector<std::string> fixes = state::correctStateValues(gameStateTable, shipped, catalogueKeys_);
+  for (const auto& line : fixes) Log::error("State", fileName, ": ", line);
+  // The corrected document replaces the bad one at once, so the next start
+  // does not meet the same values.
+  if (!fixes.empty()) saveGameState(gameStateTable);
 }
 
 bool GlobalDataHandler::saveGameState(const Hashtable& stateTable) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/World.h"
@@ -38,6 +39,9 @@ class Application {
     std::string name;  // without dashes
     std::string valueName;  // empty: a flag
     std::string help;
+    // Checks one value before the run starts: "" when it is good, else why
+    // not (the program then stops with that line and exit status 2).
+    std::function<std::string(const std::string& value, const EngineConfig& config)> check;
   };
   static void addOption(OptionInfo info);
 
@@ -64,5 +68,11 @@ class Application {
   // The JSON state dump of a world (scene, time, prefs, every object).
   static Json dumpState(World& world);
 };
+
+// Strict number parsing for command lines and settings: the whole text must
+// be the number, and it must lie in [min, max]; nullopt otherwise.
+std::optional<long long> parseWholeInteger(std::string_view text, long long min, long long max);
+// Finite decimal numbers only (no NaN, no infinity).
+std::optional<double> parseFiniteNumber(std::string_view text, double min, double max);
 
 }  // namespace engine
