@@ -82,10 +82,8 @@ void SelectionObject::SavaSkinData(const std::filesystem::path& filePath) {
   }
   if (!replaced) doc["machines"].push_back(entry);
   std::string data = records.dump(2);
-  if (!engine::Files::writeAtomic(filePath, doc.dump(2) + "\n")) {
-    engine::Log::error(kLog, "WriteToFile(", filePath.string(), ") failed; the skins stay as they were on disk");
-    return;
-  }
+  // A full or read-only folder is reported once by Files; the skins bought stay in memory.
+  if (!engine::Files::writeAtomic(filePath, doc.dump(2) + "\n")) return;
   engine::Log::info(kLog, "WriteToFile(", filePath.string(), ") -- data:\n", data);
 }
 

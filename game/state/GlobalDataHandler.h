@@ -79,6 +79,8 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
   engine::Routine fetch(std::string path, std::string* out, bool* ok);
   void fail(const std::string& message);
   bool stateReadFailed_ = false;
+  // The first copy of the state could not be written: read the shipped one.
+  bool liveCopyMissing_ = false;
   std::string stateReadError_;
 };
 

@@ -170,12 +170,13 @@ TEST(Loading, SavesGoToTheLiveDocumentAtomically) {
     EXPECT_FALSE(e.path().filename().string().find(".tmp-") != std::string::npos) << e.path();
 
   // A save that cannot be written is reported and leaves memory authoritative.
-  w.store->persistentDataPath = "/nonexistent-dir";
+  // (A folder under a file: it cannot be made, not even by root.)
+  w.store->persistentDataPath = (w.live().parent_path() / "GameStateData.plist" / "sub").string();
   engine::Log::Capture capture;
   EXPECT_FALSE(gs.saveGameState());
   gs.addToCoins(10);
   EXPECT_EQ(gs.getCurrentCoins(), -490);
-  EXPECT_TRUE(capture.contains(engine::LogLevel::Error, "could not save the player state"));
+  EXPECT_TRUE(capture.contains(engine::LogLevel::Error, "The data folder is full or cannot be written"));
 }
 
 TEST(Singletons, TheFirstEnabledInstanceWinsAndSurvives) {
