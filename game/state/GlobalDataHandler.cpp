@@ -96,9 +96,13 @@ engine::Routine GlobalDataHandler::copyGameStateFileToPersistentData() {
   fs::create_directories(persistentFolder(), ec);
   std::string to = liveStatePath();
   if (!engine::Files::writeAtomic(to, bytes)) {
-    fail("cannot write the first copy of the state to " + to);
+    // A full or read-only data folder: play on from the shipped state, held
+    // in memory; the next save that works writes the live copy.
+    liveCopyMissing_ = true;
+    Log::warning("State", "no live copy of the state at ", to, "; playing from the shipped state in memory");
     co_return;
   }
+  liveCopyMissing_ = false;
   Log::info("State", "copied the shipped state to ", to);
 }
 
@@ -146,6 +150,12 @@ engine::Routine GlobalDataHandler::readStaticData(std::string filePath) {
     }
     catalogue = result.value->asDict();
   }
+  // A key the catalogue holds twice is reported against this file.
+  if (GlobalGameManager* gm = GlobalGameManager::Instance()) {
+    for (std::string* source : {&gm->carFactory->source, &gm->playerFactory->source, &gm->levelFactory->source,
+                                &gm->sectionFactory->source, &gm->WeaponFactory->source})
+      *source = filePath;
+  }
   catalogueKeys_ = state::catalogueKeys(catalogue);
   auto section = [&](const char* key, bool required) -> Hashtable {
     if (!required && !catalogue->contains(key)) return nullptr;
@@ -176,7 +186,13 @@ engine::Routine GlobalDataHandler::readStaticData(std::string filePath) {
   // The catalogue dictionary goes here; the records keep their own parts.
 }
 
-engine::Routine GlobalDataHandler::parseGameStateData() { co_await readStateData(liveStatePath()); }
+engine::Routine GlobalDataHandler::parseGameStateData() {
+  // Chosen before the co_await: GCC 12 frees a conditional's temporary twice
+  // inside one.
+  std::string path = liveStatePath();
+  if (liveCopyMissing_) path = shippedStatePath();
+  co_await readStateData(path);
+}
 
 engine::Routine GlobalDataHandler::parseStaticData() { co_await readStaticData(cataloguePath()); }
 
@@ -217,6 +233,7 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
   isReady = false;
   loadFailed = false;
   loadError.clear();
+  liveCopyMissing_ = false;
   loadingBarValue = 0;
   fileName = liveStatePath();
   gameStateTable = state::newTable();
@@ -294,10 +311,14 @@ bool GlobalDataHandler::saveGameState(const Hashtable& stateTable) {
     Log::error("State", "saveGameState: no state to save");
     return false;
   }
-  if (!engine::plist::writeFile(path, PlistValue(stateTable), &error)) {
+  std::string text;
+  if (!engine::plist::write(PlistValue(stateTable), text, &error)) {
     Log::error("State", "could not save the player state to ", path, ": ", error);
     return false;
   }
+  // A full or read-only folder is reported once by Files; the state stays in memory.
+  if (!engine::Files::writeAtomic(path, text)) return false;
+  liveCopyMissing_ = false;
   return true;
 }
 

@@ -83,6 +83,8 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
   void fail(const std::string& message);
   state::CatalogueKeys catalogueKeys_;
   bool stateReadFailed_ = false;
+  // The first copy of the state could not be written: read the shipped one.
+  bool liveCopyMissing_ = false;
   std::string stateReadError_;
 };
 

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class FramePacer;
+
 // What runs the loop's outside: events, presenting frames, the clock.
 class Platform {
  public:
@@ -48,6 +50,18 @@ class Application {
   // Parses the command line, builds the world, runs scene 0 (or --scene) and
   // the loop. Returns the process exit code.
   static int run(int argc, char** argv);
+
+  // The main loop over a world: frames until the platform closes, the world
+  // asks to quit or a limit is reached. Each frame's time is what the pacer's
+  // clock measured (or fixedDt when that is above 0); with `paced`, frames
+  // start at targetFrameRate(). Returns the number of frames run.
+  struct LoopLimits {
+    long frames = -1;
+    double seconds = -1;
+    double fixedDt = -1;
+    bool paced = true;
+  };
+  static long runLoop(World& world, Platform& platform, FramePacer& pacer, const LoopLimits& limits);
 
   static void quit();
   static void openURL(const std::string& url);

@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "engine/JsonRead.h"
 #include "engine/Random.h"
 
@@ -25,6 +27,8 @@ struct AppState {
   int targetFrameRate = 60;
   bool headless = true;
   int exitCode = 0;
+  std::chrono::steady_clock::time_point runStarted = std::chrono::steady_clock::now();
+  double cpuAfterFirstFrame = 0;
 };
 AppState& app() {
   static AppState s;
@@ -64,6 +68,20 @@ void printHelp() {
     else left += " ";
     std::cout << left << o.help << "\n";
   }
+}
+
+double processCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// VmHWM of this process image (where /proc has it; 0 elsewhere).
+long peakResidentKb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 Json dumpObject(const GameObject& g) {
@@ -181,6 +199,28 @@ void Application::setExitCode(int code) {
   if (code != 0) app().exitCode = code;
 }
 
+long Application::runLoop(World& world, Platform& platform, FramePacer& pacer, const LoopLimits& limits) {
+  long frame = 0;
+  while (true) {
+    if (!platform.beginFrame(world)) break;
+    const double measured = pacer.beginFrame();
+    world.step(limits.fixedDt > 0 ? limits.fixedDt : measured);
+    platform.endFrame(world);
+    ++frame;
+    if (frame == 1) {
+      app().cpuAfterFirstFrame = processCpuSeconds();
+      Log::info("App", "first frame after ",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - app().runStarted).count(),
+                " ms");
+    }
+    if (limits.frames >= 0 && frame >= limits.frames) break;
+    if (limits.seconds >= 0 && world.time().unscaledTime + 1e-9 >= limits.seconds) break;
+    if (world.quitRequested()) break;
+    if (limits.paced) pacer.waitForNextFrame(app().targetFrameRate);
+  }
+  return frame;
+}
+
 Json Application::dumpState(World& world) {
   Json d = Json::object();
   d["scene"] = {{"name", world.activeScene().name()}, {"index", world.activeScene().buildIndex()}};
@@ -201,6 +241,9 @@ Json Application::dumpState(World& world) {
 }
 
 int Application::run(int argc, char** argv) {
+  // Start-up is measured from here to the end of the first frame (the
+  // benchmark command reads the log line).
+  app().runStarted = std::chrono::steady_clock::now();
   registerModules();
   EngineConfig cfg;
   cfg.headless = false;
@@ -382,30 +425,19 @@ int Application::run(int argc, char** argv) {
     return 1;
   }
 
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  long frame = 0;
-  while (true) {
-    if (!platform->beginFrame(world)) break;
-    auto now = Clock::now();
-    double dt = fixedDt > 0 ? fixedDt : std::chrono::duration<double>(now - last).count();
-    last = now;
-    world.step(dt);
-    platform->endFrame(world);
-    ++frame;
-    if (frames >= 0 && frame >= frames) break;
-    if (seconds >= 0 && world.time().unscaledTime + 1e-9 >= seconds) break;
-    if (world.quitRequested()) break;
-    if (!cfg.headless && app().targetFrameRate > 0) {
-      auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / app().targetFrameRate));
-      if (Clock::now() < target) std::this_thread::sleep_until(target);
-    }
-  }
+  SteadyFrameClock clock;
+  FramePacer pacer(clock);
+  const long frame = runLoop(world, *platform, pacer, {frames, seconds, fixedDt, !cfg.headless});
   world.quit();
   if (!dumpFile.empty()) {
     if (!Files::writeAtomic(dumpFile, dumpState(world).dump(2) + "\n")) app().exitCode = 1;
   }
   Log::info("App", "stopped after ", frame, " frames");
+  // Figures for the benchmark command: the loop's CPU per frame after the
+  // first (start-up excluded) and the process's peak resident memory.
+  if (frame > 1)
+    Log::info("App", "CPU per frame after the first: ", (processCpuSeconds() - app().cpuAfterFirstFrame) * 1e3 / double(frame - 1), " ms");
+  if (long kb = peakResidentKb(); kb > 0) Log::info("App", "peak resident memory: ", double(kb) / 1024.0, " MB");
   app().platform = nullptr;
   int code = app().exitCode;
   Log::setFile("");

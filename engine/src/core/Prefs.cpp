@@ -148,11 +148,8 @@ Json PrefStore::toJson() const {
 }
 bool PrefStore::save() {
   if (file_.empty()) return true;
-  if (!Files::writeAtomic(file_, toJson().dump(2) + "\n")) {
-    Log::error("Prefs", "could not write ", file_.string());
-    return false;
-  }
-  return true;
+  // A failure is reported once by Files; the values stay in memory.
+  return Files::writeAtomic(file_, toJson().dump(2) + "\n");
 }
 
 int Prefs::getInt(const std::string& k, int f) { return World::current().prefs().getInt(k, f); }

@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include <fstream>
+
 #include "engine/Log.h"
 #include "LoadingHelpers.h"
 #include "engine/plist/Plist.h"
@@ -182,7 +184,7 @@ TEST(Loading, SavesGoToTheLiveDocumentAtomically) {
   EXPECT_FALSE(gs.saveGameState());
   gs.addToCoins(10);
   EXPECT_EQ(gs.getCurrentCoins(), -490);
-  EXPECT_TRUE(capture.contains(engine::LogLevel::Error, "could not save the player state"));
+  EXPECT_TRUE(capture.contains(engine::LogLevel::Error, "The data folder is full or cannot be written"));
 }
 
 TEST(Singletons, TheFirstEnabledInstanceWinsAndSurvives) {
