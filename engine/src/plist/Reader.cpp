@@ -523,8 +523,16 @@ ReadResult readInPlace(std::string&& text, const ReadOptions& options) {
 }
 
 ReadResult readFile(const std::filesystem::path& path, const ReadOptions& options) {
-  std::ifstream in(path, std::ios::binary);
   ReadResult result;
+  // A folder opens as a stream of unknown size and a FIFO blocks: only
+  // regular files are documents.
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (!ec && status.type() != std::filesystem::file_type::regular) {
+    result.error = path.string() + (status.type() == std::filesystem::file_type::directory ? ": is a folder, not a file" : ": is not a regular file");
+    return result;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     result.error = path.string() + ": cannot open";
     return result;

@@ -1,6 +1,9 @@
 #include "engine/render/Renderer.h"
 
 #include "RendererImpl.h"
+
+#include <cerrno>
+#include <cstring>
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Window.h"
 
@@ -210,8 +213,14 @@ void Renderer::endFrame() {
     if (shot.frame > 0 && shot.frame != framesRendered_) continue;
     shot.done = shot.frame > 0;
     Image img = readFramebuffer();
-    if (!img.savePng(shot.file))
-      Log::error("Render", "Could not save screenshot ", shot.file.string());
+    errno = 0;
+    if (!img.savePng(shot.file)) {
+      int err = errno;
+      Log::error("Render", "Could not save screenshot ", shot.file.string(), ": ",
+                 img.empty() ? "nothing was rendered" : err ? std::strerror(err) : "the image could not be encoded");
+      // A run asked for a picture it did not get has failed.
+      Application::setExitCode(1);
+    }
     else if (shot.done)
       Log::info("Render", "Screenshot of frame ", framesRendered_, " saved to ", shot.file.string());
   }
