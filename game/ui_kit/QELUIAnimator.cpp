@@ -106,6 +106,7 @@ void QELUIAnimator::showPanel(ShowAnimationType endAnimType, std::function<void(
   gameObject()->setActive(true);
   currentShowAnim = endAnimType;
   messageState = QELMessageState::animatingIn;
+  if (canvasGroup) canvasGroup->setBlocksRaycasts(true);
   tweenInCallBack = std::move(inFinishCallback);
   killTweens();
   engine::ui::RectTransform* rt = rect();
@@ -164,6 +165,8 @@ void QELUIAnimator::tweenInFinishCallBack() {
 void QELUIAnimator::hidePanel(std::function<void()> outFinishCallback) {
   tweenOutCallBack = std::move(outFinishCallback);
   messageState = QELMessageState::animatingOut;
+  // A panel on its way out no longer takes touches meant for what lies under it.
+  if (canvasGroup) canvasGroup->setBlocksRaycasts(false);
   killTweens();
   const float d = transitionDuration;
   engine::ui::RectTransform* rt = rect();

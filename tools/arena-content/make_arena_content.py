@@ -219,7 +219,7 @@ def player_bike_prefab(v, r, wz):
     root_components = [
         {"type": "Rigidbody", "mass": 1200, "drag": 0.05, "angularDrag": 3, "automaticCenterOfMass": False, "centerOfMass": [0, 0.4, 0]},
         {"type": "BoxCollider", "size": [0.6, 0.9, 2.2 + 0.3 * v / 7], "center": [0, 0.95, 0]},
-        {"type": "CarController", "maxEngineForce": 11000, "maxBrakeForce": 14000, "maxSpeed": 130, "maxSteerAngle": 26,
+        {"type": "CarController", "maxEngineForce": 20000, "maxBrakeForce": 14000, "maxSpeed": 130, "maxSteerAngle": 26,
          "steerSpeed": 140},
         {"type": "BikeControl", "activeControl": True, "mainBody": name + "/Body", "myRigidbody": name,
          "wheels": [name + "/Wheel Front", name + "/Wheel Rear"], "jumpUpImpulse": 7200, "jumpForwardImpulse": 2400,
