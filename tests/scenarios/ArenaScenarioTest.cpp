@@ -44,16 +44,9 @@ class ArenaScenario : public ::testing::Test {
     Input::clearAxisOverride("Horizontal");
     Input::clearAxisOverride("Vertical");
     world.reset();
-    resetSingletons();
-  }
-  static void resetSingletons() {
-    GlobalGameManager::resetForTesting();
-    GlobalDataHandler::resetForTesting();
-    GlobalGiftManager::resetForTesting();
   }
   void launch(bool tutorial = false, const std::string& stateDoc = "") {
     world.reset();
-    resetSingletons();
     if (!stateDoc.empty()) Files::writeAtomic(data.path / "GameStateData.plist", stateDoc);
     auto cfg = testing_support::testConfig(data.path);
     if (tutorial) cfg.options["tutorial"] = {""};
