@@ -17,6 +17,7 @@
 #include "arena/TrovikGoalManager.h"
 #include "arena/TrovikPlayerScript.h"
 #include "engine/Files.h"
+#include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/plist/Plist.h"
@@ -120,18 +121,50 @@ class ArenaScenario : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ArenaScenario, TheKeysDriveTheBike) {
+// A steered bike dies on another rider's trail (four touches of 25), and the
+// lost screen opens two seconds later with nothing paid.
+TEST_F(ArenaScenario, ABikeSteeredIntoATrailDiesAndLosesWithoutPay) {
   launch();
   startOrdinaryMatch();
   TrovikPlayerScript* p = rider();
   ASSERT_NE(p, nullptr);
+  GameStateController* gs = GlobalGameManager::Instance()->gameStateController.get();
+  int gold0 = gs->getCurrentCoins();
+  // The keys move the bike.
   Vec3 start = p->transform().position();
   Input::setAxisOverride("Vertical", 1);
-  step(180);
-  auto* bike = p->getComponent<BikeControl>();
-  Vec3 now = p->transform().position();
-  std::cerr << "moved " << glm::length(now - start) << " speed " << bike->speed << " y " << now.y << "\n";
-  EXPECT_GT(glm::length(now - start), 10.f);
+  step(120);
+  EXPECT_GT(glm::length(p->transform().position() - start), 8.f);
+  EXPECT_GT(p->getComponent<BikeControl>()->speed, 20.f) << "km/h on the HUD";
+  // Chase the first AI rider's tail, where its fresh trail lies.
+  auto* ai = TrovikAiManager::instance();
+  ASSERT_TRUE(stepUntil([&] { return !ai->allSpawnedVehicles.empty(); }, 5));
+  for (int i = 0; i < 3; ++i) ai->spawnAi(true);  // more trails to ride into
+  pilot.avoidTrails = false;
+  double diedAt = -1;
+  for (int frame = 0; frame < 60 * 120 && diedAt < 0; ++frame) {
+    TrovikAiVehicle* prey = nullptr;
+    for (auto& r : ai->allSpawnedVehicles)
+      if (r && r->currentState != AIState::Dead && r->gameObject()->activeSelf()) prey = r.get();
+    ASSERT_NE(prey, nullptr) << "every rider died first";
+    Transform& t = prey->transform();
+    pilot.drive(p->transform(), t.position() - t.forward() * 3.f, 1.f / 60.f, 10.f);
+    step();
+    if (p->isDead) diedAt = Time::time();
+  }
+  pilot.release();
+  ASSERT_GE(diedAt, 0) << "the rider never died";
+  EXPECT_LE(p->health, 0);
+  auto* hud = TrovikGamePlayUIManager::instance();
+  EXPECT_FALSE(hud->gameOverShown());
+  ASSERT_TRUE(stepUntil([&] { return hud->gameOverShown(); }, 3));
+  EXPECT_NEAR(Time::time() - diedAt, 2.0, 0.1) << "the lost screen follows two seconds (and a frame) after the death";
+  EXPECT_FALSE(gm()->isGameOver) << "a death does not decide the match on goals";
+  playText(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
+               {"waitFor": "HUD/Level End Panel", "timeout": 5}, {"wait": 10}])");
+  EXPECT_FALSE(gm()->rewardsPaid());
+  EXPECT_EQ(gs->getCurrentCoins(), gold0) << "a death pays nothing";
+  EXPECT_EQ(p->deaths(), 1);
 }
 
 // The player wins a match on the keys alone: ride to the flag, carry it to the
@@ -186,4 +219,86 @@ TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
   hud->successGiftPressed();
   hud->successGiftPressed();
   EXPECT_EQ(hud->giftsGiven(), 1);
+}
+
+// While the player only rides slow circles, the AI team takes the flags and
+// scores on its own; its win pays the player a tenth of the level's rewards.
+TEST_F(ArenaScenario, TheAiWinsOnItsOwnAndPaysATenth) {
+  launch();
+  startOrdinaryMatch();
+  GameStateController* gs = GlobalGameManager::Instance()->gameStateController.get();
+  int gold0 = gs->getCurrentCoins();
+  rider()->setPlayerInvulnerable(100000);
+  auto* ai = TrovikAiManager::instance();
+  ASSERT_NE(ai, nullptr);
+  // Each rider first acts on its patrol within 1.5 s of its start.
+  step(int(1.6 * 60));
+  ASSERT_FALSE(ai->allSpawnedVehicles.empty());
+  EXPECT_GE(ai->allSpawnedVehicles.front()->statesEntered(), 1);
+  int aiTookFlag = 0;
+  for (int frame = 0; frame < 60 * 900 && !gm()->isGameOver; ++frame) {
+    Input::setAxisOverride("Horizontal", 1);
+    Input::setAxisOverride("Vertical", 0.25f);
+    if (ai->getVehicleWithFlag()) ++aiTookFlag;
+    step();
+  }
+  ASSERT_TRUE(gm()->isGameOver);
+  EXPECT_FALSE(gm()->isSuccess);
+  EXPECT_EQ(gm()->aiScore, gm()->maxScore);
+  EXPECT_GT(aiTookFlag, 0);
+  LevelModelController* level = gm()->levelModelController;
+  EXPECT_EQ(gm()->positionScore, level->getLevelReward() / 10);
+  EXPECT_EQ(gm()->XpScore, level->getXpReward() / 10);
+  playText(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
+               {"waitFor": "HUD/Level End Panel", "timeout": 5}, {"wait": 10}])");
+  int kills = gm()->enemiesKilled;
+  EXPECT_EQ(gs->getCurrentCoins(), gold0 + level->getLevelReward() / 10 + kills * 20);
+}
+
+namespace {
+// Taps the OK of a message panel once it has slid in.
+std::string tapOk(const std::string& panel, double timeout = 10) {
+  return R"([{"waitFor": "Messages/)" + panel + R"(/ok", "timeout": )" + std::to_string(timeout) + R"(}, {"wait": 30},
+             {"tap": "Messages/)" + panel + R"(/ok"}, {"wait": 2}])";
+}
+}  // namespace
+
+// The tutorial level from its first message to completeTutorial(): take the
+// flag, score it, the HUD tour (or its skip button), then the ordinary match
+// starts with the gift popup and the objective.
+TEST_F(ArenaScenario, TheTutorialTeachesTheFlagTheGoalAndTheHud) {
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipping the tour" : "the whole tour");
+    launch(true);
+    ASSERT_TRUE(stepUntil([&] { return GlobalGameManager::Instance() && GlobalGameManager::Instance()->isTutorialLevel && rider(); }, 10));
+    playText(tapOk("EdgeMessageCenter"));
+    EXPECT_EQ(TrovikFlagManager::instance()->currentFlag.get(), nullptr) << "the flag waits for its message";
+    playText(tapOk("EdgeMessageCenterFlag"));
+    auto* flags = TrovikFlagManager::instance();
+    ASSERT_NE(flags->currentFlag.get(), nullptr);
+    // Ride to the flag: its message, then (2 s later) the goal's.
+    ASSERT_TRUE(stepUntil([&] { autopilotStep(); return rider()->isFlagCarrier; }, 120));
+    pilot.release();
+    EXPECT_EQ(TrovikGoalManager::instance()->currentGoal.get(), nullptr) << "no goal until its message closes";
+    playText(tapOk("EdgeMessageCenter"));
+    playText(tapOk("EdgeMessageCenterGoal"));
+    ASSERT_NE(TrovikGoalManager::instance()->currentGoal.get(), nullptr);
+    EXPECT_FALSE(TrovikAiManager::instance()->allSpawnedVehicles.empty()) << "the first rider comes at once";
+    rider()->setPlayerInvulnerable(1000);
+    ASSERT_TRUE(stepUntil([&] { autopilotStep(); return gm()->playerScore == 1; }, 180));
+    pilot.release();
+    // The scored message hides itself after 3 s (in real time, while time is
+    // frozen behind it) and the HUD tour starts.
+    auto* hud = TrovikGamePlayUIManager::instance();
+    ASSERT_TRUE(stepUntil([&] { return hud->skipTutorialButton->activeSelf(); }, 8));
+    if (skip) playText(R"([{"wait": 90}, {"tap": "HUD/Skip Tutorial"}])");
+    ASSERT_TRUE(stepUntil([&] { return !GlobalGameManager::Instance()->isTutorialLevel; }, 60));
+    EXPECT_FALSE(hud->skipTutorialButton->activeSelf());
+    EXPECT_EQ(gm()->playerScore, 0);
+    EXPECT_EQ(gm()->flagCaptured, 0);
+    EXPECT_EQ(Prefs::getInt("Tutorial", 0), 1);
+    // The ordinary match begins as any other: gift popup, then the objective.
+    startOrdinaryMatch();
+    EXPECT_NE(TrovikFlagManager::instance()->currentFlag.get(), nullptr);
+  }
 }

@@ -16,6 +16,8 @@ namespace testing_support {
 
 class ArenaAutopilot {
  public:
+  // Turn away from other riders' trails ahead.
+  bool avoidTrails = true;
   // One frame of riding toward `target`; `dt` is the frame's game time and
   // `speed` the bike's speed in m/s.
   void drive(engine::Transform& bike, const engine::Vec3& target, float dt, float speed) {
@@ -55,7 +57,7 @@ class ArenaAutopilot {
       Vec3 dir = glm::angleAxis(glm::radians(yawDeg), Vec3(0, 1, 0)) * f;
       return engine::Physics::raycast(bike.position() + Vec3(0, 0.8f, 0), dir, nullptr, 9.f, avoidMask_);
     };
-    if (blocked(0) || blocked(-12) || blocked(12)) {
+    if (avoidTrails && (blocked(0) || blocked(-12) || blocked(12))) {
       bool leftClear = !blocked(-40), rightClear = !blocked(40);
       h = rightClear ? 1.f : leftClear ? -1.f : h;
       v = 0.7f;

@@ -341,7 +341,7 @@ POWERUPS = [("Shield", 0, 5), ("Life", 1, 1), ("Boost", 2, 5), ("Coins", 3, 5), 
 
 def write_pickups():
     write("content/resources/Prefabs/Arena/Flag.json", obj("Flag", [
-        {"type": "BoxCollider", "isTrigger": True, "size": [3, 4, 3], "center": [0, 2, 0]}, {"type": "TrovikFlagScript"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [11, 4, 11], "center": [0, 2, 0]}, {"type": "TrovikFlagScript"},
         {"type": "TweenAnimation", "animation": "localRotate", "endValue": [0, 360, 0], "duration": 4, "loops": -1, "ease": "Linear",
          "relative": True}],
         [obj("Pole", mesh("Cylinder", {"radius": 0.08, "height": 3.6}, "Materials/Arena/Pole"), transform=xf([0, 1.8, 0])),
