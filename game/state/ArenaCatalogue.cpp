@@ -268,7 +268,8 @@ std::optional<std::string> WeaponFactory::isThereAweaponThatCanBeBought() const 
 
 WeaponModelController* WeaponFactory::IsThereUnlockAvailableForXpLevel() const {
   if (!gameState) return nullptr;
-  int xp = gameState->getCurrentXP();
+  // The weapon's unlock value is an experience level, like the player's level.
+  int xp = gameState->getCurrentXPLevel();
   for (const auto& [key, c] : allweaponModelControllers)
     if (c->getXpLevel() <= xp && !c->getIfAvailable()) return c.get();
   return nullptr;
