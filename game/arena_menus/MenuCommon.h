@@ -36,10 +36,12 @@ struct MenuInstances {
 inline MenuInstances* instances(engine::World& world) { return world.findService<MenuInstances>(); }
 
 inline GlobalGameManager* manager() { return GlobalGameManager::Instance(); }
-// The player state, or null before the game manager has woken.
+// The player state, or null until the loading has given it its document
+// (before that it must not be asked).
 inline GameStateController* gameState() {
   GlobalGameManager* gm = manager();
-  return gm ? gm->gameStateController.get() : nullptr;
+  GameStateController* gs = gm ? gm->gameStateController.get() : nullptr;
+  return gs && gs->stateModel.gameStateTable ? gs : nullptr;
 }
 
 inline void show(const engine::Ref<engine::GameObject>& object, bool visible) {

@@ -220,10 +220,10 @@ def cell(name, index, r, handler, method, price=True, thumb_size=(200, 130)):
                            "lockedIconSprite": "Locked", "PriceTag": "PriceTag"},
                        image("UI/Panels/Dark", color="#00000001", raycast=True),
                        {"type": "Button", "onClick": [call(handler[0], handler[1], method, index), CLICK]}],
-                [node("BG", [fill(), image("UI/Panels/Dark", color="#1A2550", sliced=True)]),
+                [node("Selected", [rect((0, 0), (1, 1), size=(16, 16)),
+                                   image("UI/Panels/Panel", color=CYAN, sliced=True)], active=False),
+                 node("BG", [fill(), image("UI/Panels/Dark", color="#1A2550", sliced=True)]),
                  node("Image", [rect(size=thumb_size, pos=(0, 8)), image(preserveAspect=True)]),
-                 node("Selected", [rect((0, 0), (1, 1), size=(10, 10)),
-                                   image("UI/Panels/Panel", color=CYAN + "AA", sliced=True)], active=False),
                  node("Locked", [rect((1, 1), pivot=(1, 1), size=(52, 52), pos=(-8, -8)),
                                  image("UI/Icons/Lock", color="#FFFFFF", preserveAspect=True)], active=False),
                  node("PriceTag", [rect((0.5, 0), pivot=(0.5, 0), size=(150, 40), pos=(0, 8)),
@@ -307,8 +307,8 @@ def garage_panel():
                           [call(*WEAPONS, "buyWeaponPressed")], active=False,
                           extra_children=[label("Buy", fill(), "BUY $0", 7, outline=True, outlineColor="#00000066")])
     tab_buttons = []
-    for i, (name, t) in enumerate([("Upgrades", "UPGRADES"), ("BikeSkins", "BIKE SKINS"),
-                                   ("RiderSkins", "RIDER SKINS"), ("Weapons", "WEAPONS")]):
+    for i, (name, t) in enumerate([("Upgrades", "TUNING"), ("BikeSkins", "PAINT"),
+                                   ("RiderSkins", "SUITS"), ("Weapons", "GUNS")]):
         tab_buttons.append(button(name, rect((0, 1), pivot=(0, 1), size=(170, 80), pos=(i * 178, 0)),
                                   "Blue" if i != 3 else "Purple", t, [call(*SKINS, "PlayerBikeToggle", i)], style=8))
     content = tabs + "/Content"
@@ -359,7 +359,7 @@ def garage_panel():
         "scrollRectBikes": content + "/BikeSkinList", "ScrollRectPlayer": content + "/RiderSkinList",
         "garagePanel": g}], [
         title("GARAGE"),
-        node("Toggle", [rect((0, 1), pivot=(0, 1), size=(420, 90), pos=(40, -240))], [
+        node("Toggle", [rect((0, 1), pivot=(0, 1), size=(420, 90), pos=(520, -145))], [
             button("Bikes", rect((0, 0), (0.5, 1), size=(-8, 0)), "Blue", "BIKES",
                    [call(*GARAGE, "showBikeSide", True)], style=8),
             button("Riders", rect((0.5, 0), (1, 1), size=(-8, 0)), "Blue", "RIDERS",
