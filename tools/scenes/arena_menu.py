@@ -473,7 +473,7 @@ def section_panel():
             "EnemyText": info + "/Enemies/Value", "FlagText": info + "/Flags/Value",
             "RewardText": info + "/Reward/Value", "ArenaText": info + "/ArenaName",
             "allCells": [popup + "/Levels/Viewport/Content/Level %s_%s" % c for c in CAMPAIGN]}], children=[
-            node("Levels", [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-40, 220), pos=(0, -20)),
+            node("Levels", [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-160, 220), pos=(-50, -20)),
                             image("UI/Panels/Dark", color="#050816", sliced=True, raycast=True),
                             {"type": "ScrollRect", "content": popup + "/Levels/Viewport/Content",
                              "viewport": popup + "/Levels/Viewport", "vertical": False, "movementType": "Clamped"}],
@@ -495,7 +495,7 @@ def section_panel():
                    [call(*SECTIONS, "UnlockThisLevel")], style=8, icon="Lock", active=False),
             button("Garage", rect((0, 0), pivot=(0, 0), size=(300, 110), pos=(30, 40)), "Blue", "GARAGE",
                    [call(*SECTIONS, "OnGarageClick")], style=8, icon="Settings"),
-            round_button("Close", rect((1, 1), size=(90, 90), pos=(-10, -10)), "#E5484D", "Back",
+            round_button("Close", rect((1, 1), size=(90, 90), pos=(-60, -60)), "#E5484D", "Back",
                          [call(*SECTIONS, "closePopup")]),
         ], active=False),
         node("StartDialog", [fill()], [
@@ -665,7 +665,7 @@ def scene():
         node("Menu", [{"type": "MainMenuUIHandler", "allPanels": panels, "SkinPanel": "Canvas/GaragePanel/Tabs",
                        "allBikes": ["Stage/Turntable/Bikes/Bike %d" % v for v in range(N_BIKES)],
                        "allRiders": ["Stage/Turntable/Riders/Rider %d" % r for r in range(N_RIDERS)],
-                       "plate": "Stage/Turntable/Platform", "garagePanel": "Canvas/GaragePanel",
+                       "plate": "Stage/Turntable", "garagePanel": "Canvas/GaragePanel",
                        "mainMenuPanel": "Canvas/MainPanel", "arenaSelectionPanel": "Canvas/ArenaPanel",
                        "tutorialPanel": "Canvas/TutorialPanel", "sectionPanelHandler": "Canvas/SectionPanel",
                        "skinPanelHandler": "Canvas/GaragePanel",
