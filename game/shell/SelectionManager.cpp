@@ -1,8 +1,9 @@
 #include "shell/SelectionManager.h"
 
+#include <optional>
+
 #include "engine/Log.h"
 #include "engine/Transform.h"
-#include "services/Widgets.h"
 #include "shell/PrefsAccessor.h"
 #include "shell/SelectionObject.h"
 
@@ -36,7 +37,7 @@ void SelectionManager::InitializeValues() {
   if (currentSelectionObject) currentSelectionObject->gameObject()->setActive(true);
   PopulateSkins();
   LoadSelectionData();
-  widgets::setText(earningText.get(), std::to_string(PrefsAccessor::TotalEarning()));
+  if (earningText) earningText->setText(std::to_string(PrefsAccessor::TotalEarning()));
 }
 
 void SelectionManager::LoadSelectionData() {
@@ -106,7 +107,8 @@ void SelectionManager::ChangeMultipleTextures() {
 void SelectionManager::PopulateSkins() {
   if (!currentSelectionObject) return;
   const auto& skins = currentSelectionObject->skinData;
-  for (size_t i = 0; i < skins.size() && i < scrollViewButtons.size(); ++i) widgets::setSprite(scrollViewButtons[i].get(), skins[i].skin);
+  for (size_t i = 0; i < skins.size() && i < scrollViewButtons.size(); ++i)
+    if (scrollViewButtons[i]) scrollViewButtons[i]->setSprite(skins[i].skin);
 }
 
 void SelectionManager::LockUnlock() {
@@ -129,7 +131,7 @@ void SelectionManager::SkinButtonClicked(engine::GameObject* button) {
   show(skinObjects, locked);
   std::string path = "PlayerSkins/" + std::to_string(currentTextureIndex) + "/" + std::to_string(skinIndex);
   skinTextures = engine::Resources::load<engine::Texture>(path);
-  widgets::setText(skinPriceText.get(), std::to_string(skins[skinIndex].price));
+  if (skinPriceText) skinPriceText->setText(std::to_string(skins[skinIndex].price));
   if (auto m = materialToChange.get()) m->setMainTexture(skinTextures);
 }
 
@@ -141,11 +143,26 @@ void SelectionManager::BuySkinPressed() {
   int balance = PrefsAccessor::TotalEarning();
   // An equal balance is not enough.
   if (balance > skin.price) {
-    PrefsAccessor::setTotalEarning(balance - skin.price);
+    // The unlock is saved first and the coins are taken only once it is on
+    // disk, so a failed save (a full disk, a folder in the file's place)
+    // costs nothing.
     skin.isLocked = false;
     auto file = SelectionObject::dataFile();
-    for (auto& s : selectionObjects)
-      if (s) s->SavaSkinData(file);
+    // Every machine writes its records; what counts is the one bought for.
+    std::optional<bool> saved;
+    for (auto& s : selectionObjects) {
+      if (!s) continue;
+      bool ok = s->SavaSkinData(file);
+      if (s.get() == currentSelectionObject.get()) saved = ok;
+    }
+    if (!saved) saved = currentSelectionObject->SavaSkinData(file);
+    if (!*saved) {
+      skin.isLocked = true;
+      engine::Log::error("Shell", "SelectionManager: the purchase of skin ", skinIndex, " could not be saved; no coins were taken");
+      widgets::setText(skinPriceText.get(), kPurchaseNotSaved);
+      return;
+    }
+    PrefsAccessor::setTotalEarning(balance - skin.price);
   } else {
     show(insufficientCoinsPanel, true);
   }

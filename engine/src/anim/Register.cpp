@@ -2,6 +2,7 @@
 
 #include "AnimationSystem.h"
 #include "engine/Files.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -10,9 +11,7 @@
 #include "engine/anim/Animator.h"
 
 namespace engine {
-#ifdef EXCAVATOR_ANIM_HAS_RENDER
 void registerMaterialAnimationBinder();
-#endif
 
 namespace {
 template <class T>
@@ -23,9 +22,11 @@ std::shared_ptr<Resource> loadJsonResource(const std::filesystem::path& file, co
     Log::error("Animation", file.string(), ": cannot read the file");
     return nullptr;
   }
-  Json j = Json::parse(*text, nullptr, false);
-  if (j.is_discarded()) {
-    Log::error("Animation", file.string(), ": not valid JSON");
+  Json j;
+  try {
+    j = parseJsonBounded(*text, file.string());
+  } catch (const JsonReadError& e) {
+    Log::error("Animation", e.what());
     return nullptr;
   }
   std::string error;
@@ -68,9 +69,7 @@ void register_anim() {
     return loadJsonResource<AnimatorController>(file, path, &AnimatorController::fromJson);
   });
 
-#ifdef EXCAVATOR_ANIM_HAS_RENDER
   registerMaterialAnimationBinder();
-#endif
   World::registerSystemFactory([](World& w) { return std::make_unique<AnimationSystem>(w); });
 }
 
