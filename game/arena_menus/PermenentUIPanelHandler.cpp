@@ -29,11 +29,20 @@ void PermenentUIPanelHandler::Awake() {
     if (HudPanelHandler* h = p->hud.get()) h->activeSceneChanged(scene);
     show(p->loadingScreen, false);
   });
+  connectHud();
+}
+
+void PermenentUIPanelHandler::Start() { connectHud(); }
+
+void PermenentUIPanelHandler::connectHud() {
+  if (hudRefresh_.connected()) return;
+  GlobalGameManager* gm = manager();
+  if (!gm || !gm->gameStateController) return;
   // Every counter change of the player state redraws the HUD.
-  GameStateController::refreshHud = [self = engine::Ref<PermenentUIPanelHandler>(this)] {
+  hudRefresh_ = gm->gameStateController->refreshHud.connect([self = engine::Ref<PermenentUIPanelHandler>(this)] {
     if (PermenentUIPanelHandler* p = self.get())
       if (HudPanelHandler* h = p->hud.get()) h->refreshView();
-  };
+  });
 }
 
 void PermenentUIPanelHandler::OnDestroy() {
@@ -41,7 +50,7 @@ void PermenentUIPanelHandler::OnDestroy() {
   if (!s || s->permanent.get() != this) return;
   s->permanent = nullptr;
   if (sceneHook_ >= 0) engine::SceneManager::removeSceneLoaded(sceneHook_);
-  GameStateController::refreshHud = nullptr;
+  hudRefresh_.disconnect();
 }
 
 void PermenentUIPanelHandler::enableLoadingScreen() { show(loadingScreen, true); }

@@ -5,6 +5,7 @@
 // destroys its own object. It points the player state's HUD refresh at its HUD.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Signal.h"
 
 namespace game {
 
@@ -20,12 +21,15 @@ class PermenentUIPanelHandler : public engine::Behaviour {
   static PermenentUIPanelHandler* instance(engine::World& world);
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
   void enableLoadingScreen();
   void showStatsPanel(bool visible);
 
  private:
+  void connectHud();
   int sceneHook_ = -1;
+  engine::Connection hudRefresh_;
 };
 
 }  // namespace game
