@@ -448,7 +448,7 @@ def section_panel():
     cells, content_w = level_cells(popup)
     dialog = sp + "/StartDialog"
     info = popup + "/Info"
-    stat = lambda name, icon, y: node(name, [rect((0, 1), pivot=(0, 1), size=(300, 56), pos=(24, y))], [
+    stat = lambda name, icon, y, x=24: node(name, [rect((0, 1), pivot=(0, 1), size=(300, 56), pos=(x, y))], [
         node("Icon", [rect((0, 0.5), pivot=(0, 0.5), size=(48, 48)), image("UI/Icons/" + icon, preserveAspect=True)]),
         label("Value", rect((0, 0), (1, 1), size=(-64, 0), pos=(32, 0)), "0", 3, "MiddleLeft")])
     return node("SectionPanel", [fill(), {
@@ -484,7 +484,7 @@ def section_panel():
                 label("ArenaName", rect((0, 1), pivot=(0, 1), size=(560, 70), pos=(540, 0)), "", 1, "MiddleLeft",
                       color=GOLD, outline=True, outlineColor=INK),
                 node("Stats", [rect((0, 1), pivot=(0, 1), size=(600, 200), pos=(520, -80))], []),
-                stat("Enemies", "Shield", -80), stat("Flags", "Trophy", -140), stat("Reward", "Gold", -200),
+                stat("Enemies", "Shield", -90, 560), stat("Flags", "Trophy", -150, 560), stat("Reward", "Gold", -210, 560),
                 node("Bike", [rect((0, 1), pivot=(0, 1), size=(180, 120), pos=(900, -80)),
                               image(preserveAspect=True)]),
                 label("BikeName", rect((0, 1), pivot=(0, 1), size=(260, 40), pos=(860, -200)), "", 5, color=CYAN),
@@ -499,7 +499,7 @@ def section_panel():
                          [call(*SECTIONS, "closePopup")]),
         ], active=False),
         node("StartDialog", [fill()], [
-            node("BG", [fill(), image("UI/Panels/Dark", color="#000000D0", raycast=True, imageType="Filled",
+            node("BG", [fill(), image(color="#000000D0", raycast=True, imageType="Filled",
                                       fillMethod="Radial360", fillAmount=0)], active=False),
             panel_bg("Card", rect(size=(1100, 620)), "#101838F8", children=[
                 label("Heading", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-40, 100), pos=(0, -20)), "", 1,
@@ -575,7 +575,7 @@ def hud():
             round_button("Settings", rect((1, 0.5), size=(92, 92), pos=(-62, 0)), "#2F8CFF", "Settings",
                          [call("PermanentUI/HUD/Settings", "ShowHide", "Show")]),
         ]),
-        node("Settings", [fill(), image("UI/Panels/Dark", color="#000000B0", raycast=True), {"type": "ShowHide"}], [
+        node("Settings", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"}], [
             panel_bg("Card", rect(size=(900, 620)), "#101838F8", children=[
                 label("Title", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 100), pos=(0, -10)), "SETTINGS", 1,
                       color=GOLD, outline=True, outlineColor=INK),
