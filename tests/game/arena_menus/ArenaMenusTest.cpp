@@ -9,6 +9,7 @@
 #include "arena_menus/ArenaSelectionUICell.h"
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/MainMenuUIHandler.h"
+#include "arena_menus/MenuDataLoader.h"
 #include "arena_menus/SectionPanelHandler.h"
 #include "arena_menus/SectionPopup.h"
 #include "arena_menus/SettingHandler.h"
@@ -358,4 +359,53 @@ TEST_F(ArenaMenu, EveryResourceTheCatalogueNamesExists) {
   // The display objects: one per catalogue bike and rider, a mount per gun.
   EXPECT_EQ(menu->allBikes.size(), gm->carFactory->allCarModelControllers.size());
   EXPECT_EQ(menu->allRiders.size(), gm->playerFactory->allPlayerModelControllers.size());
+}
+
+TEST_F(ArenaMenu, RidersAreOfferedByLevelAndBoughtWithGold) {
+  auto* garage = at<GaragePanelHandler>("Canvas/GaragePanel");
+  menu->openPanel(static_cast<int>(PanelType::garagePanel));
+  garage->showBikeSide(false);
+  EXPECT_TRUE(active("Canvas/GaragePanel/RiderList"));
+  EXPECT_FALSE(active("Canvas/GaragePanel/BikeList"));
+  // Rhea: 2500 gold from level 4.
+  setGold(10000);
+  garage->playerButtonClicked(1);
+  EXPECT_EQ(text("Canvas/GaragePanel/RiderLocked/Buy"), "REQUIRES LEVEL 4");
+  garage->BuyBikePlayerPressed();
+  EXPECT_FALSE(gs().isPlayerBought("player_1"));
+  EXPECT_EQ(gs().getCurrentCoins(), 10000);
+  setXp(800);  // level 4
+  garage->playerButtonClicked(1);
+  EXPECT_EQ(text("Canvas/GaragePanel/BuyRider/Buy"), "BUY $2500");
+  garage->BuyBikePlayerPressed();
+  EXPECT_TRUE(gs().isPlayerBought("player_1"));
+  EXPECT_EQ(gs().getEquippedPlayerKey(), "player_1");
+  EXPECT_EQ(gs().getCurrentCoins(), 7500);
+  EXPECT_TRUE(active("Stage/Turntable/Riders/Rider 1"));
+  garage->BuyBikePlayerPressed();
+  EXPECT_EQ(gs().getCurrentCoins(), 7500) << "an owned rider is never charged again";
+}
+
+TEST_F(ArenaMenu, ALevelObjectIsShownOnlyWhenTheListHasOne) {
+  GameObject* a = GameObject::create("A");
+  GameObject* b = GameObject::create("B");
+  a->setActive(false);
+  b->setActive(false);
+  auto* chooser = GameObject::create("Chooser")->addComponent<EnableObjectBasedOnLevelNumber>();
+  chooser->objects = {a, b};
+  struct Case {
+    const char* level;
+    bool aShown, bShown;
+  } cases[] = {{"1_1", false, true}, {"1_5", false, false}, {"2_0", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    a->setActive(false);
+    b->setActive(false);
+    gs().setSelectedLevel(c.level);
+    Log::Capture cap;
+    chooser->Start();
+    EXPECT_EQ(a->activeSelf(), c.aShown);
+    EXPECT_EQ(b->activeSelf(), c.bShown);
+    EXPECT_EQ(cap.contains("no object for level number"), !c.aShown && !c.bShown);
+  }
 }
