@@ -39,6 +39,7 @@ std::vector<Asset> allAssets() {
   addSounds(out);
   addTutorialClips(out);
   addArenaClips(out);
+  addArenaMenuSprites(out);
   return out;
 }
 
