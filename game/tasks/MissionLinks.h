@@ -7,11 +7,17 @@
 // Every call takes the component that asks (its world holds the mission) and
 // is safe when the mission part it reaches is missing: queries return null or
 // false, actions do nothing.
+//
+// The calls go to the world's `MissionLink`: the one made by
+// makeMissionLink() (MissionAdapter.cpp, which talks to the real mission
+// components), or one a test installs to watch what the task rules ask for.
 #include <functional>
+#include <memory>
 
 #include "engine/Component.h"
 
 namespace engine {
+class World;
 class Collider;
 class GameObject;
 class MeshRenderer;
@@ -56,9 +62,37 @@ struct ArmState {
   bool drilling = false;
   bool cutting = false;
 };
-ArmState armState(const engine::GameObject* toolObject);
+ArmState armState(const engine::Component& from, const engine::GameObject* toolObject);
 
 // Enables or disables a machine's crane-control switch, if it has one.
-void setPlayerUIConfigEnabled(engine::GameObject* machine, bool enabled);
+void setPlayerUIConfigEnabled(const engine::Component& from, engine::GameObject* machine, bool enabled);
+
+// What the calls above reach. Every operation has a do-nothing default.
+class MissionLink {
+ public:
+  virtual ~MissionLink() = default;
+  virtual bool hasGameManager() { return false; }
+  virtual engine::GameObject* machine(Machine) { return nullptr; }
+  virtual void setCurrentMachine(engine::GameObject*) {}
+  virtual engine::GameObject* sandParticles() { return nullptr; }
+  virtual void changeTask() {}
+  virtual void resetShader(engine::MeshRenderer*) {}
+  virtual void highlight(engine::MeshRenderer*) {}
+  virtual void resetParkingFill() {}
+  virtual void activatePlayerUI() {}
+  virtual void showParkingBar(bool) {}
+  virtual engine::GameObject* drillButton() { return nullptr; }
+  virtual engine::GameObject* cuttingButton() { return nullptr; }
+  virtual void resetPlayerControls() {}
+  virtual int addCanCarryListener(std::function<void(bool)>) { return 0; }
+  virtual void removeCanCarryListener(int) {}
+  virtual ArmState armState(const engine::GameObject*) { return {}; }
+  virtual void setPlayerUIConfigEnabled(engine::GameObject*, bool) {}
+};
+
+// The link to the mission components of `world` (MissionAdapter.cpp).
+std::unique_ptr<MissionLink> makeMissionLink(engine::World& world);
+// Replaces the world's link (tests); returns the one installed.
+MissionLink& installMissionLink(engine::World& world, std::unique_ptr<MissionLink> link);
 
 }  // namespace game::links

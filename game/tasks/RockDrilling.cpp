@@ -17,7 +17,7 @@ void RockDrilling::OnCollisionStay(const engine::Collision& collision) {
   auto* tool = collision.contacts.front().otherCollider;
   if (!tool || !tool->gameObject()->compareTag("Drill")) return;
   if (auto* button = links::drillButton(*this)) button->setActive(true);
-  auto arm = links::armState(tool->gameObject());
+  auto arm = links::armState(*this, tool->gameObject());
   if (!arm.found) {
     if (!warnedNoArm_)
       engine::Log::warning("tasks", "rock '", gameObject()->name(), "': the drill collider '", tool->gameObject()->name(),

@@ -71,7 +71,7 @@ void ScoopController::OnTriggerEnter(engine::Collider* other) {
   setOwnColliderEnabled(false);
   if (auto* s = sandParticles.get()) s->setActive(true);
   auto* tank = links::machine(*this, links::Machine::Scoop);
-  links::setPlayerUIConfigEnabled(tank, false);
+  links::setPlayerUIConfigEnabled(*this, tank, false);
   invoke("TaskComplete", kTipToBarSeconds);
 }
 

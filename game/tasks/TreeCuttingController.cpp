@@ -16,7 +16,7 @@ void TreeCuttingController::OnCollisionStay(const engine::Collision& collision) 
   auto* tool = collision.contacts.front().otherCollider;
   if (!tool || !tool->gameObject()->compareTag("Cutter")) return;
   if (auto* button = links::cuttingButton(*this)) button->setActive(true);
-  auto arm = links::armState(tool->gameObject());
+  auto arm = links::armState(*this, tool->gameObject());
   if (!arm.found) {
     if (!warned_)
       engine::Log::warning("tasks", "tree '", gameObject()->name(), "': the saw collider '", tool->gameObject()->name(),

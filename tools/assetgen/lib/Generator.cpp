@@ -38,6 +38,7 @@ std::vector<Asset> allAssets() {
   addUiSprites(out);
   addSounds(out);
   addTutorialClips(out);
+  addTaskTextures(out);
   return out;
 }
 

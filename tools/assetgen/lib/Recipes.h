@@ -51,6 +51,7 @@ void addArenaTextures(std::vector<Asset>& out);
 void addUiSprites(std::vector<Asset>& out);
 void addSounds(std::vector<Asset>& out);
 void addTutorialClips(std::vector<Asset>& out);
+void addTaskTextures(std::vector<Asset>& out);
 
 // Every recipe, in a fixed order.
 std::vector<Asset> allAssets();
