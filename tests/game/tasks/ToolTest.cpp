@@ -262,5 +262,28 @@ TEST_F(ClawTest, TheDropZoneCanWaitBeforeReleasing) {
   EXPECT_EQ(mission->barShows, 1);
 }
 
+TEST_F(ClawTest, BothJawsTouchingSetTheirFlagsUntilAContactEnds) {
+  // A claw of two jaws and a pulley block, dropped onto a floor.
+  load(R"([
+   {"name": "Floor", "transform": {"position": [0, -0.5, 0]}, "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+   {"name": "Claw", "transform": {"position": [0, 0.6, 0]}, "components": [{"type": "Rigidbody", "mass": 5},
+     {"type": "ClawController", "clawPulleyObject": "Claw/Pulley", "clawFrontObject": "Claw/Front", "clawBackObject": "Claw/Back"}],
+    "children": [
+     {"name": "Front", "transform": {"position": [0, -0.3, 0.5]}, "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.2]}]},
+     {"name": "Back", "transform": {"position": [0, -0.3, -0.5]}, "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.2]}]},
+     {"name": "Pulley", "transform": {"position": [0, 0.5, 0]}}]}
+  ])");
+  auto* claw = get<game::ClawController>("Claw");
+  seconds(1);
+  EXPECT_TRUE(claw->isFrontCollision);
+  EXPECT_TRUE(claw->isBackCollision);
+  // Lifted clear: the contacts end and both flags go.
+  find("Claw")->getComponent<engine::Rigidbody>()->setIsKinematic(true);
+  moveTo("Claw", {0, 5, 0});
+  steps(3);
+  EXPECT_FALSE(claw->isFrontCollision);
+  EXPECT_FALSE(claw->isBackCollision);
+}
+
 }  // namespace
 }  // namespace tasks_test
