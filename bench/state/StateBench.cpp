@@ -38,8 +38,6 @@ struct Managers {
 };
 
 Managers makeManagers() {
-  GlobalGameManager::resetForTesting();
-  GlobalDataHandler::resetForTesting();
   Managers m;
   m.a = engine::GameObject::create("Managers");
   m.gm = m.a->addComponent<GlobalGameManager>();

@@ -4,7 +4,6 @@
 
 #include "engine/Time.h"
 #include "services/LocalAdProvider.h"
-#include "services/Widgets.h"
 
 namespace game {
 
@@ -33,10 +32,10 @@ void AdOverlay::Update() {
 void AdOverlay::refresh() {
   if (!fullScreen()) return;
   if (finished_) {
-    widgets::setText(countdownText.get(), kind == RewardedAd ? "Reward earned" : "");
+    if (countdownText) countdownText->setText(kind == RewardedAd ? "Reward earned" : "");
   } else {
     int secs = static_cast<int>(std::ceil(remaining_));
-    widgets::setText(countdownText.get(), (kind == RewardedAd ? "Reward in " : "Ad closes in ") + std::to_string(secs));
+    if (countdownText) countdownText->setText((kind == RewardedAd ? "Reward in " : "Ad closes in ") + std::to_string(secs));
   }
 }
 

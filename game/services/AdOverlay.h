@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -18,9 +19,9 @@ class AdOverlay : public engine::Behaviour {
   std::string unit;
   float countdownSeconds = 5.f;
   bool closeByItself = false;
-  engine::Ref<engine::GameObject> countdownText;
+  engine::Ref<engine::ui::Text> countdownText;
   engine::Ref<engine::GameObject> closeButton;
-  engine::Ref<engine::GameObject> titleText;
+  engine::Ref<engine::ui::Text> titleText;
 
   bool finished() const { return finished_; }
   float remaining() const { return remaining_; }

@@ -15,11 +15,9 @@
 namespace game {
 
 namespace {
-bool started = false;
-// Each world (launch) starts the service afresh.
-struct AnalyticsLifetime : engine::System {
-  AnalyticsLifetime() { started = false; }
-  ~AnalyticsLifetime() override { started = false; }
+// Whether the service started, for one world (each launch starts it afresh).
+struct AnalyticsService {
+  bool started = false;
 };
 
 std::string utcNow() {
@@ -41,15 +39,15 @@ std::filesystem::path AnalyticsManager::logFile() {
   return joined ? *joined : engine::Paths::persistentData() / "analytics.jsonl";
 }
 
-bool AnalyticsManager::initialized() { return started; }
-
-void AnalyticsManager::registerLifetime() {
-  engine::World::registerSystemFactory([](engine::World&) { return std::make_unique<AnalyticsLifetime>(); });
+bool AnalyticsManager::initialized() {
+  engine::World* w = engine::World::currentOrNull();
+  AnalyticsService* s = w ? w->findService<AnalyticsService>() : nullptr;
+  return s && s->started;
 }
 
 void AnalyticsManager::Start() {
   engine::dontDestroyOnLoad(gameObject());
-  if (!started) {
+  if (bool& started = world().service<AnalyticsService>().started; !started) {
     started = true;
     engine::Log::info("Analytics", "analytics service started; events go to ", logFile().string());
   }

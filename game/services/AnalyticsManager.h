@@ -17,7 +17,6 @@ class AnalyticsManager : public engine::Behaviour {
   // The log the events go to.
   static std::filesystem::path logFile();
   static bool initialized();
-  static void registerLifetime();
 };
 
 }  // namespace game

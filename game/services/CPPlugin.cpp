@@ -10,7 +10,7 @@
 #include "services/CPPluginInitializer.h"
 #include "services/ProductSettings.h"
 #include "services/UpdateManager.h"
-#include "services/Widgets.h"
+#include "engine/render/Texture.h"
 
 namespace game {
 
@@ -79,7 +79,20 @@ void CPPlugin::loadImage() {
   std::error_code ec;
   bool exists = std::filesystem::is_regular_file(file, ec);
   engine::Log::info(kLog, "file exists: ", exists ? "true" : "false");
-  if (!widgets::setPictureFile(adImage.get(), file)) engine::Log::warning(kLog, "picture ", fileNames[random], " could not be decoded");
+  // The picture comes from a downloaded archive: one that does not decode
+  // leaves the image empty rather than showing the previous promotion.
+  engine::Image picture = engine::Image::load(file);
+  if (picture.empty()) engine::Log::warning(kLog, "picture ", fileNames[random], " could not be decoded");
+  if (adImage) {
+    if (!picture.empty()) {
+      auto tex = std::make_shared<engine::Texture>(std::move(picture));
+      tex->filter = engine::TextureFilter::Bilinear;
+      tex->wrap = engine::TextureWrap::Clamp;
+      adImage->setSprite(engine::Sprite::fromTexture(tex));
+    } else {
+      adImage->setSprite(std::shared_ptr<engine::Sprite>());
+    }
+  }
   filesLoadedAndReady = true;
   engine::Log::info(kLog, "****** CP Plugin: Files Loaded And Ready: ", "True");
 }

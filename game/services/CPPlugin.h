@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
 
 namespace game {
 
@@ -14,11 +16,11 @@ class UpdateManager;
 
 class CPPlugin : public engine::Behaviour {
  public:
-  static inline engine::Ref<CPPlugin> instance;
+  static inline engine::WorldInstance<CPPlugin> instance;  // this world's
 
   engine::Ref<UpdateManager> updateManager;
   engine::Ref<engine::GameObject> adButton;
-  engine::Ref<engine::GameObject> adImage;  // raw image
+  engine::Ref<engine::ui::Image> adImage;
   std::vector<std::string> fileNames;
   int random = 0;
   bool filesLoadedAndReady = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/Routine.h"
 #include "services/SafeUnzip.h"
 
@@ -18,7 +19,7 @@ class UpdateManager;
 
 class CPPluginInitializer : public engine::Behaviour {
  public:
-  static inline engine::Ref<CPPluginInitializer> instance;
+  static inline engine::WorldInstance<CPPluginInitializer> instance;  // this world's
 
   engine::Ref<UpdateManager> updateManager;
   std::string bundleID;

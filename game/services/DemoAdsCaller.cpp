@@ -1,7 +1,6 @@
 #include "services/DemoAdsCaller.h"
 
 #include "services/CindralAdsHelperClass.h"
-#include "services/Widgets.h"
 
 namespace game {
 
@@ -21,6 +20,6 @@ void DemoAdsCaller::HideAllBanners() {
   CindralAdsHelperClass::HideAdaptiveBanner();
 }
 
-void DemoAdsCaller::SetStatus(std::string str) { widgets::setText(status.get(), str); }
+void DemoAdsCaller::SetStatus(std::string str) { if (status) status->setText(std::move(str)); }
 
 }  // namespace game

@@ -4,12 +4,13 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
 class DemoAdsCaller : public engine::Behaviour {
  public:
-  engine::Ref<engine::GameObject> status;  // UI text
+  engine::Ref<engine::ui::Text> status;
 
   void Awake() override;
   void ShowAdaptiveBanner();

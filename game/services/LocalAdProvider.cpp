@@ -6,7 +6,6 @@
 #include "engine/World.h"
 #include "services/AdOverlay.h"
 #include "services/ProductSettings.h"
-#include "services/Widgets.h"
 
 namespace game {
 
@@ -14,25 +13,7 @@ namespace {
 constexpr const char* kLog = "Ads";
 }
 
-LocalAdProvider& LocalAdProvider::instance() {
-  static LocalAdProvider provider;
-  return provider;
-}
-
-void LocalAdProvider::reset() { instance() = LocalAdProvider(); }
-
-namespace {
-// The service lives as long as a world: each world (each launch, each test)
-// starts with a service that has not been initialised.
-struct AdServiceLifetime : engine::System {
-  AdServiceLifetime() { LocalAdProvider::reset(); }
-  ~AdServiceLifetime() override { LocalAdProvider::reset(); }
-};
-}  // namespace
-
-void LocalAdProvider::registerLifetime() {
-  engine::World::registerSystemFactory([](engine::World&) { return std::make_unique<AdServiceLifetime>(); });
-}
+LocalAdProvider& LocalAdProvider::instance() { return engine::World::current().service<LocalAdProvider>(); }
 
 std::string LocalAdProvider::label(const std::string& unit) const { return unit.empty() ? "(not configured)" : unit; }
 
@@ -218,7 +199,7 @@ engine::GameObject* LocalAdProvider::makeOverlay(const std::string& prefabPath, 
   ov->closeByItself = s.closeByItselfWhenHeadless && engine::World::current().headless();
   if (ov->titleText) {
     const char* what = kind == AdOverlay::RewardedAd ? "Rewarded video" : kind == AdOverlay::InterstitialAd ? "Advertisement" : "Ad";
-    widgets::setText(ov->titleText.get(), std::string(what) + (consent_ ? "" : " (non-personalised)"));
+    ov->titleText->setText(std::string(what) + (consent_ ? "" : " (non-personalised)"));
   }
   // Ads stay up across scene changes, as an SDK's own views do.
   engine::dontDestroyOnLoad(o);

@@ -27,11 +27,9 @@ class AdOverlay;
 
 class LocalAdProvider {
  public:
-  // The provider of the current world (a new world starts a fresh one).
+  // The provider of the current world, a service of it: each world (each
+  // launch, each test) starts with one that has not been initialised.
   static LocalAdProvider& instance();
-  // Forgets everything (a new world); registerLifetime ties this to worlds.
-  static void reset();
-  static void registerLifetime();
 
   void initialize(bool consent);
   bool initialized() const { return initialized_; }

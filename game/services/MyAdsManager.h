@@ -1,12 +1,13 @@
 #pragma once
 // Ad placements for scene buttons and screens.
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 
 namespace game {
 
 class MyAdsManager : public engine::Behaviour {
  public:
-  static inline engine::Ref<MyAdsManager> instance;
+  static inline engine::WorldInstance<MyAdsManager> instance;  // this world's
 
   void Awake() override;
   void LevelCompleteAd();

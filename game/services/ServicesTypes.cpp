@@ -17,8 +17,6 @@ namespace game::modules {
 
 void register_services() {
   using engine::registerType;
-  LocalAdProvider::registerLifetime();
-  AnalyticsManager::registerLifetime();
   engine::Application::addOption({"no-rewarded", "", "rewarded videos are never ready (plays the paths without a video)"});
 
   registerType<AdOverlay>("AdOverlay")

@@ -4,7 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "services/ProductSettings.h"
-#include "services/Widgets.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Selectable.h"
 
 namespace game {
 
@@ -12,9 +13,10 @@ void SetRandomGameIcons::Awake() {
   for (engine::Transform* icon : transform().children()) {
     engine::Ref<SetRandomGameIcons> self(this);
     std::string link = icon->gameObject()->name();
-    widgets::addClickListener(icon->gameObject(), [self, link] {
-      if (self) self->openURL(link);
-    });
+    if (auto* button = icon->gameObject()->getComponent<engine::ui::Button>())
+      button->onClick.addListener([self, link] {
+        if (self) self->openURL(link);
+      });
   }
 }
 
@@ -27,7 +29,7 @@ engine::Routine SetRandomGameIcons::cycle() {
     if (count > 0) {
       randomNum = (randomNum + 1) % count;
       for (int i = 0; i < count; ++i) transform().child(i)->gameObject()->setActive(i == randomNum);
-      widgets::setAnimatorTrigger(gameObject(), "trigger");
+      if (auto* animator = getComponent<engine::Animator>()) animator->setTrigger("trigger");
     }
     co_await engine::WaitForSeconds{waitTime};
   }

@@ -3,7 +3,6 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "services/Widgets.h"
 
 namespace engine {
 bool FieldCodec<game::HyperLinkDetails>::read(game::HyperLinkDetails& out, const Json& j, LoadContext&, std::string& err) {
@@ -27,13 +26,19 @@ namespace game {
 
 void HrefManager::OnEnable() {
   engine::Ref<HrefManager> self(this);
-  listener_ = widgets::addLinkListener(gameObject(), [self](const std::string& name) {
-    if (self) self->OnHrefClick(name);
+  label_ = getComponent<engine::ui::Text>();
+  if (!label_) {
+    engine::Log::warning("Shell", "HrefManager on '", gameObject()->name(), "': no Text whose links it could answer");
+    return;
+  }
+  listener_ = label_->onLinkClick.addListener([self](const engine::Arg& link) {
+    if (auto* name = std::get_if<std::string>(&link); name && self) self->OnHrefClick(*name);
   });
 }
 
 void HrefManager::OnDisable() {
-  widgets::removeLinkListener(gameObject(), listener_);
+  if (label_) label_->onLinkClick.removeListener(listener_);
+  label_.reset();
   listener_ = 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Registry.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -22,6 +23,8 @@ class HrefManager : public engine::Behaviour {
   void OnHrefClick(std::string hrefName);
 
  private:
+  // The label whose links this manager answers (the Text on its object).
+  engine::Ref<engine::ui::Text> label_;
   int listener_ = 0;
 };
 

@@ -4,7 +4,7 @@
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
-#include "services/Widgets.h"
+#include "engine/ui/Selectable.h"
 #include "shell/GlobalStringsContainerVuxel.h"
 #include "shell/PrefsAccessor.h"
 #include "shell/SceneController.h"
@@ -41,7 +41,7 @@ bool LevelMenuController::rebuild() {
   for (engine::Transform* t : Content->transform().children()) Levels.emplace_back(t->gameObject());
   for (int i = 0; i < static_cast<int>(Levels.size()); ++i) {
     showChild(i, button_index, true);
-    widgets::setInteractable(Levels[i].get(), i < levelsUnlocked);
+    if (auto* button = Levels[i]->getComponent<engine::ui::Selectable>()) button->setInteractable(i < levelsUnlocked);
     showChild(i, locks_index + 1, i >= levelsUnlocked);
   }
   return true;
@@ -90,16 +90,14 @@ void LevelMenuController::PreviousScene() { SceneController::PreviousScene(); }
 void LevelMenuController::setAudio() {
   int v = engine::Prefs::getInt(PrefsAccessor::isSoundOff);
   for (auto& s : _AudioSources) {
-    if (v == 0) widgets::setMuted(s.get(), false);
-    else if (v == 1) widgets::setMuted(s.get(), true);
+    if (s && (v == 0 || v == 1)) s->mute = v == 1;
   }
 }
 
 void LevelMenuController::setMusic() {
   int v = engine::Prefs::getInt(PrefsAccessor::isMusicOff);
   for (auto& s : _MusicAudioSources) {
-    if (v == 0) widgets::setMuted(s.get(), false);
-    else if (v == 1) widgets::setMuted(s.get(), true);
+    if (s && (v == 0 || v == 1)) s->mute = v == 1;
   }
 }
 

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
 
 namespace game {
 
 class LevelMenuController : public engine::Behaviour {
  public:
-  static inline engine::Ref<LevelMenuController> instance;
+  static inline engine::WorldInstance<LevelMenuController> instance;  // this world's
 
   engine::Ref<engine::GameObject> Content;
   engine::Ref<engine::GameObject> SelectLevelButton;
@@ -20,8 +22,8 @@ class LevelMenuController : public engine::Behaviour {
   int locks_index = 1;
   int levelsUnlocked = 0;
   int selected = 1;
-  std::vector<engine::Ref<engine::GameObject>> _AudioSources;
-  std::vector<engine::Ref<engine::GameObject>> _MusicAudioSources;
+  std::vector<engine::Ref<engine::AudioSource>> _AudioSources;
+  std::vector<engine::Ref<engine::AudioSource>> _MusicAudioSources;
 
   void Awake() override;
   void Start() override;

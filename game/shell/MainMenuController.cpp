@@ -6,7 +6,6 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "services/AnalyticsManager.h"
-#include "services/Widgets.h"
 #include "shell/CommonScript.h"
 #include "shell/GlobalStringsContainerVuxel.h"
 #include "shell/PrefsAccessor.h"
@@ -54,11 +53,11 @@ void MainMenuController::HighlightSelectedSteeringOption(int value) {
 void MainMenuController::setAudio() {
   int v = engine::Prefs::getInt(PrefsAccessor::isSoundOff);
   if (v == 0) {
-    widgets::setMuted(_AudioSource.get(), false);
+    if (_AudioSource) _AudioSource->mute = false;
     show(SoundsOffButton, false);
     show(SoundsOnButton, true);
   } else if (v == 1) {
-    widgets::setMuted(_AudioSource.get(), true);
+    if (_AudioSource) _AudioSource->mute = true;
     show(SoundsOffButton, true);
     show(SoundsOnButton, false);
   }
@@ -67,11 +66,11 @@ void MainMenuController::setAudio() {
 void MainMenuController::setMusic() {
   int v = engine::Prefs::getInt(PrefsAccessor::isMusicOff);
   if (v == 0) {
-    widgets::setMuted(_MusicAudioSource.get(), false);
+    if (_MusicAudioSource) _MusicAudioSource->mute = false;
     show(MusicOffButton, false);
     show(MusicOnButton, true);
   } else if (v == 1) {
-    widgets::setMuted(_MusicAudioSource.get(), true);
+    if (_MusicAudioSource) _MusicAudioSource->mute = true;
     show(MusicOffButton, true);
     show(MusicOnButton, false);
   }
@@ -79,28 +78,28 @@ void MainMenuController::setMusic() {
 
 void MainMenuController::TurnOnSounds() {
   engine::Prefs::setInt(PrefsAccessor::isSoundOff, 0);
-  widgets::setMuted(_AudioSource.get(), false);
+  if (_AudioSource) _AudioSource->mute = false;
   show(SoundsOnButton, true);
   show(SoundsOffButton, false);
 }
 
 void MainMenuController::TurnOffSounds() {
   engine::Prefs::setInt(PrefsAccessor::isSoundOff, 1);
-  widgets::setMuted(_AudioSource.get(), true);
+  if (_AudioSource) _AudioSource->mute = true;
   show(SoundsOffButton, true);
   show(SoundsOnButton, false);
 }
 
 void MainMenuController::TurnOnMusic() {
   engine::Prefs::setInt(PrefsAccessor::isMusicOff, 0);
-  widgets::setMuted(_MusicAudioSource.get(), false);
+  if (_MusicAudioSource) _MusicAudioSource->mute = false;
   show(MusicOnButton, true);
   show(MusicOffButton, false);
 }
 
 void MainMenuController::TurnOffMusic() {
   engine::Prefs::setInt(PrefsAccessor::isMusicOff, 1);
-  widgets::setMuted(_MusicAudioSource.get(), true);
+  if (_MusicAudioSource) _MusicAudioSource->mute = true;
   show(MusicOffButton, true);
   show(MusicOnButton, false);
 }

@@ -4,6 +4,7 @@
 // player opens, and play.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
 
 namespace game {
 
@@ -11,8 +12,8 @@ class MainMenuController : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> SettingScreen;
   engine::Ref<engine::GameObject> ExitScreen;
-  engine::Ref<engine::GameObject> _AudioSource;
-  engine::Ref<engine::GameObject> _MusicAudioSource;  // may be empty
+  engine::Ref<engine::AudioSource> _AudioSource;
+  engine::Ref<engine::AudioSource> _MusicAudioSource;  // may be empty
   engine::Ref<engine::GameObject> SoundsOffButton, SoundsOnButton, MusicOffButton, MusicOnButton;
   engine::Ref<engine::GameObject> SteeringOptionsParent;
   engine::Ref<engine::GameObject> SteeringOptionsButtons;

@@ -4,6 +4,7 @@
 // controller to wake lives until the end; copies in later scenes remove
 // their own object.
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 
 namespace game {
 
@@ -11,8 +12,8 @@ enum class SteeringMode { Wheel = 0, Buttons = 1, Tilt = 2 };
 
 class SceneController : public engine::Behaviour {
  public:
-  static inline engine::Ref<SceneController> instance;
-  static inline int SceneNumber = 0;
+  static inline engine::WorldInstance<SceneController> instance;  // this world's
+  static inline engine::WorldValue<int, struct SceneNumberTag> SceneNumber;
 
   int currentLevel = 2;
   int CurrentSteeringMode = static_cast<int>(SteeringMode::Wheel);

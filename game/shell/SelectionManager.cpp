@@ -2,7 +2,6 @@
 
 #include "engine/Log.h"
 #include "engine/Transform.h"
-#include "services/Widgets.h"
 #include "shell/PrefsAccessor.h"
 #include "shell/SelectionObject.h"
 
@@ -36,7 +35,7 @@ void SelectionManager::InitializeValues() {
   if (currentSelectionObject) currentSelectionObject->gameObject()->setActive(true);
   PopulateSkins();
   LoadSelectionData();
-  widgets::setText(earningText.get(), std::to_string(PrefsAccessor::TotalEarning()));
+  if (earningText) earningText->setText(std::to_string(PrefsAccessor::TotalEarning()));
 }
 
 void SelectionManager::LoadSelectionData() {
@@ -106,7 +105,8 @@ void SelectionManager::ChangeMultipleTextures() {
 void SelectionManager::PopulateSkins() {
   if (!currentSelectionObject) return;
   const auto& skins = currentSelectionObject->skinData;
-  for (size_t i = 0; i < skins.size() && i < scrollViewButtons.size(); ++i) widgets::setSprite(scrollViewButtons[i].get(), skins[i].skin);
+  for (size_t i = 0; i < skins.size() && i < scrollViewButtons.size(); ++i)
+    if (scrollViewButtons[i]) scrollViewButtons[i]->setSprite(skins[i].skin);
 }
 
 void SelectionManager::LockUnlock() {
@@ -129,7 +129,7 @@ void SelectionManager::SkinButtonClicked(engine::GameObject* button) {
   show(skinObjects, locked);
   std::string path = "PlayerSkins/" + std::to_string(currentTextureIndex) + "/" + std::to_string(skinIndex);
   skinTextures = engine::Resources::load<engine::Texture>(path);
-  widgets::setText(skinPriceText.get(), std::to_string(skins[skinIndex].price));
+  if (skinPriceText) skinPriceText->setText(std::to_string(skins[skinIndex].price));
   if (auto m = materialToChange.get()) m->setMainTexture(skinTextures);
 }
 

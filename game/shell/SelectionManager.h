@@ -10,6 +10,8 @@
 #include "engine/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -34,9 +36,9 @@ class SelectionManager : public engine::Behaviour {
   engine::Ref<SelectionObject> currentSelectionObject;
   engine::Ref<engine::GameObject> insufficientCoinsPanel;
   engine::Ref<engine::GameObject> skinObjects;
-  std::vector<engine::Ref<engine::GameObject>> scrollViewButtons;
-  engine::Ref<engine::GameObject> skinPriceText;
-  engine::Ref<engine::GameObject> earningText;
+  std::vector<engine::Ref<engine::ui::Image>> scrollViewButtons;
+  engine::Ref<engine::ui::Text> skinPriceText;
+  engine::Ref<engine::ui::Text> earningText;
   int skinIndex = 0;
   int currentTextureIndex = 0;
   int totalMultipleTextures = 0;

@@ -1,29 +1,27 @@
 #include "shell/SettingOfSoundManager.h"
 
-#include "services/Widgets.h"
-
 namespace game {
 
 void SettingOfSoundManager::OnEnable() {
-  auto* m = ArenaSoundSettings::current;
+  auto* m = ArenaSoundSettings::current.get();
   if (!m) return;
-  widgets::setToggle(audioSound.get(), m->musicEnabled());
-  widgets::setToggle(sfxSound.get(), m->effectsEnabled());
-  widgets::setSlider(musicBar.get(), m->soundLevel());
-  widgets::setSlider(sfxBar.get(), m->effectsLevel());
+  if (audioSound) audioSound->setIsOnWithoutNotify(m->musicEnabled());
+  if (sfxSound) sfxSound->setIsOnWithoutNotify(m->effectsEnabled());
+  if (musicBar) musicBar->setValueWithoutNotify(m->soundLevel());
+  if (sfxBar) sfxBar->setValueWithoutNotify(m->effectsLevel());
 }
 
 void SettingOfSoundManager::OnMusicValueChange() {
-  if (auto* m = ArenaSoundSettings::current) m->setMusicEnabled(widgets::toggle(audioSound.get()));
+  if (auto* m = ArenaSoundSettings::current.get(); m && audioSound) m->setMusicEnabled(audioSound->isOn);
 }
 void SettingOfSoundManager::OnSfxValueChange() {
-  if (auto* m = ArenaSoundSettings::current) m->setEffectsEnabled(widgets::toggle(sfxSound.get()));
+  if (auto* m = ArenaSoundSettings::current.get(); m && sfxSound) m->setEffectsEnabled(sfxSound->isOn);
 }
 void SettingOfSoundManager::OnSoundValueChangeSlider() {
-  if (auto* m = ArenaSoundSettings::current) m->setSoundLevel(widgets::slider(musicBar.get()));
+  if (auto* m = ArenaSoundSettings::current.get(); m && musicBar) m->setSoundLevel(musicBar->value());
 }
 void SettingOfSoundManager::OnSfxValueSlider() {
-  if (auto* m = ArenaSoundSettings::current) m->setEffectsLevel(widgets::slider(sfxBar.get()));
+  if (auto* m = ArenaSoundSettings::current.get(); m && sfxBar) m->setEffectsLevel(sfxBar->value());
 }
 
 }  // namespace game

@@ -5,6 +5,9 @@
 // nothing.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/WorldInstance.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 
 namespace game {
 
@@ -19,16 +22,17 @@ class ArenaSoundSettings {
   virtual void setEffectsEnabled(bool on) = 0;
   virtual void setSoundLevel(float level) = 0;
   virtual void setEffectsLevel(float level) = 0;
-  // The arena sound manager that is alive, or null.
-  static inline ArenaSoundSettings* current = nullptr;
+  // The arena sound manager that is alive in the current world, or null
+  // (it sets itself, `current = this`, and clears itself when it goes).
+  static inline engine::WorldInstance<ArenaSoundSettings> current;
 };
 
 class SettingOfSoundManager : public engine::Behaviour {
  public:
-  engine::Ref<engine::GameObject> audioSound;  // toggle: music on
-  engine::Ref<engine::GameObject> sfxSound;    // toggle: effects on
-  engine::Ref<engine::GameObject> musicBar;    // slider: music level
-  engine::Ref<engine::GameObject> sfxBar;      // slider: effects level
+  engine::Ref<engine::ui::Toggle> audioSound;  // music on
+  engine::Ref<engine::ui::Toggle> sfxSound;    // effects on
+  engine::Ref<engine::ui::Slider> musicBar;    // music level
+  engine::Ref<engine::ui::Slider> sfxBar;      // effects level
 
   void OnEnable() override;
   void OnMusicValueChange();

@@ -1,7 +1,7 @@
 #include "shell/SoundManagerExcavator.h"
 
 #include "engine/Prefs.h"
-#include "services/Widgets.h"
+#include "engine/Resources.h"
 #include "shell/PrefsAccessor.h"
 
 namespace game {
@@ -23,11 +23,11 @@ void SoundManagerExcavator::setAudio() {
   int v = engine::Prefs::getInt(PrefsAccessor::isSoundOff);
   for (auto& s : _AudioSources) {
     if (v == 0) {
-      widgets::setMuted(s.get(), false);
+      if (s) s->mute = false;
       SetObjectActive(SoundsOffButton.get(), false);
       SetObjectActive(SoundsOnButton.get(), true);
     } else if (v == 1) {
-      widgets::setMuted(s.get(), true);
+      if (s) s->mute = true;
       SetObjectActive(SoundsOffButton.get(), true);
       SetObjectActive(SoundsOnButton.get(), false);
     }
@@ -38,11 +38,11 @@ void SoundManagerExcavator::setMusic() {
   int v = engine::Prefs::getInt(PrefsAccessor::isMusicOff);
   for (auto& s : _MusicAudioSources) {
     if (v == 0) {
-      widgets::setMuted(s.get(), false);
+      if (s) s->mute = false;
       SetObjectActive(MusicOffButton.get(), false);
       SetObjectActive(MusicOnButton.get(), true);
     } else if (v == 1) {
-      widgets::setMuted(s.get(), true);
+      if (s) s->mute = true;
       SetObjectActive(MusicOffButton.get(), true);
       SetObjectActive(MusicOnButton.get(), false);
     }
@@ -68,43 +68,48 @@ void SoundManagerExcavator::TurnOffMusic() {
 
 void SoundManagerExcavator::MuteSounds(bool shouldMute) {
   if (engine::Prefs::getInt(PrefsAccessor::isSoundOff) != 1 || shouldMute)
-    for (auto& s : _AudioSources) widgets::setMuted(s.get(), shouldMute);
+    for (auto& s : _AudioSources)
+      if (s) s->mute = shouldMute;
 }
 
 void SoundManagerExcavator::MuteMusicSounds(bool shouldMute) {
   if (engine::Prefs::getInt(PrefsAccessor::isMusicOff) != 1 || shouldMute)
-    for (auto& s : _MusicAudioSources) widgets::setMuted(s.get(), shouldMute);
+    for (auto& s : _MusicAudioSources)
+      if (s) s->mute = shouldMute;
 }
 
-void SoundManagerExcavator::MuteSound(engine::GameObject* source, bool shouldMute) {
+void SoundManagerExcavator::MuteSound(engine::AudioSource* source, bool shouldMute) {
   if (engine::Prefs::getInt(PrefsAccessor::isSoundOff) == 1 && !shouldMute) return;
   for (auto& s : _AudioSources) {
     if (!s) continue;
-    widgets::setMuted(s.get(), s.get() == source ? shouldMute : !shouldMute);
+    s->mute = s.get() == source ? shouldMute : !shouldMute;
   }
 }
 
-void SoundManagerExcavator::PlaySound(engine::GameObject* source, bool shouldPlay) {
+void SoundManagerExcavator::PlaySound(engine::AudioSource* source, bool shouldPlay) {
   if (!source) return;
-  if (shouldPlay && widgets::isPlaying(source)) return;
+  if (shouldPlay && source->isPlaying()) return;
   if (shouldPlay)
-    widgets::play(source);
+    source->play();
   else
-    widgets::stop(source);
+    source->stop();
 }
 
-void SoundManagerExcavator::playOneShot(engine::GameObject* source, const std::string& clip) { widgets::playOneShot(source, clip); }
+void SoundManagerExcavator::playOneShot(engine::AudioSource* source, const std::string& clip) {
+  if (source) source->playOneShot(engine::Resources::load<engine::AudioClip>(clip));
+}
 
 void SoundManagerExcavator::PlayCraneOperateSound(bool p) { PlaySound(CraneOperatingAudioSource.get(), p); }
 void SoundManagerExcavator::PlayTreeCuttingSound(bool p) { PlaySound(TreeCuttingAudioSource.get(), p); }
 void SoundManagerExcavator::PlayDrillingSound(bool p) { PlaySound(DrillerAudioSource.get(), p); }
 
 void SoundManagerExcavator::PlayTankEngineSound(bool shouldPlay, float p) {
-  engine::GameObject* engineSource = TankEngineAudioSource.get();
+  engine::AudioSource* engineSource = TankEngineAudioSource.get();
+  if (!engineSource) return;
   if (shouldPlay) {
-    widgets::setPitch(engineSource, p);
-  } else if (widgets::pitch(engineSource) > 0.f) {
-    widgets::setPitch(engineSource, widgets::pitch(engineSource) - 0.01f);
+    engineSource->pitch = p;
+  } else if (engineSource->pitch > 0.f) {
+    engineSource->pitch -= 0.01f;
   }
   PlaySound(engineSource, true);
 }
@@ -117,7 +122,7 @@ void SoundManagerExcavator::SetLevelCompleteSound() {
 }
 
 void SoundManagerExcavator::SetHandBrakeSound() {
-  if (!widgets::isPlaying(PressureBrakeAudioSource.get()) && isPressureBrake)
+  if (PressureBrakeAudioSource && !PressureBrakeAudioSource->isPlaying() && isPressureBrake)
     playOneShot(PressureBrakeAudioSource.get(), PressureBrakeClip);
 }
 

@@ -6,26 +6,28 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
 
 namespace game {
 
 class SoundManagerExcavator : public engine::Behaviour {
  public:
-  static inline engine::Ref<SoundManagerExcavator> instance;
+  static inline engine::WorldInstance<SoundManagerExcavator> instance;  // this world's
 
-  std::vector<engine::Ref<engine::GameObject>> _AudioSources;
-  std::vector<engine::Ref<engine::GameObject>> _MusicAudioSources;
+  std::vector<engine::Ref<engine::AudioSource>> _AudioSources;
+  std::vector<engine::Ref<engine::AudioSource>> _MusicAudioSources;
   engine::Ref<engine::GameObject> SoundsOffButton, SoundsOnButton, MusicOffButton, MusicOnButton;
   std::string AchievementSound;   // audio clip
   std::string LevelCompleteClip;  // audio clip
   std::string PressureBrakeClip;  // audio clip
-  engine::Ref<engine::GameObject> SoundAudioSource;
-  engine::Ref<engine::GameObject> CraneOperatingAudioSource;
-  engine::Ref<engine::GameObject> TreeCuttingAudioSource;
-  engine::Ref<engine::GameObject> DrillerAudioSource;
-  engine::Ref<engine::GameObject> PressureBrakeAudioSource;
-  engine::Ref<engine::GameObject> TankEngineAudioSource;
+  engine::Ref<engine::AudioSource> SoundAudioSource;
+  engine::Ref<engine::AudioSource> CraneOperatingAudioSource;
+  engine::Ref<engine::AudioSource> TreeCuttingAudioSource;
+  engine::Ref<engine::AudioSource> DrillerAudioSource;
+  engine::Ref<engine::AudioSource> PressureBrakeAudioSource;
+  engine::Ref<engine::AudioSource> TankEngineAudioSource;
   bool isPressureBrake = false;
 
   void Awake() override;
@@ -39,9 +41,9 @@ class SoundManagerExcavator : public engine::Behaviour {
   void TurnOffMusic();
   void MuteSounds(bool shouldMute);
   void MuteMusicSounds(bool shouldMute);
-  void MuteSound(engine::GameObject* source, bool shouldMute);
-  void PlaySound(engine::GameObject* source, bool shouldPlay);
-  void playOneShot(engine::GameObject* source, const std::string& clip);
+  void MuteSound(engine::AudioSource* source, bool shouldMute);
+  void PlaySound(engine::AudioSource* source, bool shouldPlay);
+  void playOneShot(engine::AudioSource* source, const std::string& clip);
   void PlayCraneOperateSound(bool shouldPlay);
   void PlayTreeCuttingSound(bool shouldPlay);
   void PlayDrillingSound(bool shouldPlay);

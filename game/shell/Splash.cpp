@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "services/Widgets.h"
+#include "engine/ui/Graphic.h"
 #include "shell/GlobalStringsContainerVuxel.h"
 #include "state/GlobalGameManager.h"
 
@@ -12,14 +12,14 @@ namespace game {
 
 void Splash::Awake() {
   engine::Application::setTargetFrameRate(60);
-  widgets::setInteractable(TapToStart.get(), false);
+  if (TapToStart) TapToStart->setInteractable(false);
 }
 
 void Splash::Start() { startCoroutine(LoadGame()); }
 
 engine::Routine Splash::LoadGame() {
   engine::Time::setTimeScale(1.f);
-  widgets::setText(timepassStrings.get(), "ANALYZING AREA..");
+  if (timepassStrings) timepassStrings->setText("ANALYZING AREA..");
   if (GlobalGameManager* gm = GlobalGameManager::Instance()) {
     // The loading runs on the manager, which outlives this scene.
     engine::RoutineHandle loading = gm->startCoroutine(gm->loadAllGameData());
@@ -28,25 +28,27 @@ engine::Routine Splash::LoadGame() {
     engine::Log::error("Shell", "Splash: no GlobalGameManager; the game data is not loaded");
   }
   co_await engine::WaitForSeconds{1.f};
-  widgets::setText(timepassStrings.get(), "GETTING EXCAVATOR READY..");
+  if (timepassStrings) timepassStrings->setText("GETTING EXCAVATOR READY..");
   co_await engine::WaitForSeconds{1.f};
-  widgets::setText(timepassStrings.get(), "STARTING DUMPER TRUCK..");
+  if (timepassStrings) timepassStrings->setText("STARTING DUMPER TRUCK..");
   co_await engine::WaitForSeconds{1.f};
-  widgets::setText(timepassStrings.get(), "PREPARING SAND PILES..");
+  if (timepassStrings) timepassStrings->setText("PREPARING SAND PILES..");
   co_await engine::WaitForSeconds{1.f};
-  widgets::setText(timepassStrings.get(), "EXCAVATION STARTS !..");
+  if (timepassStrings) timepassStrings->setText("EXCAVATION STARTS !..");
   OnTapToStartClick();
 }
 
 void Splash::OnTapToStartClick() {
-  widgets::setText(timepassStrings.get(), "LAUNCHING..");
-  widgets::setInteractable(TapToStart.get(), false);
-  widgets::setImageVisible(TapToStart.get(), false);
+  if (timepassStrings) timepassStrings->setText("LAUNCHING..");
+  if (TapToStart) {
+    TapToStart->setInteractable(false);
+    if (auto* face = TapToStart->getComponent<engine::ui::Image>()) face->setEnabled(false);
+  }
   engine::SceneManager::loadScene(GlobalStringsContainerVuxel::MAINMENUSCENENAME);
 }
 
 void Splash::StartCutSceneButton() {
-  if (TapToStart) TapToStart->setActive(true);
+  if (TapToStart) TapToStart->gameObject()->setActive(true);
 }
 
 }  // namespace game

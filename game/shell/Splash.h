@@ -4,13 +4,15 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
 class Splash : public engine::Behaviour {
  public:
-  engine::Ref<engine::GameObject> timepassStrings;  // UI text
-  engine::Ref<engine::GameObject> TapToStart;       // UI button
+  engine::Ref<engine::ui::Text> timepassStrings;
+  engine::Ref<engine::ui::Button> TapToStart;
 
   void Awake() override;
   void Start() override;

@@ -5,12 +5,13 @@
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
 class SplashScreen : public engine::Behaviour {
  public:
-  engine::Ref<engine::GameObject> timepassStrings;  // UI text
+  engine::Ref<engine::ui::Text> timepassStrings;
   float waitBeforeNextScene = 4.f;
 
   void Start() override;

@@ -59,7 +59,7 @@ void GameStateController::addCounter(const char* key, int delta, bool floorAtZer
   value = std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   setText(key, std::to_string(value));
   saveGameState();
-  if (refreshHud) refreshHud();
+  refreshHud.emit();
 }
 
 int GameStateController::getCurrentCoins() { return state::numberText(table(), "gold"); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Signal.h"
 #include "state/Hashtable.h"
 
 namespace game {
@@ -31,9 +32,9 @@ class GameStateController {
   // writer's success. Set by the loading sequence; when empty the registered
   // GlobalDataHandler saves.
   std::function<bool(const Hashtable&)> saver;
-  // Refreshes the on-screen counters after a counter changes (the persistent
-  // UI panel installs it; nothing happens while it is empty).
-  static inline std::function<void()> refreshHud;
+  // Raised after a counter changes, so the on-screen counters refresh (the
+  // persistent UI panel connects to it and keeps the connection).
+  engine::Signal<> refreshHud;
 
   void Init();
   void assignStateModel(const Hashtable& inputHash);

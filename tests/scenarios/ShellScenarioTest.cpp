@@ -29,14 +29,10 @@ class ShellScenario : public ::testing::Test {
   void SetUp() override { game::registerGameTypes(); }
   void TearDown() override {
     world.reset();
-    game::GlobalGameManager::resetForTesting();
-    game::GlobalDataHandler::resetForTesting();
     game::ProductSettings::reload();
   }
   void launch() {
     world.reset();
-    game::GlobalGameManager::resetForTesting();
-    game::GlobalDataHandler::resetForTesting();
     world = std::make_unique<World>(testing_support::testConfig(data.path));
     game::ProductSettings::reload();
     ASSERT_TRUE(world->loadSceneNow(0));

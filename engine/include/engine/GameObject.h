@@ -15,6 +15,7 @@
 namespace engine {
 
 class Scene;
+class World;
 
 class GameObject final : public Object {
  public:
@@ -37,6 +38,8 @@ class GameObject final : public Object {
   void setActive(bool active);
 
   Scene* scene() const { return scene_; }
+  // The world this object lives in (not necessarily the current one).
+  World& world() const { return *world_; }
   GameObject* parent() const;
 
   // ---- components ----
@@ -139,6 +142,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool everActive_ = false;
   Scene* scene_ = nullptr;
+  World* world_ = nullptr;  // the world that made it (set before any callback)
   size_t worldIndex_ = 0;
 };
 

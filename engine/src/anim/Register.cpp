@@ -10,9 +10,7 @@
 #include "engine/anim/Animator.h"
 
 namespace engine {
-#ifdef EXCAVATOR_ANIM_HAS_RENDER
 void registerMaterialAnimationBinder();
-#endif
 
 namespace {
 template <class T>
@@ -68,9 +66,7 @@ void register_anim() {
     return loadJsonResource<AnimatorController>(file, path, &AnimatorController::fromJson);
   });
 
-#ifdef EXCAVATOR_ANIM_HAS_RENDER
   registerMaterialAnimationBinder();
-#endif
   World::registerSystemFactory([](World& w) { return std::make_unique<AnimationSystem>(w); });
 }
 

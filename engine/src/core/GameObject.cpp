@@ -38,7 +38,7 @@ void GameObject::refreshActive(bool parentActive) {
   bool now = activeSelf_ && parentActive && !destroyRequested_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  World& w = World::current();
+  World& w = *world_;
   if (w.lifecycleSuspended()) {
     for (Transform* c : std::vector<Transform*>(transform_.children())) c->gameObject()->refreshActive(now);
     return;
@@ -71,7 +71,7 @@ Component* GameObject::addComponentOfType(const TypeInfo& info, const std::funct
   raw->typeInfo_ = &info;
   raw->name_ = name_;
   components_.push_back(std::move(c));
-  World& w = World::current();
+  World& w = *world_;
   if (activeInHierarchy_ && !w.lifecycleSuspended()) w.activateComponent(raw);
   return raw;
 }
@@ -159,14 +159,22 @@ std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag
   return out;
 }
 
+namespace {
+World& worldOf(Object* object) {
+  if (auto* g = dynamic_cast<GameObject*>(object)) return g->world();
+  if (auto* c = dynamic_cast<Component*>(object)) return c->world();
+  return World::current();
+}
+}  // namespace
+
 void destroy(Object* object, float delaySeconds) {
   if (!object) return;
-  World::current().requestDestroy(object, delaySeconds);
+  worldOf(object).requestDestroy(object, delaySeconds);
 }
 
 void dontDestroyOnLoad(GameObject* object) {
   if (!object) return;
-  World::current().keepAcrossLoads(object);
+  object->world().keepAcrossLoads(object);
 }
 
 // ---- Component / Behaviour ----
@@ -179,7 +187,7 @@ void Component::sendMessage(std::string_view method, const Arg& arg) const { gam
 void Behaviour::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  World& w = World::current();
+  World& w = world();
   if (!gameObject() || !gameObject()->activeInHierarchy() || w.lifecycleSuspended()) return;
   if (enabled)
     w.activateComponent(this);
@@ -189,22 +197,26 @@ void Behaviour::setEnabled(bool enabled) {
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->activeInHierarchy(); }
 
-RoutineHandle Behaviour::startCoroutine(Routine routine) { return World::current().startRoutine(this, std::move(routine)); }
-void Behaviour::stopCoroutine(const RoutineHandle& h) { World::current().stopRoutine(h); }
-void Behaviour::stopAllCoroutines() { World::current().stopRoutinesOf(this); }
+RoutineHandle Behaviour::startCoroutine(Routine routine) { return world().startRoutine(this, std::move(routine)); }
+void Behaviour::stopCoroutine(const RoutineHandle& h) { world().stopRoutine(h); }
+void Behaviour::stopAllCoroutines() { world().stopRoutinesOf(this); }
 
-void Behaviour::invoke(std::string_view method, float delay) { World::current().addInvoke(this, std::string(method), delay, -1.f); }
+void Behaviour::invoke(std::string_view method, float delay) { world().addInvoke(this, std::string(method), delay, -1.f); }
 void Behaviour::invokeRepeating(std::string_view method, float delay, float repeat) {
-  World::current().addInvoke(this, std::string(method), delay, std::max(repeat, 0.f));
+  world().addInvoke(this, std::string(method), delay, std::max(repeat, 0.f));
 }
-void Behaviour::cancelInvoke() { World::current().cancelInvokes(this, {}); }
+void Behaviour::cancelInvoke() { world().cancelInvokes(this, {}); }
 void Behaviour::cancelInvoke(std::string_view method) {
   if (method.empty()) return;
-  World::current().cancelInvokes(this, method);
+  world().cancelInvokes(this, method);
 }
-bool Behaviour::isInvoking() const { return World::current().hasInvoke(this, {}); }
-bool Behaviour::isInvoking(std::string_view method) const { return World::current().hasInvoke(this, method); }
+bool Behaviour::isInvoking() const { return world().hasInvoke(this, {}); }
+bool Behaviour::isInvoking(std::string_view method) const { return world().hasInvoke(this, method); }
 
-World& Component::world() const { return World::current(); }
+World& Component::world() const {
+  // A component always has its object's world; one not yet attached (being
+  // constructed) can only mean the world that is making it.
+  return gameObject_ ? gameObject_->world() : World::current();
+}
 
 }  // namespace engine

@@ -132,6 +132,7 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
   auto g = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* raw = g.get();
   raw->worldIndex_ = objects_.size();
+  raw->world_ = this;
   raw->scene_ = activeScene_.get();
   objects_.push_back(std::move(g));
   if (parent) {

@@ -9,10 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
-#if defined(EXCAVATOR_HAS_RENDER) && __has_include("engine/render/Window.h")
 #include "engine/render/Window.h"
-#define EXCAVATOR_INPUT_WINDOW 1
-#endif
 
 namespace engine::input {
 namespace {
@@ -63,16 +60,12 @@ InputSystem::InputSystem(World& world) : world_(world) {
       Log::warning("input", "game pads and sensors unavailable: ", SDL_GetError());
     }
   }
-#ifdef EXCAVATOR_INPUT_WINDOW
   // Also headless: tests and replays hand events in through Window::dispatch.
   listenerId_ = Window::addEventListener([this](const SDL_Event& e) { handle(e); });
-#endif
 }
 
 InputSystem::~InputSystem() {
-#ifdef EXCAVATOR_INPUT_WINDOW
   if (listenerId_ >= 0) Window::removeEventListener(listenerId_);
-#endif
   for (auto* p : pads_) SDL_GameControllerClose(p);
   if (sensor_) SDL_SensorClose(sensor_);
   if (sdlSubsystems_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
@@ -337,12 +330,10 @@ void InputSystem::updateAxes(float dt) {
 }
 
 void InputSystem::beginFrame() {
-#ifdef EXCAVATOR_INPUT_WINDOW
   if (!screenSetByHand) {
     Vec2 s(Window::size());
     if (s.x > 0 && s.y > 0) screen = s;
   }
-#endif
   // Yesterday's ended touches leave; the rest become stationary.
   touches.erase(std::remove_if(touches.begin(), touches.end(),
                                [](const Touch& t) {

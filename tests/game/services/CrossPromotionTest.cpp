@@ -12,7 +12,7 @@
 #include "services/CPPluginInitializer.h"
 #include "services/ProductSettings.h"
 #include "services/UpdateManager.h"
-#include "services/Widgets.h"
+#include "engine/ui/Graphic.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +51,7 @@ const char* kScene = R"({"objects": [
     {"type": "UpdateManager", "redownload": [{"target": "CP", "type": "CPPluginInitializer", "method": "DeleteAndRedownload"}]},
     {"type": "CPPluginInitializer", "bundleID": "com.example.digger", "loadInSequence": true}]},
   {"name": "Promo", "active": false, "components": [{"type": "CPPlugin", "adButton": "Promo/Button", "adImage": "Promo/Button/Picture"}],
-   "children": [{"name": "Button", "children": [{"name": "Picture"}]}]}]})";
+   "children": [{"name": "Button", "children": [{"name": "Picture", "components": [{"type": "Image"}]}]}]}]})";
 
 class CrossPromotion : public ::testing::Test {
  protected:
@@ -112,7 +112,9 @@ TEST_F(CrossPromotion, DownloadsUnpacksAndShowsAPictureThatOpensItsStorePage) {
   EXPECT_TRUE(findAny("Button")->activeSelf());
   // In sequence from a fresh start: picture 1, the tow truck.
   EXPECT_EQ(plugin->random, 1);
-  EXPECT_EQ(game::widgets::pictureFile(findAny("Picture")), init()->downloadDirectoryPath + "/com.example.towtruck.png");
+  auto* picture = findAny("Picture")->getComponent<engine::ui::Image>();
+  ASSERT_TRUE(picture && picture->currentSprite() && picture->currentSprite()->texture);
+  EXPECT_EQ(picture->currentSprite()->texture->pixel(4, 4), Color(1, 0, 0)) << "the red tow truck picture";
   cap.clear();
   plugin->OpenURL();
   EXPECT_TRUE(cap.contains("open URL: " + ProductSettings::get().appDetailsPrefix + "com.example.towtruck"));

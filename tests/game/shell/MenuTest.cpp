@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "ShellFixture.h"
-#include "services/Widgets.h"
 #include "shell/LevelMenuController.h"
 #include "shell/MainMenuController.h"
 #include "shell/SceneController.h"
@@ -22,7 +21,7 @@ const char* kMenu = R"({"objects": [
     "SoundsOffButton": "Settings/SoundOff", "SoundsOnButton": "Settings/SoundOn",
     "MusicOffButton": "Settings/MusicOff", "MusicOnButton": "Settings/MusicOn",
     "SteeringOptionsParent": "Settings/Highlights", "SteeringOptionsButtons": "Settings/Choices"}]},
-  {"name": "Sfx"}, {"name": "Music"},
+  {"name": "Sfx", "components": [{"type": "AudioSource", "playOnAwake": false}]}, {"name": "Music", "components": [{"type": "AudioSource", "playOnAwake": false}]},
   {"name": "Settings", "children": [{"name": "SoundOff"}, {"name": "SoundOn"}, {"name": "MusicOff"}, {"name": "MusicOn"},
     {"name": "Highlights", "children": [{"name": "H0"}, {"name": "H1"}, {"name": "H2"}]},
     {"name": "Choices", "children": [{"name": "C0"}, {"name": "C1"}, {"name": "C2"}]}]},
@@ -32,14 +31,14 @@ std::string levelPanel(int items) {
   std::string children;
   for (int i = 1; i <= items; ++i) {
     if (i > 1) children += ",";
-    children += R"({"name": "Level)" + std::to_string(i) + R"(", "children": [{"name": "Face"}, {"name": "Highlight", "active": false}, {"name": "Lock"}]})";
+    children += R"({"name": "Level)" + std::to_string(i) + R"(", "components": [{"type": "Image"}, {"type": "Button"}], "children": [{"name": "Face"}, {"name": "Highlight", "active": false}, {"name": "Lock"}]})";
   }
   return std::string(R"({"objects": [
     {"name": "SceneController", "components": [{"type": "SceneController"}]},
     {"name": "LevelPanel", "components": [{"type": "LevelMenuController", "Content": "LevelPanel/Content", "SelectLevelButton": "LevelPanel/Play",
        "_AudioSources": ["Sfx"], "_MusicAudioSources": ["Music"]}],
      "children": [{"name": "Content", "children": [)") + children + R"(]}, {"name": "Play"}]},
-    {"name": "Sfx"}, {"name": "Music"}]})";
+    {"name": "Sfx", "components": [{"type": "AudioSource", "playOnAwake": false}]}, {"name": "Music", "components": [{"type": "AudioSource", "playOnAwake": false}]}]})";
 }
 
 std::vector<std::string> analyticsNames(const std::filesystem::path& dataDir) {
@@ -86,27 +85,27 @@ TEST_F(ShellTest, TheSoundTogglesShowTheStoredSetting) {
   Prefs::setInt("isMusicOff", 1);
   SceneManager::loadScene(2);
   frames(2);
-  EXPECT_TRUE(game::widgets::muted(any("Music"))) << "the menu music starts muted";
+  EXPECT_TRUE(muted("Music")) << "the menu music starts muted";
   EXPECT_TRUE(shown("MusicOff"));
   EXPECT_FALSE(shown("MusicOn"));
-  EXPECT_FALSE(game::widgets::muted(any("Sfx")));
+  EXPECT_FALSE(muted("Sfx"));
   EXPECT_TRUE(shown("SoundOn"));
   EXPECT_FALSE(shown("SoundOff"));
   auto* menu = any("Menu")->getComponent<game::MainMenuController>();
   menu->TurnOffSounds();
   EXPECT_EQ(Prefs::getInt("isSoundOff"), 1);
-  EXPECT_TRUE(game::widgets::muted(any("Sfx")));
+  EXPECT_TRUE(muted("Sfx"));
   EXPECT_TRUE(shown("SoundOff"));
   EXPECT_FALSE(shown("SoundOn"));
   menu->TurnOnMusic();
   EXPECT_EQ(Prefs::getInt("isMusicOff"), 0);
-  EXPECT_FALSE(game::widgets::muted(any("Music")));
+  EXPECT_FALSE(muted("Music"));
   EXPECT_TRUE(shown("MusicOn"));
   EXPECT_FALSE(shown("MusicOff"));
   // A value that was never written leaves everything as it is.
   Prefs::setInt("isSoundOff", 5);
   menu->setAudio();
-  EXPECT_TRUE(game::widgets::muted(any("Sfx")));
+  EXPECT_TRUE(muted("Sfx"));
   EXPECT_TRUE(shown("SoundOff"));
 }
 
@@ -121,7 +120,7 @@ TEST_F(ShellTest, AMenuWithoutMusicStillTogglesAndStoresIt) {
   EXPECT_EQ(Prefs::getInt("isMusicOff"), 1);
   EXPECT_TRUE(shown("MusicOff"));
   EXPECT_FALSE(shown("MusicOn"));
-  EXPECT_FALSE(game::widgets::muted(any("Music"))) << "not the menu's music";
+  EXPECT_FALSE(muted("Music")) << "not the menu's music";
 }
 
 TEST_F(ShellTest, StorePagesPanelReportsAndTheWayToTheArena) {
@@ -177,7 +176,7 @@ TEST_F(ShellTest, LevelListLocksPreselectsAndCarriesTheChoice) {
     EXPECT_EQ(Prefs::getInt("LevelsUnlocked"), c.unlocked) << "created with 1 on first launch";
     for (int i = 1; i <= 10; ++i) {
       GameObject* item = any("Level" + std::to_string(i));
-      EXPECT_EQ(game::widgets::interactable(item), i <= c.unlocked) << "level " << i;
+      EXPECT_EQ(item->getComponent<ui::Button>()->interactable, i <= c.unlocked) << "level " << i;
       EXPECT_EQ(item->transform().child(2)->gameObject()->activeSelf(), i > c.unlocked) << "lock of level " << i;
       EXPECT_TRUE(item->transform().child(0)->gameObject()->activeSelf());
       EXPECT_EQ(item->transform().child(1)->gameObject()->activeSelf(), i == c.unlocked) << "highlight of level " << i;
@@ -214,8 +213,8 @@ TEST_F(ShellTest, LevelListAppliesTheSoundSettingsAndStopsOutsideTheMenu) {
   Prefs::setInt("LevelsUnlocked", 3);
   SceneManager::loadScene(2);
   frames(2);
-  EXPECT_TRUE(game::widgets::muted(any("Sfx")));
-  EXPECT_FALSE(game::widgets::muted(any("Music")));
+  EXPECT_TRUE(muted("Sfx"));
+  EXPECT_FALSE(muted("Music"));
   // Outside the menu scene it only reads the progress.
   SceneManager::loadScene(4);
   frames(2);

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include "ShellFixture.h"
-#include "services/Widgets.h"
 #include "shell/HrefManager.h"
 #include "shell/SceneController.h"
 #include "shell/SplashScreen.h"
@@ -142,24 +141,24 @@ TEST_F(ShellTest, TheConsentPanelElsewhereOnlyStoresTheAnswer) {
 }
 
 TEST_F(ShellTest, NamedLinksOpenTheirAddressAndUnknownNamesNothing) {
-  scenes["UserConsent"] = R"({"objects": [{"name": "Terms", "components": [{"type": "HrefManager", "hyperLinkDetails": [
+  scenes["UserConsent"] = R"({"objects": [{"name": "Terms", "components": [{"type": "Text", "text": "<link=terms>Terms</link>"}, {"type": "HrefManager", "hyperLinkDetails": [
     {"hyperlinkName": "privacy", "hyperlinkURL": "https://example.com/privacy"},
     {"hyperlinkName": "terms", "hyperlinkURL": "https://example.com/terms"},
     {"hyperlinkName": "terms", "hyperlinkURL": "https://example.com/second"}]}]}]})";
   start("UserConsent");
   Log::Capture cap;
-  game::widgets::clickLink(any("Terms"), "terms");
+  widget<ui::Text>("Terms")->onLinkClick.invoke(Arg(std::string("terms")));
   EXPECT_TRUE(cap.contains("Click on the terms"));
   EXPECT_TRUE(cap.contains("open URL: https://example.com/terms"));
   EXPECT_FALSE(cap.contains("https://example.com/second")) << "the first entry of a name wins";
   cap.clear();
-  game::widgets::clickLink(any("Terms"), "cookies");
+  widget<ui::Text>("Terms")->onLinkClick.invoke(Arg(std::string("cookies")));
   EXPECT_TRUE(cap.contains("Click on the cookies"));
   EXPECT_FALSE(cap.contains("open URL"));
   // Disabled: the label's links no longer reach it.
   any("Terms")->getComponent<game::HrefManager>()->setEnabled(false);
   cap.clear();
-  game::widgets::clickLink(any("Terms"), "terms");
+  widget<ui::Text>("Terms")->onLinkClick.invoke(Arg(std::string("terms")));
   EXPECT_FALSE(cap.contains("Click on the"));
 }
 
@@ -167,7 +166,7 @@ TEST_F(ShellTest, NamedLinksOpenTheirAddressAndUnknownNamesNothing) {
 
 TEST_F(ShellTest, SplashShowsItsLinesASecondApartAndOpensTheMenu) {
   scenes["Splash"] = R"({"objects": [{"name": "Splash", "components": [{"type": "Splash", "timepassStrings": "Status", "TapToStart": "Start"}]},
-    {"name": "Status"}, {"name": "Start"}]})";
+    {"name": "Status", "components": [{"type": "Text"}]}, {"name": "Start", "components": [{"type": "Image"}, {"type": "Button"}]}]})";
   start("Splash");
   Time::setTimeScale(0.f);  // left over from a paused mission
   Log::Capture cap;
@@ -176,14 +175,13 @@ TEST_F(ShellTest, SplashShowsItsLinesASecondApartAndOpensTheMenu) {
   Log::setQuiet(false);
   EXPECT_EQ(Time::timeScale(), 1.f);
   EXPECT_TRUE(cap.contains(LogLevel::Error, "no GlobalGameManager"));
-  GameObject* status = any("Status");
-  EXPECT_EQ(game::widgets::text(status), "ANALYZING AREA..");
-  EXPECT_FALSE(game::widgets::interactable(any("Start"))) << "not while loading";
+  EXPECT_EQ(text("Status"), "ANALYZING AREA..");
+  EXPECT_FALSE(widget<ui::Button>("Start")->interactable) << "not while loading";
   std::vector<std::pair<double, std::string>> timeline = {
       {1.0, "GETTING EXCAVATOR READY.."}, {1.0, "STARTING DUMPER TRUCK.."}, {1.0, "PREPARING SAND PILES.."}};
-  for (auto& [s, text] : timeline) {
+  for (auto& [s, line] : timeline) {
     seconds(s);
-    EXPECT_EQ(game::widgets::text(status), text);
+    EXPECT_EQ(text("Status"), line);
   }
   EXPECT_EQ(active(), "Splash");
   seconds(1.0);
@@ -191,19 +189,18 @@ TEST_F(ShellTest, SplashShowsItsLinesASecondApartAndOpensTheMenu) {
 }
 
 TEST_F(ShellTest, LoadingScreenWaitsItsFullSixSecondsEvenFromAPausedMission) {
-  scenes["Loading"] = R"({"objects": [{"name": "Loading", "components": [{"type": "SplashScreen", "timepassStrings": "Status"}]}, {"name": "Status"}]})";
+  scenes["Loading"] = R"({"objects": [{"name": "Loading", "components": [{"type": "SplashScreen", "timepassStrings": "Status"}]}, {"name": "Status", "components": [{"type": "Text"}]}]})";
   scenes["Gameplay"] = R"({"objects": [{"name": "Level Root"}]})";
   start("Loading");
   Time::setTimeScale(0.f);
   frames(1);
   EXPECT_EQ(Time::timeScale(), 1.f);
   auto* screen = any("Loading")->getComponent<game::SplashScreen>();
-  GameObject* status = any("Status");
-  EXPECT_EQ(game::widgets::text(status), "ANALYZING AREA");
+  EXPECT_EQ(text("Status"), "ANALYZING AREA");
   seconds(2.0);
-  EXPECT_EQ(game::widgets::text(status), "SETTING UP EXCAVATOR");
+  EXPECT_EQ(text("Status"), "SETTING UP EXCAVATOR");
   seconds(2.0);
-  EXPECT_EQ(game::widgets::text(status), "STARTING ENGINE");
+  EXPECT_EQ(text("Status"), "STARTING ENGINE");
   seconds(1.9);
   EXPECT_EQ(screen->loading, nullptr) << "no background load before 6 s";
   testing_support::stepUntil(*world, [&] { return active() == "Gameplay"; });

@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "ShellFixture.h"
-#include "services/Widgets.h"
 #include "shell/SelectionManager.h"
 #include "shell/SelectionObject.h"
 
@@ -36,10 +35,10 @@ const char* kPanel = R"({"objects": [
     {"name": "Drill", "components": [{"type": "SelectionObject", "id": 2, "objectName": "Drill Tank", "skinData": [
       {"price": 0, "isLocked": false, "skin": "UI/Skins/2_0"}]}]}]},
   {"name": "UI", "children": [{"name": "Locked"}, {"name": "Watch"}, {"name": "Next", "active": false},
-    {"name": "NoCoins", "active": false}, {"name": "BuyGroup"}, {"name": "Price"}, {"name": "Coins"},
-    {"name": "Skins", "children": [{"name": "S0", "children": [{"name": "Face"}, {"name": "Badge"}]},
-      {"name": "S1", "children": [{"name": "Face"}, {"name": "Badge"}]},
-      {"name": "S2", "children": [{"name": "Face"}, {"name": "Badge"}]}]}]}]})";
+    {"name": "NoCoins", "active": false}, {"name": "BuyGroup"}, {"name": "Price", "components": [{"type": "Text"}]}, {"name": "Coins", "components": [{"type": "Text"}]},
+    {"name": "Skins", "children": [{"name": "S0", "components": [{"type": "Image"}], "children": [{"name": "Face"}, {"name": "Badge"}]},
+      {"name": "S1", "components": [{"type": "Image"}], "children": [{"name": "Face"}, {"name": "Badge"}]},
+      {"name": "S2", "components": [{"type": "Image"}], "children": [{"name": "Face"}, {"name": "Badge"}]}]}]}]})";
 
 class Selection : public ShellTest {
  protected:
@@ -63,7 +62,7 @@ TEST_F(Selection, ArrowsWrapAroundTheMachines) {
   EXPECT_TRUE(shown("Next"));
   EXPECT_FALSE(shown("Watch"));
   EXPECT_FALSE(shown("Locked"));
-  EXPECT_EQ(game::widgets::sprite(any("S1")), "UI/Skins/0_1");
+  EXPECT_EQ(widget<ui::Image>("S1")->sprite.path, "UI/Skins/0_1");
   m->ButtonPressed("Left");
   EXPECT_EQ(m->currentTextureIndex, 2) << "left on the first shows the last";
   EXPECT_TRUE(shown("Drill"));
@@ -72,7 +71,7 @@ TEST_F(Selection, ArrowsWrapAroundTheMachines) {
   EXPECT_EQ(m->currentTextureIndex, 0) << "right on the last shows the first";
   m->ButtonPressed("Right");
   EXPECT_EQ(m->currentSelectionObject->objectName, "Dumper Truck");
-  EXPECT_EQ(game::widgets::sprite(any("S2")), "UI/Skins/1_2");
+  EXPECT_EQ(widget<ui::Image>("S2")->sprite.path, "UI/Skins/1_2");
   for (const char* nothing : {"Next", "Back", "Sideways"}) m->ButtonPressed(nothing);
   EXPECT_EQ(m->currentTextureIndex, 1);
 }
@@ -83,12 +82,12 @@ TEST_F(Selection, ChoosingASkinShowsItsPriceAndLock) {
   Log::setQuiet(false);
   m->SkinButtonClicked(any("S2"));
   EXPECT_EQ(m->skinIndex, 2);
-  EXPECT_EQ(game::widgets::text(any("Price")), "2500");
+  EXPECT_EQ(text("Price"), "2500");
   EXPECT_TRUE(any("S2")->transform().child(1)->gameObject()->activeSelf());
   EXPECT_TRUE(shown("Locked"));
   EXPECT_TRUE(shown("BuyGroup"));
   m->SkinButtonClicked(any("S0"));
-  EXPECT_EQ(game::widgets::text(any("Price")), "0");
+  EXPECT_EQ(text("Price"), "0");
   EXPECT_FALSE(any("S0")->transform().child(1)->gameObject()->activeSelf());
   EXPECT_FALSE(shown("Locked"));
   EXPECT_FALSE(shown("BuyGroup"));
@@ -98,7 +97,7 @@ TEST_F(Selection, ABalanceEqualToThePriceIsNotEnough) {
   Log::setQuiet(true);
   auto* m = open();
   Log::setQuiet(false);
-  EXPECT_EQ(game::widgets::text(any("Coins")), "50000");
+  EXPECT_EQ(text("Coins"), "50000");
   m->ButtonPressed("Right");
   m->SkinButtonClicked(any("S1"));  // 50000
   m->ButtonPressed("BuySkin");

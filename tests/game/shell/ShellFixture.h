@@ -9,6 +9,10 @@
 
 #include "GameTypes.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "services/LocalAdProvider.h"
 #include "services/ProductSettings.h"
 #include "support/TestWorld.h"
@@ -59,6 +63,30 @@ class ShellTest : public ::testing::Test {
     for (engine::GameObject* g : engine::GameObject::allObjects())
       if (g->name() == name && !g->destroyRequested()) return g;
     return nullptr;
+  }
+  // The real widget or sound source of type T on the named object (null when
+  // there is no such object or it has none).
+  template <class T>
+  static T* widget(const std::string& name) {
+    auto* g = any(name);
+    return g ? g->getComponent<T>() : nullptr;
+  }
+  static bool muted(const std::string& name) {
+    auto* s = widget<engine::AudioSource>(name);
+    EXPECT_TRUE(s) << name << " has no AudioSource";
+    return s && s->mute;
+  }
+  static std::string text(const std::string& name) {
+    auto* t = widget<engine::ui::Text>(name);
+    EXPECT_TRUE(t) << name << " has no Text";
+    return t ? t->getText() : std::string();
+  }
+  // The clips of the one-shots still sounding on the named source.
+  static std::vector<std::string> oneShots(const std::string& name) {
+    std::vector<std::string> clips;
+    if (auto* s = widget<engine::AudioSource>(name))
+      for (auto& o : s->audioState().oneShots) clips.push_back(o.clip ? o.clip->path : "");
+    return clips;
   }
   static bool shown(const std::string& name) {
     auto* g = any(name);

@@ -3,13 +3,11 @@
 #include <gmock/gmock.h>
 
 #include "ShellFixture.h"
-#include "services/Widgets.h"
 #include "shell/SoundManagerExcavator.h"
 
 using namespace engine;
 using game::SoundManagerExcavator;
 using shell_test::ShellTest;
-namespace w = game::widgets;
 
 namespace {
 const char* kSounds = R"({"objects": [
@@ -18,8 +16,12 @@ const char* kSounds = R"({"objects": [
     "SoundsOffButton": "Pause/SoundOff", "SoundsOnButton": "Pause/SoundOn", "MusicOffButton": "Pause/MusicOff", "MusicOnButton": "Pause/MusicOn",
     "SoundAudioSource": "Jingles", "CraneOperatingAudioSource": "Crane", "TankEngineAudioSource": "Engine",
     "PressureBrakeAudioSource": "Brake", "isPressureBrake": true,
-    "AchievementSound": "Sounds/Achievement", "LevelCompleteClip": "Sounds/LevelComplete", "PressureBrakeClip": "Sounds/Brake"}]},
-  {"name": "Engine"}, {"name": "Crane"}, {"name": "Jingles"}, {"name": "Music"}, {"name": "Brake"},
+    "AchievementSound": "Sounds/UI/Achievement", "LevelCompleteClip": "Sounds/UI/LevelComplete", "PressureBrakeClip": "Sounds/Excavator/AirBrake"}]},
+  {"name": "Engine", "components": [{"type": "AudioSource", "clip": "Sounds/Excavator/EngineIdle", "loop": true, "playOnAwake": false}]},
+  {"name": "Crane", "components": [{"type": "AudioSource", "clip": "Sounds/Excavator/Hydraulics", "loop": true, "playOnAwake": false}]},
+  {"name": "Jingles", "components": [{"type": "AudioSource", "playOnAwake": false}]},
+  {"name": "Music", "components": [{"type": "AudioSource", "playOnAwake": false}]},
+  {"name": "Brake", "components": [{"type": "AudioSource", "playOnAwake": false}]},
   {"name": "Pause", "children": [{"name": "SoundOff"}, {"name": "SoundOn"}, {"name": "MusicOff"}, {"name": "MusicOn"}]}]})";
 
 class Sound : public ShellTest {
@@ -33,7 +35,7 @@ class Sound : public ShellTest {
     frames(1);
     return SoundManagerExcavator::instance.get();
   }
-  std::vector<bool> effects() { return {w::muted(any("Engine")), w::muted(any("Crane")), w::muted(any("Jingles"))}; }
+  std::vector<bool> effects() { return {muted("Engine"), muted("Crane"), muted("Jingles")}; }
 };
 }  // namespace
 
@@ -51,19 +53,19 @@ TEST_F(Sound, PauseMayAlwaysMuteButResumeKeepsTheSetting) {
   }
   auto* s = play(0, 1);
   s->MuteMusicSounds(false);
-  EXPECT_TRUE(w::muted(any("Music"))) << "music switched off stays off on resume";
+  EXPECT_TRUE(muted("Music")) << "music switched off stays off on resume";
   EXPECT_TRUE(shown("MusicOff"));
   EXPECT_FALSE(shown("MusicOn"));
 }
 
 TEST_F(Sound, SoloingOneSourceRespectsTheSetting) {
   auto* s = play(0, 0);
-  s->MuteSound(any("Crane"), false);
+  s->MuteSound(widget<AudioSource>("Crane"), false);
   EXPECT_THAT(effects(), ::testing::ElementsAre(true, false, true));
-  s->MuteSound(any("Crane"), true);
+  s->MuteSound(widget<AudioSource>("Crane"), true);
   EXPECT_THAT(effects(), ::testing::ElementsAre(false, true, false));
   s = play(1, 0);
-  s->MuteSound(any("Crane"), false);
+  s->MuteSound(widget<AudioSource>("Crane"), false);
   EXPECT_THAT(effects(), ::testing::Each(true)) << "sound off: nothing is unmuted";
 }
 
@@ -89,35 +91,35 @@ TEST_F(Sound, JinglesLoopsAndTheEngineWindingDown) {
   auto* s = play(0, 0);
   s->SetAchievementSound();
   s->SetLevelCompleteSound();
-  EXPECT_THAT(w::oneShots(any("Jingles")), ::testing::ElementsAre("Sounds/Achievement", "Sounds/LevelComplete"));
-  EXPECT_TRUE(w::muted(any("Music"))) << "the level-complete jingle silences the music";
+  EXPECT_THAT(oneShots("Jingles"), ::testing::ElementsAre("Sounds/UI/Achievement", "Sounds/UI/LevelComplete"));
+  EXPECT_TRUE(muted("Music")) << "the level-complete jingle silences the music";
   s->setMusic();
-  EXPECT_FALSE(w::muted(any("Music")));
+  EXPECT_FALSE(muted("Music"));
 
   s->PlayCraneOperateSound(true);
-  EXPECT_TRUE(w::isPlaying(any("Crane")));
+  EXPECT_TRUE(widget<AudioSource>("Crane")->isPlaying());
   s->PlayCraneOperateSound(false);
-  EXPECT_FALSE(w::isPlaying(any("Crane")));
+  EXPECT_FALSE(widget<AudioSource>("Crane")->isPlaying());
   s->PlayDrillingSound(true);  // no drill source in this scene: nothing
 
   s->PlayTankEngineSound(true, 0.025f);
-  EXPECT_FLOAT_EQ(w::pitch(any("Engine")), 0.025f);
+  EXPECT_FLOAT_EQ(widget<AudioSource>("Engine")->pitch, 0.025f);
   std::vector<float> pitches;
   for (int i = 0; i < 5; ++i) {
     s->PlayTankEngineSound(false, 1.f);
-    pitches.push_back(w::pitch(any("Engine")));
+    pitches.push_back(widget<AudioSource>("Engine")->pitch);
   }
   EXPECT_NEAR(pitches[0], 0.015f, 1e-6);
   EXPECT_NEAR(pitches[1], 0.005f, 1e-6);
   EXPECT_NEAR(pitches[2], -0.005f, 1e-6) << "stops at the first value at or below 0";
   EXPECT_NEAR(pitches[4], -0.005f, 1e-6);
-  EXPECT_TRUE(w::isPlaying(any("Engine"))) << "the loop keeps playing";
+  EXPECT_TRUE(widget<AudioSource>("Engine")->isPlaying()) << "the loop keeps playing";
 
   s->SetHandBrakeSound();
-  EXPECT_THAT(w::oneShots(any("Brake")), ::testing::ElementsAre("Sounds/Brake"));
+  EXPECT_THAT(oneShots("Brake"), ::testing::ElementsAre("Sounds/Excavator/AirBrake"));
   s->isPressureBrake = false;
   s->SetHandBrakeSound();
-  EXPECT_EQ(w::oneShots(any("Brake")).size(), 1u);
+  EXPECT_EQ(oneShots("Brake").size(), 1u);
 }
 
 TEST_F(Sound, TheFirstManagerStaysTheInstance) {
@@ -144,8 +146,8 @@ TEST(WorkSiteSound, TheShippedSceneHonoursTheSettings) {
     testing_support::stepFrames(world, 2);
     GameObject* engineLoop = GameObject::find("Audio/Engine");
     GameObject* music = GameObject::find("Audio/Music");
-    ASSERT_TRUE(engineLoop && music);
-    EXPECT_EQ(w::muted(engineLoop), c.soundOff == 1) << c.soundOff << c.musicOff;
-    EXPECT_EQ(w::muted(music), c.musicOff == 1) << c.soundOff << c.musicOff;
+    ASSERT_TRUE(engineLoop && music && engineLoop->getComponent<AudioSource>() && music->getComponent<AudioSource>());
+    EXPECT_EQ(engineLoop->getComponent<AudioSource>()->mute, c.soundOff == 1) << c.soundOff << c.musicOff;
+    EXPECT_EQ(music->getComponent<AudioSource>()->mute, c.musicOff == 1) << c.soundOff << c.musicOff;
   }
 }

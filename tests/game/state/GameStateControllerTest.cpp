@@ -44,12 +44,14 @@ TEST(GameStateCounters, AddSavesTheWholeStateAsText) {
 TEST(GameStateCounters, CountersRefreshTheHud) {
   MemoryState s;
   int refreshed = 0;
-  GameStateController::refreshHud = [&] { ++refreshed; };
-  s.gs.addToCoins(1);
-  s.gs.addToNitro(1);
-  s.gs.addToCurrentLives(1);
-  s.gs.addToCurrentXP(1);
-  GameStateController::refreshHud = nullptr;
+  {
+    engine::Connection hud = s.gs.refreshHud.connect([&] { ++refreshed; });
+    s.gs.addToCoins(1);
+    s.gs.addToNitro(1);
+    s.gs.addToCurrentLives(1);
+    s.gs.addToCurrentXP(1);
+  }
+  s.gs.addToCoins(1);  // the panel went: nothing is called
   EXPECT_EQ(refreshed, 4);
 }
 

@@ -34,9 +34,6 @@ struct LoadingWorld {
 
   explicit LoadingWorld(const std::string& streaming = shippedFolder().string(), fs::path dataDir = {})
       : world(testing_support::testConfig(dataDir.empty() ? data.path : dataDir)) {
-    game::GlobalGameManager::resetForTesting();
-    game::GlobalDataHandler::resetForTesting();
-    game::GlobalGiftManager::resetForTesting();
     gm = engine::GameObject::create("Managers")->addComponent<game::GlobalGameManager>();
     store = engine::GameObject::create("Store")->addComponent<game::GlobalDataHandler>();
     store->streamingAssetsPath = streaming;

@@ -200,7 +200,10 @@ TEST(Singletons, NothingAnswersAfterQuit) {
   w.world.quit();
   EXPECT_TRUE(GlobalGameManager::Quitting());
   EXPECT_EQ(GlobalGameManager::Instance(), nullptr);
-  GlobalGameManager::resetForTesting();
+  // The next world (a restarted game) has its own registry.
+  LoadingWorld next;
+  EXPECT_FALSE(GlobalGameManager::Quitting());
+  EXPECT_EQ(GlobalGameManager::Instance(), next.gm);
 }
 
 TEST(GlobalGameManager, AwakeBuildsTheStateAndEmptyFactories) {

@@ -81,25 +81,27 @@ TEST(JsonHelper, ArraysTravelInsideAnItemsObject) {
 
 TEST(ExpiringSingleton, FindsOrMakesOneAndExpiresWhenDestroyed) {
   testing_support::TempDir data;
+  {
+    engine::World world(testing_support::testConfig(data.path));
+    Tracker* made = Tracker::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->gameObject()->name().rfind("(singleton) ", 0), 0u);
+    EXPECT_EQ(Tracker::Instance(), made);
+    engine::destroy(made->gameObject());
+    world.step(0.02);
+    EXPECT_TRUE(Tracker::Expired());
+    EXPECT_EQ(Tracker::Instance(), nullptr) << "nothing is made again once it expired";
+  }
+  // A new world starts afresh and finds the one placed in it.
   engine::World world(testing_support::testConfig(data.path));
-  Tracker::resetForTesting();
-  Tracker* made = Tracker::Instance();
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->gameObject()->name().rfind("(singleton) ", 0), 0u);
-  EXPECT_EQ(Tracker::Instance(), made);
-
-  Tracker::resetForTesting();
+  EXPECT_FALSE(Tracker::Expired());
   engine::GameObject* holder = engine::GameObject::create("Holder");
   Tracker* placed = holder->addComponent<Tracker>();
-  engine::destroy(made->gameObject());
-  world.step(0.02);
-  Tracker::resetForTesting();  // destroying `made` expired it; start over
   engine::Log::Capture capture;
   EXPECT_EQ(Tracker::Instance(), placed);
   EXPECT_TRUE(capture.contains("[Singleton] Using instance already created: Holder"));
   engine::destroy(holder);
   world.step(0.02);
-  EXPECT_TRUE(Tracker::applicationIsQuitting);
+  EXPECT_TRUE(Tracker::Expired());
   EXPECT_EQ(Tracker::Instance(), nullptr);
-  Tracker::resetForTesting();
 }
