@@ -6,7 +6,6 @@
 #include "tasks/DumperParking.h"
 #include "tasks/EnableParticlesOnTrigger.h"
 #include "tasks/MyTaskCharacterController.h"
-#include "tasks/ParkingBarLoaded.h"
 #include "tasks/ParkingController.h"
 #include "tasks/ParkingParentScript.h"
 #include "tasks/PlayerArrowScript.h"
@@ -53,7 +52,6 @@ void register_tasks() {
       .base<ParkingParentScript>()
       .field("eventOnTrigger", &ParkingController::eventOnTrigger);
   registerType<DumperParking>("DumperParking");
-  registerType<ParkingBarLoaded>("ParkingBarLoaded").method("ChangeTask", &ParkingBarLoaded::ChangeTask);
   registerType<MyTaskCharacterController>("MyTaskCharacterController")
       .field("m_Characters", &MyTaskCharacterController::m_Characters)
       .method("SetCharacters", &MyTaskCharacterController::SetCharacters);
