@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 #include "tasks/MissionLinks.h"
+#include "tasks/PlayerArrowScript.h"
 
 namespace tasks_test {
 
@@ -77,12 +78,16 @@ class TaskTest : public ::testing::Test {
   // Starts a world with the recording mission and loads `objectsJson` (the
   // scene's object list). `setup` runs between the two, to point the mission
   // at objects that exist only once the scene is loaded: use wire() for that.
-  engine::World& load(const std::string& objectsJson) {
+  // `recording` false: the task rules talk to the scene's real mission.
+  engine::World& load(const std::string& objectsJson, bool recording = true) {
     world.reset();
-    world = std::make_unique<engine::World>(testing_support::testConfig());
-    auto m = std::make_unique<RecordingMission>();
-    mission = m.get();
-    game::links::installMissionLink(*world, std::move(m));
+    world = std::make_unique<engine::World>(testing_support::testConfig(data.path));
+    mission = nullptr;
+    if (recording) {
+      auto m = std::make_unique<RecordingMission>();
+      mission = m.get();
+      game::links::installMissionLink(*world, std::move(m));
+    }
     EXPECT_TRUE(world->loadSceneFromString(R"({"name": "Fixture", "objects": )" + objectsJson + "}"));
     return *world;
   }
@@ -109,6 +114,7 @@ class TaskTest : public ::testing::Test {
   void steps(int n) { testing_support::stepFrames(*world, n, 0.02); }
   static void moveTo(const std::string& path, engine::Vec3 p) { find(path)->transform().setPosition(p); }
 
+  testing_support::TempDir data;
   std::unique_ptr<engine::World> world;
   RecordingMission* mission = nullptr;
 };
