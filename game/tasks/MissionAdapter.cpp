@@ -82,7 +82,11 @@ class SceneMission final : public MissionLink {
     if (auto* hub = eventHub()) hub->canCarrySandEvent.remove(id);
   }
   ArmState armState(const engine::GameObject* tool) override {
-    auto* arm = tool ? tool->getComponentInParent<ArmController>() : nullptr;
+    // The tool's collider may sit on the bit itself, above it (the tool head)
+    // or below it.
+    ArmController* arm = nullptr;
+    if (tool) arm = tool->getComponentInParent<ArmController>();
+    if (tool && !arm) arm = tool->getComponentInChildren<ArmController>(true);
     if (!arm) return {};
     return {true, arm->isDrilling, arm->isCutting};
   }
