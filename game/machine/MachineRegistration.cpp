@@ -12,6 +12,10 @@
 #include "machine/Buoyancy.h"
 #include "machine/CraneOperator.h"
 #include "machine/EventManagerVuxel.h"
+#include "machine/MachineKeyboard.h"
+#include "machine/MachineTaskStarter.h"
+#include "missions/LevelsUIManager.h"
+#include "missions/ObjectiveManager.h"
 #include "machine/MaterialOffSetMover.h"
 #include "machine/RotateCarBasedOnSteer.h"
 #include "machine/SurfaceDetector.h"
@@ -136,6 +140,14 @@ void register_machine() {
       .field("maxBuoyancyCentreOffset", &TankDrown::maxBuoyancyCentreOffset)
       .field("floatingSpeed", &TankDrown::floatingSpeed);
   registerType<TankFloater>("TankFloater").base<TankDrown>().field("Water", &TankFloater::Water);
+  registerType<MachineTaskStarter>("MachineTaskStarter")
+      .field("machine", &MachineTaskStarter::machine)
+      .field("finishButton", &MachineTaskStarter::finishButton)
+      .field("hasStartingPoint", &MachineTaskStarter::hasStartingPoint);
+  registerType<MachineKeyboard>("MachineKeyboard")
+      .field("ui", &MachineKeyboard::ui)
+      .field("input", &MachineKeyboard::input)
+      .field("objective", &MachineKeyboard::objective);
   registerType<WaterMovement>("WaterMovement").field("scrollSpeed", &WaterMovement::scrollSpeed).field("rend", &WaterMovement::rend);
 }
 

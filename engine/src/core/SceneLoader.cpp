@@ -5,6 +5,7 @@
 #include "engine/Event.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -90,6 +91,10 @@ void setLayer(GameObject* g, const Json& v, LoadContext& ctx) {
 struct Builder {
   World& world;
   Scene* scene;
+  // Prefabs inside prefabs: a prefab that contains itself would recurse
+  // until the stack runs out.
+  static constexpr int kMaxPrefabNesting = 32;
+  int prefabNesting = 0;
 
   GameObject* build(const Json& j, GameObject* parent, LoadContext& ctx, const std::string& parentPath) {
     if (!j.is_object()) fail(ctx, "expected an object");
@@ -172,10 +177,20 @@ struct Builder {
     std::string path = j["prefab"].get<std::string>();
     auto prefab = Resources::load<Prefab>(path);
     if (!prefab) fail(ctx, "prefab '" + path + "' not found");
+    if (prefabNesting >= kMaxPrefabNesting)
+      fail(ctx, "prefab '" + path + "': prefabs nest deeper than " + std::to_string(kMaxPrefabNesting) + " (does one contain itself?)");
     LoadContext inner;
     inner.file = prefab->file.string();
     inner.prefabScope = true;
-    GameObject* g = buildTree(prefab->document, parent, inner);
+    ++prefabNesting;
+    GameObject* g = nullptr;
+    try {
+      g = buildTree(prefab->document, parent, inner);
+    } catch (...) {
+      --prefabNesting;
+      throw;
+    }
+    --prefabNesting;
     if (!parent) setScene(g);
     if (j.contains("name")) g->setName(name);
     // The instance's own keys apply to the prefab root.
@@ -330,15 +345,16 @@ void resolveReferences(LoadContext& ctx) {
 
 Json SceneLoader::parseText(const std::string& text, const std::string& file) {
   try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw SceneLoadError(file + ": malformed JSON: " + e.what());
+    return parseJsonBounded(text, file);
+  } catch (const JsonReadError& e) {
+    throw SceneLoadError(e.what());
   }
 }
 
 Json SceneLoader::parseFile(const std::filesystem::path& file) {
-  auto text = Files::readText(file);
-  if (!text) throw SceneLoadError(file.string() + ": cannot read file");
+  std::string why;
+  auto text = Files::readText(file, &why);
+  if (!text) throw SceneLoadError(file.string() + ": cannot read file (" + why + ")");
   return parseText(*text, file.string());
 }
 
