@@ -302,3 +302,40 @@ TEST_F(ArenaScenario, TheTutorialTeachesTheFlagTheGoalAndTheHud) {
     EXPECT_NE(TrovikFlagManager::instance()->currentFlag.get(), nullptr);
   }
 }
+
+// Thirty simulated minutes of a match that never ends (the required score
+// raised out of reach): eight AI riders and the player's bike on the
+// autopilot. Nothing crashes, the objects and the live trail blocks stay
+// bounded, and riders keep dying and coming back.
+TEST_F(ArenaScenario, SoakThirtyMinutesOfPlay) {
+  launch();
+  startOrdinaryMatch();
+  gm()->maxScore = 1000000;
+  auto* ai = TrovikAiManager::instance();
+  for (int i = int(ai->allSpawnedVehicles.size()); i < 8; ++i) ai->spawnAi(true);
+  rider()->setPlayerInvulnerable(1e6f);
+  size_t objectsAfterWarmUp = 0;
+  size_t maxObjects = 0;
+  int maxBlocks = 0;
+  for (int frame = 0; frame < 60 * 60 * 30; ++frame) {
+    autopilotStep();
+    step();
+    if (frame == 60 * 60) objectsAfterWarmUp = world->objects().size();
+    if (frame % 60 == 0) {
+      maxObjects = std::max(maxObjects, world->objects().size());
+      int blocks = 0;
+      for (auto* t : GameObject::findObjectsOfType<TrailAndColliderScript>(true)) {
+        blocks += t->activeBlocks();
+        ASSERT_LE(t->colliderPool.size(), size_t(TrailAndColliderScript::kPoolSize));
+      }
+      maxBlocks = std::max(maxBlocks, blocks);
+    }
+    ASSERT_FALSE(gm()->isGameOver);
+  }
+  pilot.release();
+  // Nine emitters of at most 30 live blocks each (3 s at 0.1 s).
+  EXPECT_LE(maxBlocks, 9 * 31);
+  EXPECT_GT(maxBlocks, 0);
+  EXPECT_LE(maxObjects, objectsAfterWarmUp + 200) << "no objects pile up (portals and power-ups are bounded)";
+  EXPECT_GT(gm()->aiScore + gm()->playerScore, 0) << "flags are taken and scored throughout";
+}
