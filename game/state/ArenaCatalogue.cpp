@@ -276,9 +276,16 @@ WeaponModelController* WeaponFactory::IsThereUnlockAvailableForXpLevel() const {
 }
 
 int WeaponFactory::cycle(int step) {
-  if (!gameState) throw StateError("weapon cycling needs the player state");
+  // A match without the player state or with an unknown weapon keeps its gun.
+  if (!gameState) {
+    engine::Log::error("State", "weapon cycling needs the player state");
+    return -1;
+  }
   auto* equipped = getweaponModelControllerForKey(gameState->getEquippedWeaponKey());
-  if (!equipped) throw StateError("the equipped weapon \"" + gameState->getEquippedWeaponKey() + "\" is unknown");
+  if (!equipped) {
+    engine::Log::error("State", "the equipped weapon \"", gameState->getEquippedWeaponKey(), "\" is unknown");
+    return -1;
+  }
   const int start = equipped->getWeaponIndex();
   const int n = static_cast<int>(allweaponModelControllers.size());
   int i = start;

@@ -423,8 +423,22 @@ TEST(WeaponCatalogue, CyclingSkipsWeaponsNotBought) {
   EXPECT_EQ(none.weapons.NextEquippiedWeapon(), 1);  // nothing bought: unchanged, not saved
   EXPECT_EQ(none.s.saves, 0);
 
+  // An unknown equipped key, or no player state at all, is logged and keeps
+  // the gun: the match goes on.
   Armoury unknown(3, {0}, 7);
-  EXPECT_THROW(unknown.weapons.NextEquippiedWeapon(), StateError);
+  {
+    engine::Log::Capture cap;
+    EXPECT_EQ(unknown.weapons.NextEquippiedWeapon(), -1);
+    EXPECT_TRUE(cap.contains("is unknown"));
+  }
+  EXPECT_EQ(unknown.s.saves, 0);
+  WeaponFactory stateless;
+  stateless.Init();
+  {
+    engine::Log::Capture cap;
+    EXPECT_EQ(stateless.PreviousEquippiedWeapon(), -1);
+    EXPECT_TRUE(cap.contains("needs the player state"));
+  }
 }
 
 TEST(WeaponCatalogue, BuyingAvailabilityAndLookups) {

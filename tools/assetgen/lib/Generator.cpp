@@ -39,6 +39,8 @@ std::vector<Asset> allAssets() {
   addSounds(out);
   addTutorialClips(out);
   addArenaClips(out);
+  addArenaMenuSprites(out);
+  addTaskTextures(out);
   return out;
 }
 
