@@ -16,6 +16,9 @@
 #include "arena/TrovikGamePlayUIManager.h"
 #include "arena/TrovikGoalManager.h"
 #include "arena/TrovikPlayerScript.h"
+#include "arena/TrovikScoreManager.h"
+#include "engine/nav/NavMeshData.h"
+#include "engine/render/Texture.h"
 #include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
@@ -338,4 +341,40 @@ TEST_F(ArenaScenario, SoakThirtyMinutesOfPlay) {
   EXPECT_GT(maxBlocks, 0);
   EXPECT_LE(maxObjects, objectsAfterWarmUp + 200) << "no objects pile up (portals and power-ups are bounded)";
   EXPECT_GT(gm()->aiScore + gm()->playerScore, 0) << "flags are taken and scored throughout";
+}
+
+// Every resource the match loads for the shipped catalogue exists: each
+// vehicle's bike template and skins, each level's arena (geometry, waypoints,
+// nav mesh) and opponent portrait, each weapon's silhouette, the riders'
+// avatars and the match's own templates.
+TEST_F(ArenaScenario, EveryResourceTheMatchLoadsForTheCatalogueExists) {
+  launch();
+  ASSERT_TRUE(stepUntil([&] { return GlobalDataHandler::Instance() && GlobalDataHandler::Instance()->isReady; }, 10));
+  GlobalGameManager* g = GlobalGameManager::Instance();
+  auto prefab = [](const std::string& p) { return !Resources::locate(typeid(Prefab), p).empty(); };
+  auto texture = [](const std::string& p) { return !Resources::locate(typeid(Texture), p).empty(); };
+  auto sprite = [](const std::string& p) { return !Resources::locate(typeid(Sprite), p).empty(); };
+  ASSERT_FALSE(g->carFactory->allCarModelControllers.empty());
+  for (auto& [key, car] : g->carFactory->allCarModelControllers) {
+    int v = car->getCarIndex();
+    EXPECT_TRUE(prefab(PlayerSpawnManager::templatePath(v))) << key;
+    for (size_t s = 0; s < car->getAllSkins().size(); ++s) {
+      EXPECT_TRUE(texture(PlayerSpawnManager::mainSkinPath(int(s)))) << key << " skin " << s;
+      EXPECT_TRUE(texture(PlayerSpawnManager::emissionSkinPath(v, int(s)))) << key << " skin " << s;
+    }
+  }
+  ASSERT_FALSE(g->levelFactory->allLevelModelControllers.empty());
+  for (auto& [key, level] : g->levelFactory->allLevelModelControllers) {
+    std::string id = level->getLevelArenaId();
+    EXPECT_TRUE(prefab(TrovikArenaManager::arenaPrefabPath(id))) << key;
+    EXPECT_TRUE(prefab(TrovikArenaManager::waypointsPath(id))) << key;
+    EXPECT_FALSE(Resources::locate(typeid(NavMeshData), TrovikArenaManager::navMeshPath(id)).empty()) << key;
+    EXPECT_TRUE(sprite("Avatars/" + level->getHenchManThumbId())) << key;
+  }
+  for (auto& [key, w] : g->WeaponFactory->allweaponModelControllers)
+    EXPECT_TRUE(sprite("Weapons/Shadows/" + std::to_string(w->getWeaponIndex()))) << key;
+  for (int k = 0; k < 9; ++k) EXPECT_TRUE(sprite("Avatars/" + std::to_string(k)));
+  for (const char* p : {"Prefabs/Arena/Flag", "Prefabs/Arena/Goal", "Prefabs/Arena/AiRider", "Prefabs/Arena/Portal",
+                        "Prefabs/Arena/PowerupShield", "Prefabs/Arena/PowerupBullets"})
+    EXPECT_TRUE(prefab(p)) << p;
 }
