@@ -269,9 +269,8 @@ TEST_F(SaveBlocked, ReadOnlyDataFolderKeepsTheSessionInMemory) {
   std::ifstream in(dump);
   ASSERT_TRUE(in) << "no state dump";
   json d = json::parse(in);
-  // Three paint jobs tried, none of which could be saved: a purchase takes
-  // coins only once its unlock is on disk, so the balance is untouched. The
-  // settings are as last set.
+  // The settings stay as last set. The three paint jobs could not be saved,
+  // so none of them took coins: a purchase is paid only once it is kept.
   EXPECT_EQ(d["prefs"]["int"].value("TotalEarning", -1), 50000);
   EXPECT_EQ(d["prefs"]["int"].value("isMusicOff", -1), 1);
   EXPECT_EQ(d["prefs"]["int"].value("isSoundOff", -1), 1);
