@@ -4,7 +4,7 @@
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuPanelHandler.h"
-#include "arena_menus/MatHandler.h"
+#include "missions/MatHandler.h"
 #include "arena_menus/MenuCommon.h"
 #include "arena_menus/MenuSound.h"
 #include "arena_menus/PermenentUIPanelHandler.h"
@@ -199,9 +199,10 @@ void MainMenuUIHandler::setWeaponActive(int WeaponIndex) {
 }
 
 namespace {
-void applyTexture(engine::MeshRenderer* renderer, const std::string& path) {
-  if (!renderer) return;
-  std::shared_ptr<engine::Material> m = renderer->material();
+// The display object's material is shared with its renderers (an equal
+// inline definition), so changing it re-skins what the player sees.
+void applyTexture(const engine::MaterialRef& material, const std::string& path) {
+  std::shared_ptr<engine::Material> m = material.get();
   if (!m) return;
   // A missing texture leaves the slot empty rather than showing the old skin.
   std::shared_ptr<engine::Texture> tex = engine::Resources::load<engine::Texture>(path);
@@ -213,14 +214,14 @@ void applyTexture(engine::MeshRenderer* renderer, const std::string& path) {
 void MainMenuUIHandler::SetBikeMat(int BikeIndex, int MatIndex) {
   MatHandler* bike = CurrentBike.get();
   if (!bike) return;
-  applyTexture(bike->MyMaterials.get(), skins::bikeBodyTexture(BikeIndex, MatIndex));
-  applyTexture(bike->tireMaterial.get(), skins::bikeTrimTexture(BikeIndex, MatIndex));
+  applyTexture(bike->MyMaterials, skins::bikeBodyTexture(BikeIndex, MatIndex));
+  applyTexture(bike->tireMaterial, skins::bikeTrimTexture(BikeIndex, MatIndex));
 }
 
 void MainMenuUIHandler::SetPlayerMat(int PlayerIndex, int MatIndex) {
   MatHandler* rider = CurrentPlayer.get();
   if (!rider) return;
-  applyTexture(rider->MyMaterials.get(), skins::riderTexture(PlayerIndex, MatIndex));
+  applyTexture(rider->MyMaterials, skins::riderTexture(PlayerIndex, MatIndex));
 }
 
 void MainMenuUIHandler::stopCarButtonAnimation() {
