@@ -40,6 +40,7 @@ std::vector<Asset> allAssets() {
   addTutorialClips(out);
   addArenaClips(out);
   addArenaMenuSprites(out);
+  addTaskTextures(out);
   return out;
 }
 

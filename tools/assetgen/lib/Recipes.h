@@ -57,6 +57,7 @@ void addSounds(std::vector<Asset>& out);
 void addTutorialClips(std::vector<Asset>& out);
 void addArenaClips(std::vector<Asset>& out);
 void addArenaMenuSprites(std::vector<Asset>& out);
+void addTaskTextures(std::vector<Asset>& out);
 
 // Every recipe, in a fixed order.
 std::vector<Asset> allAssets();
