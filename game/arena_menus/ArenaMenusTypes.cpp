@@ -8,6 +8,7 @@
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuPanelHandler.h"
 #include "arena_menus/MainMenuUIHandler.h"
+#include "state/MatHandler.h"
 #include "arena_menus/MenuDataLoader.h"
 #include "arena_menus/PermenentUIPanelHandler.h"
 #include "arena_menus/SectionIcon.h"
@@ -24,6 +25,7 @@ namespace game::modules {
 
 void register_arena_menus() {
   using engine::registerType;
+
 
   auto menu = registerType<MainMenuUIHandler>("MainMenuUIHandler");
   menu.field("allPanels", &MainMenuUIHandler::allPanels)

@@ -4,7 +4,7 @@
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuPanelHandler.h"
-#include "missions/MatHandler.h"
+#include "state/MatHandler.h"
 #include "arena_menus/MenuCommon.h"
 #include "arena_menus/MenuSound.h"
 #include "arena_menus/PermenentUIPanelHandler.h"
@@ -199,11 +199,15 @@ void MainMenuUIHandler::setWeaponActive(int WeaponIndex) {
 }
 
 namespace {
-// The display object's material is shared with its renderers (an equal
-// inline definition), so changing it re-skins what the player sees.
-void applyTexture(const engine::MaterialRef& material, const std::string& path) {
-  std::shared_ptr<engine::Material> m = material.get();
+void applyTexture(engine::MeshRenderer* renderer, const std::string& path) {
+  if (!renderer) return;
+  std::shared_ptr<engine::Material> original = renderer->sharedMaterial();
+  std::shared_ptr<engine::Material> m = renderer->material();
   if (!m) return;
+  // The model's other parts that wore the same material take the copy too.
+  if (original && original != m)
+    for (size_t i = 1; i < renderer->materials.size(); ++i)
+      if (renderer->materials[i].get() == original) renderer->materials[i] = engine::MaterialRef(m);
   // A missing texture leaves the slot empty rather than showing the old skin.
   std::shared_ptr<engine::Texture> tex = engine::Resources::load<engine::Texture>(path);
   m->setTexture("_MainTex", tex);
@@ -214,14 +218,14 @@ void applyTexture(const engine::MaterialRef& material, const std::string& path) 
 void MainMenuUIHandler::SetBikeMat(int BikeIndex, int MatIndex) {
   MatHandler* bike = CurrentBike.get();
   if (!bike) return;
-  applyTexture(bike->MyMaterials, skins::bikeBodyTexture(BikeIndex, MatIndex));
-  applyTexture(bike->tireMaterial, skins::bikeTrimTexture(BikeIndex, MatIndex));
+  applyTexture(bike->MyMaterials.get(), skins::bikeBodyTexture(BikeIndex, MatIndex));
+  applyTexture(bike->tireMaterial.get(), skins::bikeTrimTexture(BikeIndex, MatIndex));
 }
 
 void MainMenuUIHandler::SetPlayerMat(int PlayerIndex, int MatIndex) {
   MatHandler* rider = CurrentPlayer.get();
   if (!rider) return;
-  applyTexture(rider->MyMaterials, skins::riderTexture(PlayerIndex, MatIndex));
+  applyTexture(rider->MyMaterials.get(), skins::riderTexture(PlayerIndex, MatIndex));
 }
 
 void MainMenuUIHandler::stopCarButtonAnimation() {

@@ -6,7 +6,7 @@
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuUIHandler.h"
-#include "missions/MatHandler.h"
+#include "state/MatHandler.h"
 #include "arena_menus/MenuCommon.h"
 #include "arena_menus/PermenentUIPanelHandler.h"
 #include "arena_menus/WeaponPanelHandler.h"
@@ -205,10 +205,7 @@ void SkinPanelHandler::setAppropriateBikeThumbs() {
     if (!exists) continue;
     engine::ui::Image* image = cellImage(cell);
     setSprite(image, skins::bikeThumbnail(v, s));
-    if (image && display) {
-      const int c = display->GetColorIndex(s);
-      if (c >= 0 && c < static_cast<int>(display->colors.size())) image->color = display->colors[static_cast<size_t>(c)];
-    }
+    if (image && display) image->color = display->tintFor(s);
     show(cell->selectedSprite, s == currentBikeSkinIndex);
     if (!gs->isSkinBought(currentBikeModel->carModel.carKey, BikeSkins->getSkinKey(s))) {
       show(cell->lockedIconSprite, true);

@@ -177,7 +177,9 @@ def bike(v):
     path = "Stage/Turntable/Bikes/Bike %d" % v
     body = mat("BikesTex/Textures/%d/0" % v, emission=[0.6, 0.6, 0.6], gloss=0.75)
     trim = mat("BodyTex/Textures/%d/0" % v, emission=[0.9, 0.9, 0.9], gloss=0.6)
-    skinned = {"Materials/Arena/BikeBody": body, "Materials/Arena/BikeTrim": trim}
+    # Body and trim parts wear one skinned material (the renderer's first), so
+    # re-skinning the model's own copy re-skins all of them; wheels keep theirs.
+    skinned = {"Materials/Arena/BikeBody": body, "Materials/Arena/BikeTrim": body}
     prefab = load("Players/vehicle_%d" % v)
     visual = next(c for c in prefab["children"] if c["name"] == "Body")
     wheels = [c for c in visual["children"] if "Wheel Visual" in c["name"]]
@@ -186,9 +188,7 @@ def bike(v):
                                 "materials": part_materials("Models/Bikes/LightBike_%d" % v, skinned)}])]
     for w in wheels:
         children.append(node(w["name"], [{"type": "MeshFilter", "model": "Models/Bikes/Wheel_%d" % v},
-                                         {"type": "MeshRenderer",
-                                          "materials": part_materials("Models/Bikes/Wheel_%d" % v, skinned)}],
-                             transform=w.get("transform")))
+                                         {"type": "MeshRenderer"}], transform=w.get("transform")))
     weapons = []
     for w in range(N_WEAPONS):
         barrel = 0.45 + 0.12 * w
@@ -201,7 +201,7 @@ def bike(v):
             active=(w == 0), transform={"position": [0.3, 1.0, 0.55]}))
     children.append(node("Weapons", children=weapons))
     return node("Bike %d" % v, [{"type": "MatHandler", "ObjectIndex": v,
-                                 "MyMaterials": body, "tireMaterial": trim,
+                                 "MyMaterials": path + "/Model",
                                  "tireMaterialIndex": [0, 1, 2, 3, 4, 0],
                                  "AllWeapons": [path + "/Weapons/Weapon %d" % w for w in range(N_WEAPONS)],
                                  "colorOrder": [0, 1, 2, 3, 4]}], children, active=(v == 0))
@@ -222,7 +222,8 @@ def rider(r):
             dress(ch)
         return n
 
-    return node("Rider %d" % r, [{"type": "MatHandler", "ObjectIndex": r, "MyMaterials": suit}],
+    return node("Rider %d" % r, [{"type": "MatHandler", "ObjectIndex": r,
+                                  "MyMaterials": "Stage/Turntable/Riders/Rider %d/Torso" % r}],
                 dress(pose).get("children", []), active=(r == 0))
 
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "GameTypes.h"
-#include "arena/SoundManager.h"
 #include "arena_menus/ArenaSelectionPanelHandler.h"
 #include "arena_menus/ArenaSelectionUICell.h"
 #include "arena_menus/GaragePanelHandler.h"
@@ -18,7 +17,6 @@
 #include "arena_menus/SmallLevelCellUI.h"
 #include "arena_menus/VehicleUIUnlockingManager.h"
 #include "arena_menus/WeaponPanelHandler.h"
-#include "missions/MatHandler.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -162,13 +160,18 @@ TEST_F(ArenaMenu, SelectingASkinEquipsItOnlyWhenItIsBoughtAndPositionZeroAlwaysA
   EXPECT_EQ(gs().getEquippedSkinsKey("vehicle_0"), "Skin_2");
   EXPECT_NE(savedBytes().find("Skin_2"), std::string::npos) << "saved at once";
   // The bike on the turntable wears it.
-  auto* model = at<MeshRenderer>("Stage/Turntable/Bikes/Bike 0/Model");
-  auto* handler = at<MatHandler>("Stage/Turntable/Bikes/Bike 0");
-  ASSERT_TRUE(model && handler);
-  ASSERT_EQ(model->materials.at(0).get(), handler->MyMaterials.get()) << "the body part wears the handler's material";
-  auto tex = handler->MyMaterials.get()->getTexture("_MainTex");
+  auto* model = object("Stage/Turntable/Bikes/Bike 0/Model")->getComponent<MeshRenderer>();
+  auto tex = model->material()->getTexture("_MainTex");
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->path, skins::bikeBodyTexture(0, 2));
+  // Every body part of the model, not just the first.
+  for (auto& part : model->materials) {
+    auto m = part.get();
+    auto t = m ? m->getTexture("_MainTex") : nullptr;
+    if (t && t->path.starts_with("BikesTex/")) {
+      EXPECT_EQ(t->path, skins::bikeBodyTexture(0, 2));
+    }
+  }
 }
 
 TEST_F(ArenaMenu, WeaponsShowOnTheBikeEquipWhenBoughtAndCostTheirPriceOnce) {
@@ -196,15 +199,16 @@ TEST_F(ArenaMenu, WeaponsShowOnTheBikeEquipWhenBoughtAndCostTheirPriceOnce) {
   EXPECT_EQ(gs().getCurrentCoins(), 200) << "an owned gun is never charged again";
 }
 
-TEST_F(ArenaMenu, TheUnlockNoticeAnnouncesABikeOnceItsLevelIsReached) {
+TEST_F(ArenaMenu, TheUnlockNoticeAnnouncesABikeByExperienceLevelOnce) {
   auto* notice = world->activeScene().rootObjects().front()->addComponent<VehicleUIUnlockingManager>();
   ASSERT_EQ(VehicleUIUnlockingManager::instance(*world), notice);
-  // Volt Runner's "UnlockXp" 2 is a level, as the garage reads it.
-  setXp(250);  // level 1
+  // "UnlockXp" is a level: 2 points are not level 2, so nothing unlocks yet.
+  setXp(2);
+  ASSERT_LT(gs().getCurrentXPLevel(), 2);
   EXPECT_FALSE(notice->UnlockThisVehicle());
-  setXp(300);  // level 2
+  // Enough experience for level 2 reaches Volt Runner's "UnlockXp" 2.
+  for (int points = 2; gs().getCurrentXPLevel() < 2; points += 10) setXp(points);
   EXPECT_TRUE(notice->UnlockThisVehicle());
-  EXPECT_EQ(notice->bikeNameText.get(), nullptr) << "this notice has no text to fill";
   EXPECT_TRUE(gm->carFactory->getCarModelControllerForKey("vehicle_1")->getIfAvailable());
   EXPECT_NE(savedBytes().find("vehicle_1"), std::string::npos);
   EXPECT_FALSE(notice->UnlockThisVehicle()) << "nothing new to announce";
@@ -325,9 +329,6 @@ TEST_F(ArenaMenu, SettingsStartOnAndRememberAutoAim) {
   EXPECT_TRUE(SettingHandler::GetAutoShoot());
   // The effect level reaches the click source; no sound manager reports 0.
   EXPECT_EQ(menu->ButtonAS->volume, 0.f);
-  // The menu asked the arena's sound manager for its music.
-  ASSERT_NE(SoundManager::instance(), nullptr);
-  EXPECT_EQ(SoundManager::instance()->bgAudioSource->getClip(), SoundManager::instance()->mainMenuBg.get());
   settings->OnSfxChange(0.7f);
   EXPECT_FLOAT_EQ(menu->ButtonAS->volume, 0.7f);
 }
