@@ -232,3 +232,21 @@ TEST_F(MissionScenario, FinishingAMissionSavesStarsBestTimeAndUnlocksTheNext) {
   EXPECT_EQ(SceneController::instance->currentLevel, 3);
   EXPECT_EQ(world->activeScene().name(), "Loading");
 }
+
+TEST_F(MissionScenario, KeyboardStartsDrivesAndWorksTheBoomOfTheCurrentMachineOnly) {
+  launch(1);
+  play(R"([{"wait": 3}, {"key": "Return"}, {"wait": 2}])");
+  EXPECT_EQ(Time::timeScale(), 1) << "Enter accepts the objective panel";
+  GameObject* other = at("Machines/Drilling Excavator");
+  Vec3 otherAt = other->transform().position();
+  Vec3 p0 = scoop()->transform().position();
+  play(R"([{"axis": "Vertical", "value": 1}, {"wait": 90}, {"axis": "Vertical", "value": null}, {"wait": 2}])");
+  EXPECT_GT(glm::length(scoop()->transform().position() - p0), 5) << "the Vertical axis drives the current machine";
+  EXPECT_LT(glm::length(other->transform().position() - otherAt), 0.1f) << "and no other";
+  GameObject* boom = at("Machines/Scoop Excavator/Upper/Boom");
+  float b0 = std::remainder(boom->transform().localEulerAngles().x, 360.f);
+  play(R"([{"key": "C"}, {"wait": 2}, {"key": "I", "frames": 20}, {"wait": 2}])");
+  EXPECT_TRUE(at("Canvas/HUD/Crane/Scoop")->activeSelf()) << "C switches to crane mode";
+  EXPECT_LT(std::remainder(boom->transform().localEulerAngles().x, 360.f), b0 - 10) << "I raises the boom";
+  EXPECT_FALSE(scoop()->getComponent<CraneOperator>()->shouldRigidbodyFreeze) << "the key's release lets go";
+}
