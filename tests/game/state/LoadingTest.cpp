@@ -170,7 +170,9 @@ TEST(Loading, SavesGoToTheLiveDocumentAtomically) {
     EXPECT_FALSE(e.path().filename().string().find(".tmp-") != std::string::npos) << e.path();
 
   // A save that cannot be written is reported and leaves memory authoritative.
-  w.store->persistentDataPath = "/nonexistent-dir";
+  // (A plain file where the folder should be: not even root can write there.)
+  std::ofstream(w.data.path / "not-a-folder") << "x";
+  w.store->persistentDataPath = (w.data.path / "not-a-folder").string();
   engine::Log::Capture capture;
   EXPECT_FALSE(gs.saveGameState());
   gs.addToCoins(10);
