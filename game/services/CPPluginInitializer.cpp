@@ -42,6 +42,8 @@ void CPPluginInitializer::Awake() {
     return;
   }
   updateManager = getComponent<UpdateManager>();
+  // The product setting decides how long a failed download waits.
+  timeToRecheckInSecondsIfDownloadFails = ProductSettings::get().crossPromotion.retrySeconds;
   if (!instance) {
     instance = this;
   } else if (instance.get() != this) {
@@ -95,7 +97,9 @@ void CPPluginInitializer::DeleteAndRedownload() {
 }
 
 engine::Routine CPPluginInitializer::DownloadAndSaveZip(float loadTime) {
-  if (loadTime > 0) co_await engine::WaitForSeconds{loadTime};
+  // Real time: a paused game (time scale 0) still retries, and slow motion
+  // does not stretch the wait.
+  if (loadTime > 0) co_await engine::WaitForSecondsRealtime{loadTime};
   if (fileToDownLoadPath.empty() || ProductSettings::get().crossPromotion.server.empty()) {
     engine::Log::error(kLog, "no content server is configured; promotions are off");
     co_return;
@@ -107,21 +111,25 @@ engine::Routine CPPluginInitializer::DownloadAndSaveZip(float loadTime) {
   fs::create_directories(downloads(), ec);
   fs::path temp = downloads() / (bundleID + ".zip");
   fs::remove(temp, ec);
-  auto request = engine::WebRequest::get(fileToDownLoadPath, temp);
-  request->maxBytes = ProductSettings::get().crossPromotion.maxArchiveBytes;
+  engine::WebRequest::Limits limits;
+  limits.maxBytes = ProductSettings::get().crossPromotion.maxArchiveBytes;
+  // Destroying the request (this routine stopped, the game quitting) aborts
+  // the transfer, so nothing waits for a stalled server.
+  auto request = engine::WebRequest::get(fileToDownLoadPath, temp, limits);
   while (!request->isDone()) co_await engine::NextFrame{};
 
   downloading_ = false;
   float retry = timeToRecheckInSecondsIfDownloadFails;
   if (!request->succeeded()) {
     fs::remove(temp, ec);
-    if (request->status() == 0) {
+    // Every failure says why: no answer, an error status, an oversize body,
+    // a refused redirect.
+    if (request->status() == 0)
       engine::Log::error(kLog, request->error());
-      startCoroutine(DownloadAndSaveZip(retry));
-      engine::Log::info(kLog, "************* CP Plugin: Retrying in ", retry, " seconds");
-    } else {
-      startCoroutine(DownloadAndSaveZip(retry));
-    }
+    else
+      engine::Log::error(kLog, "download of ", fileToDownLoadPath, " failed: ", request->error());
+    startCoroutine(DownloadAndSaveZip(retry));
+    engine::Log::info(kLog, "************* CP Plugin: Retrying in ", retry, " seconds");
     co_return;
   }
   engine::Log::info(kLog, "************* CP Plugin: Download Complete");

@@ -1,8 +1,11 @@
 #include "services/ProductSettings.h"
 
+#include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "engine/Files.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -21,11 +24,31 @@ Cache& cache() {
 template <class T>
 void take(const engine::Json& obj, const char* key, T& out) {
   if (!obj.is_object() || !obj.contains(key)) return;
+  const engine::Json& v = obj.at(key);
+  // A negative number read as an unsigned limit would wrap into a huge one.
+  if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>) {
+    if (!v.is_number_unsigned()) {
+      engine::Log::error("Services", "settings.json: '", key, "' must be a whole number from 0; keeping the default");
+      return;
+    }
+  }
   try {
-    out = obj.at(key).get<T>();
+    out = v.get<T>();
   } catch (const std::exception&) {
     engine::Log::error("Services", "settings.json: '", key, "' has the wrong type; keeping the default");
   }
+}
+
+// A positive number of seconds or a positive ratio.
+template <class T>
+void takePositive(const engine::Json& obj, const char* key, T& out) {
+  T v = out;
+  take(obj, key, v);
+  if (!(v > 0) || !std::isfinite(static_cast<double>(v))) {
+    engine::Log::error("Services", "settings.json: '", key, "' must be above 0; keeping the default");
+    return;
+  }
+  out = v;
 }
 }  // namespace
 
@@ -60,12 +83,12 @@ ProductSettings ProductSettings::fromJson(const engine::Json& doc) {
   if (doc.contains("crossPromotion")) {
     const auto& c = doc["crossPromotion"];
     take(c, "server", s.crossPromotion.server);
-    take(c, "retrySeconds", s.crossPromotion.retrySeconds);
+    takePositive(c, "retrySeconds", s.crossPromotion.retrySeconds);
     take(c, "maxArchiveBytes", s.crossPromotion.maxArchiveBytes);
     take(c, "maxEntries", s.crossPromotion.maxEntries);
     take(c, "maxEntryBytes", s.crossPromotion.maxEntryBytes);
     take(c, "maxTotalBytes", s.crossPromotion.maxTotalBytes);
-    take(c, "maxRatio", s.crossPromotion.maxRatio);
+    takePositive(c, "maxRatio", s.crossPromotion.maxRatio);
   }
   return s;
 }
@@ -86,11 +109,11 @@ void ProductSettings::reload() {
     return;
   }
   try {
-    c.settings = fromJson(engine::Json::parse(*text));
+    c.settings = fromJson(engine::parseJsonBounded(*text, c.loadedFrom.string()));
     // --no-rewarded: play the paths where no rewarded video is ready.
     if (auto* w = engine::World::currentOrNull(); w && w->config().option("no-rewarded")) c.settings->ads.rewardedReady = false;
   } catch (const std::exception& e) {
-    engine::Log::error("Services", c.loadedFrom.string(), ": cannot be parsed (", e.what(), "); store links, ads and promotions are off");
+    engine::Log::error("Services", "product settings cannot be parsed (", e.what(), "); store links, ads and promotions are off");
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <charconv>
 
+#include "engine/Application.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
@@ -30,6 +33,48 @@ void SceneController::MakeSingleton() {
     return;  // a copy that loses is not kept across loads on its way out
   }
   engine::dontDestroyOnLoad(gameObject());
+}
+
+namespace {
+// Children of the first object, anywhere in the tree, holding a LevelsController.
+int levelsUnder(const engine::Json& objects) {
+  if (!objects.is_array()) return 0;
+  for (const auto& o : objects) {
+    if (!o.is_object()) continue;
+    if (o.contains("components") && o["components"].is_array())
+      for (const auto& c : o["components"])
+        if (c.is_object() && c.value("type", std::string()) == "LevelsController")
+          return o.contains("children") && o["children"].is_array() ? static_cast<int>(o["children"].size()) : 0;
+    if (o.contains("children"))
+      if (int n = levelsUnder(o["children"])) return n;
+  }
+  return 0;
+}
+}  // namespace
+
+int SceneController::missionCount(const std::filesystem::path& contentDir) {
+  try {
+    auto build = engine::Files::readText(contentDir / "build.json");
+    if (!build) return 0;
+    for (const auto& e : engine::parseJsonBounded(*build, "build.json").at("scenes")) {
+      std::string file = e.is_string() ? e.get<std::string>() : e.at("file").get<std::string>();
+      auto text = engine::Files::readText(contentDir / file);
+      if (!text) continue;
+      engine::Json doc = engine::parseJsonBounded(*text, file);
+      if (int n = doc.is_object() && doc.contains("objects") ? levelsUnder(doc["objects"]) : 0) return n;
+    }
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
+
+std::string SceneController::checkLevelOption(const std::string& value, const engine::EngineConfig& config) {
+  // Without a gameplay scene to count in, a generous bound still catches typos.
+  int count = missionCount(config.contentDir);
+  int top = count > 0 ? count : 999;
+  if (!engine::parseWholeInteger(value, 1, top))
+    return "expected a mission number from 1 to " + std::to_string(top) + (count > 0 ? " (the missions of this game)" : "");
+  return "";
 }
 
 void SceneController::NextScene() {

@@ -3,6 +3,9 @@
 // gameplay scene, and changes scenes by build index. The first scene
 // controller to wake lives until the end; copies in later scenes remove
 // their own object.
+#include <filesystem>
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/WorldInstance.h"
 
@@ -26,6 +29,12 @@ class SceneController : public engine::Behaviour {
   static void NextScene();
   static void PreviousScene();
   static void GotoMainMenu();
+
+  // The --level check: a whole mission number from 1 to the number of
+  // missions in the gameplay scene (the children of its LevelsController).
+  static std::string checkLevelOption(const std::string& value, const engine::EngineConfig& config);
+  // Missions in the content's gameplay scene, or 0 when it has none.
+  static int missionCount(const std::filesystem::path& contentDir);
 };
 
 }  // namespace game

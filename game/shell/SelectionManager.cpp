@@ -1,5 +1,7 @@
 #include "shell/SelectionManager.h"
 
+#include <optional>
+
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "shell/PrefsAccessor.h"
@@ -141,11 +143,26 @@ void SelectionManager::BuySkinPressed() {
   int balance = PrefsAccessor::TotalEarning();
   // An equal balance is not enough.
   if (balance > skin.price) {
-    PrefsAccessor::setTotalEarning(balance - skin.price);
+    // The unlock is saved first and the coins are taken only once it is on
+    // disk, so a failed save (a full disk, a folder in the file's place)
+    // costs nothing.
     skin.isLocked = false;
     auto file = SelectionObject::dataFile();
-    for (auto& s : selectionObjects)
-      if (s) s->SavaSkinData(file);
+    // Every machine writes its records; what counts is the one bought for.
+    std::optional<bool> saved;
+    for (auto& s : selectionObjects) {
+      if (!s) continue;
+      bool ok = s->SavaSkinData(file);
+      if (s.get() == currentSelectionObject.get()) saved = ok;
+    }
+    if (!saved) saved = currentSelectionObject->SavaSkinData(file);
+    if (!*saved) {
+      skin.isLocked = true;
+      engine::Log::error("Shell", "SelectionManager: the purchase of skin ", skinIndex, " could not be saved; no coins were taken");
+      if (skinPriceText) skinPriceText->setText(kPurchaseNotSaved);
+      return;
+    }
+    PrefsAccessor::setTotalEarning(balance - skin.price);
   } else {
     show(insufficientCoinsPanel, true);
   }

@@ -63,6 +63,8 @@ class SelectionManager : public engine::Behaviour {
   int machineCount() const;
   // The coins shown by earningText when the panel started.
   static constexpr int kStartingCoins = 50000;
+  // Shown in place of the price when a purchase could not be saved.
+  static constexpr const char* kPurchaseNotSaved = "Not saved, try again";
 
  private:
   bool started_ = false;

@@ -21,7 +21,8 @@ class SelectionObject : public engine::Behaviour {
   std::vector<SkinData> skinData;
 
   std::vector<SkinData> ReadSkinData(const std::filesystem::path& filePath);
-  void SavaSkinData(const std::filesystem::path& filePath);
+  // False when the file could not be written (then nothing on disk changed).
+  bool SavaSkinData(const std::filesystem::path& filePath);
 
   // The skin data file in the data folder.
   static std::filesystem::path dataFile();

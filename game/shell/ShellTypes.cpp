@@ -22,7 +22,7 @@ namespace game::modules {
 
 void register_shell() {
   using engine::registerType;
-  engine::Application::addOption({"level", "N", "start the excavator game at mission N"});
+  engine::Application::addOption({"level", "N", "start the excavator game at mission N", SceneController::checkLevelOption});
 
   registerType<GlobalStringsContainerVuxel>("GlobalStringsContainerVuxel");
   registerType<ShowHide>("ShowHide").method("Show", &ShowHide::Show).method("Hide", &ShowHide::Hide);

@@ -57,17 +57,13 @@ void LevelModelController::winThisLevel(const std::string& status) {
   if (gameState) gameState->setIsLevelWon(model.levelKey, status);
 }
 
-void LevelFactory::Init() { allLevelModelControllers.clear(); }
+void LevelFactory::Init() { clear(); }
 
 void LevelFactory::addLevelModelController(const std::string& key, std::unique_ptr<LevelModelController> controller) {
-  if (!allLevelModelControllers.emplace(key, std::move(controller)).second)
-    engine::Log::error("State", "level \"", key, "\" is in the catalogue twice; the second one is dropped");
+  add(key, std::move(controller));
 }
 
-LevelModelController* LevelFactory::getLevelControllerByKey(const std::string& key) const {
-  auto it = allLevelModelControllers.find(key);
-  return it == allLevelModelControllers.end() ? nullptr : it->second.get();
-}
+LevelModelController* LevelFactory::getLevelControllerByKey(const std::string& key) const { return find(key); }
 
 LevelModelController* LevelFactory::getLevelBySectionAndLevelNumber(int sectionNumber, int levelNumber) const {
   return getLevelControllerByKey(std::to_string(sectionNumber) + "_" + std::to_string(levelNumber));
@@ -184,18 +180,14 @@ bool SectionModelController::getIfUnlocked() const {
   return levelFactory && levelFactory->isLevelUnlocked(model.sectionKey + "_0");
 }
 
-void SectionFactory::Init() { allLevelModelControllers.clear(); }
+void SectionFactory::Init() { clear(); }
 
 void SectionFactory::addLevelModelController(const std::string& key,
                                              std::unique_ptr<SectionModelController> controller) {
-  if (!allLevelModelControllers.emplace(key, std::move(controller)).second)
-    engine::Log::error("State", "section \"", key, "\" is in the catalogue twice; the second one is dropped");
+  add(key, std::move(controller));
 }
 
-SectionModelController* SectionFactory::getLevelControllerByKey(const std::string& key) const {
-  auto it = allLevelModelControllers.find(key);
-  return it == allLevelModelControllers.end() ? nullptr : it->second.get();
-}
+SectionModelController* SectionFactory::getLevelControllerByKey(const std::string& key) const { return find(key); }
 
 bool SectionFactory::isUnlocked(const std::string& sectioNumber) const {
   return levelFactory && levelFactory->isLevelUnlocked(sectioNumber + "_0");
@@ -239,17 +231,15 @@ void WeaponModelController::AvailableThisweapon() {
   if (gameState) gameState->AvailableThisWeapon(weaponModel.WeaponKey);
 }
 
-void WeaponFactory::Init() { allweaponModelControllers.clear(); }
+void WeaponFactory::Init() { clear(); }
 
 void WeaponFactory::addweaponModelController(const std::string& key,
                                              std::unique_ptr<WeaponModelController> controller) {
-  if (!allweaponModelControllers.emplace(key, std::move(controller)).second)
-    engine::Log::error("State", "weapon \"", key, "\" is in the catalogue twice; the second one is dropped");
+  add(key, std::move(controller));
 }
 
 WeaponModelController* WeaponFactory::getweaponModelControllerForKey(const std::string& key) const {
-  auto it = allweaponModelControllers.find(key);
-  return it == allweaponModelControllers.end() ? nullptr : it->second.get();
+  return find(key);
 }
 
 bool WeaponFactory::getIfweaponIsBought(const std::string& weaponKey) const {
@@ -258,9 +248,7 @@ bool WeaponFactory::getIfweaponIsBought(const std::string& weaponKey) const {
 }
 
 WeaponModelController* WeaponFactory::getweaponModelByIndex(int index) const {
-  for (const auto& [key, c] : allweaponModelControllers)
-    if (c->getWeaponIndex() == index) return c.get();
-  return nullptr;
+  return findIf([index](const WeaponModelController& c) { return c.getWeaponIndex() == index; });
 }
 
 void WeaponFactory::buyThisweapon(const std::string& weaponKey) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "state/Catalogue.h"
 #include "state/Hashtable.h"
 
 namespace game {
@@ -69,13 +70,14 @@ class LevelModelController {
   void winThisLevel(const std::string& status);
 };
 
-class LevelFactory {
+class LevelFactory : public Catalogue<LevelModelController> {
  public:
-  std::map<std::string, std::unique_ptr<LevelModelController>> allLevelModelControllers;
+  LevelFactory() : Catalogue("level") {}
+  Records& allLevelModelControllers = records();
   GameStateController* gameState = nullptr;
 
   void Init();
-  // A key already present is refused with an error line (the first stays).
+  // The first record with a key is kept (see Catalogue::add).
   void addLevelModelController(const std::string& key, std::unique_ptr<LevelModelController> controller);
   LevelModelController* getLevelControllerByKey(const std::string& key) const;
   LevelModelController* getLevelBySectionAndLevelNumber(int sectionNumber, int levelNumber) const;
@@ -122,9 +124,10 @@ class SectionModelController {
   std::vector<LevelModelController*> levels() const;
 };
 
-class SectionFactory {
+class SectionFactory : public Catalogue<SectionModelController> {
  public:
-  std::map<std::string, std::unique_ptr<SectionModelController>> allLevelModelControllers;
+  SectionFactory() : Catalogue("section") {}
+  Records& allLevelModelControllers = records();
   const LevelFactory* levelFactory = nullptr;
 
   void Init();
@@ -166,12 +169,14 @@ class WeaponModelController {
   void AvailableThisweapon();
 };
 
-class WeaponFactory {
+class WeaponFactory : public Catalogue<WeaponModelController> {
  public:
-  std::map<std::string, std::unique_ptr<WeaponModelController>> allweaponModelControllers;
+  WeaponFactory() : Catalogue("weapon") {}
+  Records& allweaponModelControllers = records();
   GameStateController* gameState = nullptr;
 
   void Init();
+  // The first record with a key is kept (see Catalogue::add).
   void addweaponModelController(const std::string& key, std::unique_ptr<WeaponModelController> controller);
   WeaponModelController* getweaponModelControllerForKey(const std::string& key) const;
   bool getIfweaponIsBought(const std::string& weaponKey) const;

@@ -10,6 +10,7 @@
 #include "state/GlobalGameManager.h"
 #include "state/HashTableDB.h"
 #include "state/LoadingPasses.h"
+#include "state/StateChecks.h"
 
 namespace game {
 
@@ -27,16 +28,8 @@ std::string join(const std::string& folder, const std::string& file) {
 }  // namespace
 
 std::string checkStateDocument(const Hashtable& state) {
-  for (const char* key : {"gold", "fuel", "lives"}) {
-    const PlistValue* v = state->find(key);
-    if (!v) return std::string("no \"") + key + "\"";
-    if (!v->isString()) return std::string("\"") + key + "\" is not text";
-    try {
-      state::parseIntText(v->asString());
-    } catch (const StateError& e) {
-      return std::string("\"") + key + "\": " + e.what();
-    }
-  }
+  // Bad counters and equipment are corrected value by value after loading
+  // (state/StateChecks.h); only a broken layout makes the document unusable.
   for (const char* key : {"isBought", "Available", "upgradedCars", "unlockedLevels"}) {
     const PlistValue* v = state->find(key);
     if (!v) return std::string("no \"") + key + "\"";
@@ -103,9 +96,13 @@ engine::Routine GlobalDataHandler::copyGameStateFileToPersistentData() {
   fs::create_directories(persistentFolder(), ec);
   std::string to = liveStatePath();
   if (!engine::Files::writeAtomic(to, bytes)) {
-    fail("cannot write the first copy of the state to " + to);
+    // A full or read-only data folder: play on from the shipped state, held
+    // in memory; the next save that works writes the live copy.
+    liveCopyMissing_ = true;
+    Log::warning("State", "no live copy of the state at ", to, "; playing from the shipped state in memory");
     co_return;
   }
+  liveCopyMissing_ = false;
   Log::info("State", "copied the shipped state to ", to);
 }
 
@@ -153,6 +150,13 @@ engine::Routine GlobalDataHandler::readStaticData(std::string filePath) {
     }
     catalogue = result.value->asDict();
   }
+  // A key the catalogue holds twice is reported against this file.
+  if (GlobalGameManager* gm = GlobalGameManager::Instance()) {
+    for (std::string* source : {&gm->carFactory->source, &gm->playerFactory->source, &gm->levelFactory->source,
+                                &gm->sectionFactory->source, &gm->WeaponFactory->source})
+      *source = filePath;
+  }
+  catalogueKeys_ = state::catalogueKeys(catalogue);
   auto section = [&](const char* key, bool required) -> Hashtable {
     if (!required && !catalogue->contains(key)) return nullptr;
     auto v = HashTableDB::getValueForKey(catalogue, key);
@@ -182,7 +186,13 @@ engine::Routine GlobalDataHandler::readStaticData(std::string filePath) {
   // The catalogue dictionary goes here; the records keep their own parts.
 }
 
-engine::Routine GlobalDataHandler::parseGameStateData() { co_await readStateData(liveStatePath()); }
+engine::Routine GlobalDataHandler::parseGameStateData() {
+  // Chosen before the co_await: GCC 12 frees a conditional's temporary twice
+  // inside one.
+  std::string path = liveStatePath();
+  if (liveCopyMissing_) path = shippedStatePath();
+  co_await readStateData(path);
+}
 
 engine::Routine GlobalDataHandler::parseStaticData() { co_await readStaticData(cataloguePath()); }
 
@@ -223,6 +233,7 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
   isReady = false;
   loadFailed = false;
   loadError.clear();
+  liveCopyMissing_ = false;
   loadingBarValue = 0;
   fileName = liveStatePath();
   gameStateTable = state::newTable();
@@ -269,11 +280,28 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
 
   co_await parseStaticData();
   if (loadFailed) co_return;
+  co_await correctStateValues();
   co_await engine::NextFrame{};
   isReady = true;
   co_await engine::WaitForSeconds{5.f};
   loadingBarValue = 1.f;
   if (myDelegate) myDelegate();
+}
+
+engine::Routine GlobalDataHandler::correctStateValues() {
+  Hashtable shipped;
+  std::string text;
+  bool ok = false;
+  co_await fetch(shippedStatePath(), &text, &ok);
+  if (ok) {
+    engine::plist::ReadResult result = engine::plist::readInPlace(std::move(text), {.requireDictRoot = true});
+    if (result) shipped = result.value->asDict();
+  }
+  std::vector<std::string> fixes = state::correctStateValues(gameStateTable, shipped, catalogueKeys_);
+  for (const auto& line : fixes) Log::error("State", fileName, ": ", line);
+  // The corrected document replaces the bad one at once, so the next start
+  // does not meet the same values.
+  if (!fixes.empty()) saveGameState(gameStateTable);
 }
 
 bool GlobalDataHandler::saveGameState(const Hashtable& stateTable) {
@@ -283,10 +311,14 @@ bool GlobalDataHandler::saveGameState(const Hashtable& stateTable) {
     Log::error("State", "saveGameState: no state to save");
     return false;
   }
-  if (!engine::plist::writeFile(path, PlistValue(stateTable), &error)) {
+  std::string text;
+  if (!engine::plist::write(PlistValue(stateTable), text, &error)) {
     Log::error("State", "could not save the player state to ", path, ": ", error);
     return false;
   }
+  // A full or read-only folder is reported once by Files; the state stays in memory.
+  if (!engine::Files::writeAtomic(path, text)) return false;
+  liveCopyMissing_ = false;
   return true;
 }
 

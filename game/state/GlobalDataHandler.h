@@ -14,6 +14,7 @@
 
 #include "engine/Routine.h"
 #include "state/Hashtable.h"
+#include "state/StateChecks.h"
 #include "state/Singleton.h"
 
 namespace game {
@@ -55,6 +56,8 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
   engine::Routine parseSectionModel(Hashtable table);
   engine::Routine parseWeaponsModels(Hashtable table);
   engine::Routine parseXpModels(Hashtable table);
+  // Replaces unusable values of the loaded state with the shipped ones.
+  engine::Routine correctStateValues();
 
   // Writes `stateTable` as the whole live document, atomically; false (and an
   // error line) when it could not be written. The file keeps its old content
@@ -78,7 +81,10 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
  private:
   engine::Routine fetch(std::string path, std::string* out, bool* ok);
   void fail(const std::string& message);
+  state::CatalogueKeys catalogueKeys_;
   bool stateReadFailed_ = false;
+  // The first copy of the state could not be written: read the shipped one.
+  bool liveCopyMissing_ = false;
   std::string stateReadError_;
 };
 

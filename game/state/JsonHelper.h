@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/JsonRead.h"
+
 namespace game {
 
 class JsonHelper {
@@ -14,10 +16,11 @@ class JsonHelper {
     std::vector<T> Items;
   };
 
-  // Throws nlohmann::json::exception on text that is not such an object.
+  // Throws engine::JsonReadError on text that is not JSON (or is nested too
+  // deep) and nlohmann::json::exception on JSON that is not such an object.
   template <class T>
   static std::vector<T> FromJson(const std::string& json) {
-    nlohmann::json j = nlohmann::json::parse(json);
+    nlohmann::json j = engine::parseJsonBounded<nlohmann::json>(json, "serialized records");
     Wrapper<T> wrapper;
     wrapper.Items = j.at("Items").get<std::vector<T>>();
     return wrapper.Items;

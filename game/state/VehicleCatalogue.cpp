@@ -118,20 +118,13 @@ void CarModelController::AvailableThisCar() {
   if (gameState) gameState->AvailableThisCar(carModel.carKey);
 }
 
-void CarFactory::Init() { allCarModelControllers.clear(); }
+void CarFactory::Init() { clear(); }
 
 void CarFactory::addCarModelController(const std::string& key, std::unique_ptr<CarModelController> controller) {
-  if (allCarModelControllers.contains(key)) {
-    engine::Log::warning("State", "vehicle \"", key, "\" is in the catalogue twice; the first one is kept");
-    return;
-  }
-  allCarModelControllers.emplace(key, std::move(controller));
+  add(key, std::move(controller));
 }
 
-CarModelController* CarFactory::getCarModelControllerForKey(const std::string& key) const {
-  auto it = allCarModelControllers.find(key);
-  return it == allCarModelControllers.end() ? nullptr : it->second.get();
-}
+CarModelController* CarFactory::getCarModelControllerForKey(const std::string& key) const { return find(key); }
 
 bool CarFactory::getIfCarIsBought(const std::string& carKey) const {
   auto* c = getCarModelControllerForKey(carKey);
@@ -139,9 +132,7 @@ bool CarFactory::getIfCarIsBought(const std::string& carKey) const {
 }
 
 CarModelController* CarFactory::getCarModelByIndex(int index) const {
-  for (const auto& [key, c] : allCarModelControllers)
-    if (c->getCarIndex() == index) return c.get();
-  return nullptr;
+  return findIf([index](const CarModelController& c) { return c.getCarIndex() == index; });
 }
 
 void CarFactory::buyThisCar(const std::string& carKey) {
@@ -186,21 +177,14 @@ void PlayerModelController::buyThisPlayer() {
   if (gameState) gameState->buyThisPlayer(playerModel.playerKey);
 }
 
-void PlayerFactory::Init() { allPlayerModelControllers.clear(); }
+void PlayerFactory::Init() { clear(); }
 
 void PlayerFactory::addPlayerModelController(const std::string& key,
                                              std::unique_ptr<PlayerModelController> controller) {
-  if (allPlayerModelControllers.contains(key)) {
-    engine::Log::warning("State", "rider \"", key, "\" is in the catalogue twice; the first one is kept");
-    return;
-  }
-  allPlayerModelControllers.emplace(key, std::move(controller));
+  add(key, std::move(controller));
 }
 
-PlayerModelController* PlayerFactory::getPlayerModelControllerForKey(const std::string& key) const {
-  auto it = allPlayerModelControllers.find(key);
-  return it == allPlayerModelControllers.end() ? nullptr : it->second.get();
-}
+PlayerModelController* PlayerFactory::getPlayerModelControllerForKey(const std::string& key) const { return find(key); }
 
 bool PlayerFactory::getIfPlayerIsBought(const std::string& PlayerKey) const {
   auto* c = getPlayerModelControllerForKey(PlayerKey);
@@ -208,9 +192,7 @@ bool PlayerFactory::getIfPlayerIsBought(const std::string& PlayerKey) const {
 }
 
 PlayerModelController* PlayerFactory::getPlayerModelByIndex(int index) const {
-  for (const auto& [key, c] : allPlayerModelControllers)
-    if (c->getPlayerIndex() == index) return c.get();
-  return nullptr;
+  return findIf([index](const PlayerModelController& c) { return c.getPlayerIndex() == index; });
 }
 
 void PlayerFactory::buyThisPlayer(const std::string& PlayerKey) {

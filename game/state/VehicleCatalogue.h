@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "state/Catalogue.h"
 #include "state/Hashtable.h"
 
 namespace game {
@@ -96,13 +97,14 @@ class CarModelController {
   void AvailableThisCar();
 };
 
-class CarFactory {
+class CarFactory : public Catalogue<CarModelController> {
  public:
-  std::map<std::string, std::unique_ptr<CarModelController>> allCarModelControllers;
+  CarFactory() : Catalogue("vehicle") {}
+  Records& allCarModelControllers = records();
   GameStateController* gameState = nullptr;
 
   void Init();
-  // The first record with a key wins; later ones are dropped.
+  // The first record with a key is kept (see Catalogue::add).
   void addCarModelController(const std::string& key, std::unique_ptr<CarModelController> controller);
   CarModelController* getCarModelControllerForKey(const std::string& key) const;
   bool getIfCarIsBought(const std::string& carKey) const;
@@ -136,9 +138,10 @@ class PlayerModelController {
   void buyThisPlayer();
 };
 
-class PlayerFactory {
+class PlayerFactory : public Catalogue<PlayerModelController> {
  public:
-  std::map<std::string, std::unique_ptr<PlayerModelController>> allPlayerModelControllers;
+  PlayerFactory() : Catalogue("rider") {}
+  Records& allPlayerModelControllers = records();
   GameStateController* gameState = nullptr;
 
   void Init();

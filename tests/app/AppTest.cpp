@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include "support/RawHttpServer.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -162,3 +165,86 @@ TEST(App, EverySceneRendersOffscreen) {
 }
 
 }  // namespace
+
+TEST(App, EveryNumberOnTheCommandLineIsCheckedWhole) {
+  TempDir data;
+  const std::string base = "--headless --data-dir " + data.path.string() + " ";
+  struct Case {
+    std::string args;
+    std::string says;  // in the one error line
+  };
+  const Case cases[] = {
+      {"--frames -5", "--frames -5: expected a whole number"},
+      {"--frames 10abc", "--frames 10abc: expected"},
+      {"--frames 99999999999999999999", "--frames 99999999999999999999: expected"},
+      {"--seconds nan", "--seconds nan: expected"},
+      {"--seconds inf", "--seconds inf: expected"},
+      {"--seconds -1", "--seconds -1: expected"},
+      {"--fixed-dt 0", "--fixed-dt 0: expected"},
+      {"--fixed-dt 1/60", "--fixed-dt 1/60: expected"},
+      {"--seed 12x", "--seed 12x: expected"},
+      {"--seed -1", "--seed -1: expected"},
+      {"--scene 99", "--scene 99: the build list has scenes 0 to"},
+      {"--scene 99999999999999999999", "the build list has scenes 0 to"},
+      {"--level 0", "--level 0: expected a mission number from 1"},
+      {"--level 3x", "--level 3x: expected a mission number"},
+      {"--level 100000", "--level 100000: expected a mission number"},
+      {"--window 10x", "--window 10x: expected WIDTHxHEIGHT"},
+      {"--screenshot shot.png@soon", "FRAME must be a whole frame number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = run(base + c.args + " --frames 1");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
+  }
+  // Good values still run.
+  EXPECT_EQ(run(base + "--frames 2 --seconds 10 --fixed-dt 0.02 --seed 18446744073709551615 --scene 1").code, 0);
+}
+
+TEST(App, AScreenshotThatCannotBeWrittenFailsTheRunWithItsReason) {
+  TempDir data;
+  std::filesystem::create_directories(data.path / "taken.png");  // a folder in the way
+  RunResult r = run("--frames 3 --data-dir " + data.path.string() + " --screenshot " + (data.path / "taken.png").string() + "@2",
+                    "SDL_VIDEODRIVER=offscreen");
+  EXPECT_NE(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("Could not save screenshot " + (data.path / "taken.png").string() + ": "), std::string::npos) << r.output;
+}
+
+TEST(App, ALogFileThatCannotBeOpenedIsReportedOnce) {
+  TempDir data;
+  RunResult r = run("--headless --frames 2 --data-dir " + data.path.string() + " --log " + (data.path / "no" / "such" / "x.log").string());
+  EXPECT_EQ(r.code, 0) << r.output;
+  size_t first = r.output.find("cannot open the log file");
+  ASSERT_NE(first, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("cannot open the log file", first + 1), std::string::npos) << "once";
+}
+
+TEST(App, QuittingWhileADownloadIsStalledExitsAtOnce) {
+  // The real content, but with the cross-promotion server pointed at a
+  // loopback server that takes the connection and never answers.
+  testing_support::RawHttpServer server;
+  server.stall("/cp/com.gravelworks.excavatorsim.zip");
+  TempDir content, data;
+  const std::filesystem::path real = EXCAVATOR_CONTENT_DIR;
+  for (auto& e : std::filesystem::directory_iterator(real))
+    if (e.path().filename() != "streaming") std::filesystem::create_directory_symlink(e.path(), content.path / e.path().filename());
+  std::filesystem::create_directories(content.path / "streaming");
+  for (auto& e : std::filesystem::directory_iterator(real / "streaming"))
+    if (e.path().filename() != "settings.json") std::filesystem::create_symlink(e.path(), content.path / "streaming" / e.path().filename());
+  json settings = readJson(real / "streaming" / "settings.json");
+  settings["crossPromotion"]["server"] = server.url("/cp/");
+  std::ofstream(content.path / "streaming" / "settings.json") << settings.dump(2);
+
+  auto begin = std::chrono::steady_clock::now();
+  RunResult r = run("--headless --scene VXMainMenu --frames 60 --content " + content.path.string() + " --data-dir " + data.path.string());
+  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("stopped after 60 frames"), std::string::npos) << r.output;
+  EXPECT_GE(server.stalledConnections(), 1) << "the download was out when the run ended";
+  // The whole run, start-up included; a run that waited for the transfer's
+  // own timeout would take 30 s. Generous, and the figure is printed.
+  EXPECT_LT(took, 5.0) << r.output;
+  std::printf("[ figure ] a 60-frame run quitting with a stalled download took %.3f s in all\n", took);
+}

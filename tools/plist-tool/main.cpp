@@ -4,15 +4,20 @@
 //                                        reason it is refused on stderr (exit 1)
 //   plist-tool --write-from-json IN OUT  write the JSON document IN as a
 //                                        property list OUT
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "engine/JsonRead.h"
 #include "engine/plist/Plist.h"
 
 namespace plist = engine::plist;
@@ -141,20 +146,38 @@ int usage() {
   return 2;
 }
 
+// Why `path` cannot be read as a document, or "" when it can: only regular
+// files are (a folder would be read as an endless size, a FIFO would block).
+std::string notAFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::string("cannot open: ") + std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  return "";
+}
+
 int writeFromJson(const std::string& in, const std::string& out) {
+  if (std::string why = notAFile(in); !why.empty()) {
+    std::cerr << in << ": " << why << "\n";
+    return 1;
+  }
   std::ifstream file(in, std::ios::binary);
   if (!file) {
     std::cerr << in << ": cannot open\n";
     return 1;
   }
   try {
-    auto j = nlohmann::ordered_json::parse(file);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto j = engine::parseJsonBounded(text, in);
     plist::Value root = fromJson(j, "");
     std::string error;
     if (!plist::writeFile(out, root, &error)) {
       std::cerr << out << ": " << error << "\n";
       return 1;
     }
+  } catch (const engine::JsonReadError& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << in << ": " << e.what() << "\n";
     return 1;
@@ -179,6 +202,10 @@ int main(int argc, char** argv) {
     }
   }
   if (path.empty()) return usage();
+  if (std::string why = notAFile(path); !why.empty()) {
+    std::cerr << path << ": " << why << "\n";
+    return 1;
+  }
   plist::ReadResult result = plist::readFile(path);
   if (!result) {
     std::cerr << result.error << "\n";

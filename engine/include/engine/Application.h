@@ -5,11 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/World.h"
 
 namespace engine {
+
+class FramePacer;
 
 // What runs the loop's outside: events, presenting frames, the clock.
 class Platform {
@@ -38,12 +41,27 @@ class Application {
     std::string name;  // without dashes
     std::string valueName;  // empty: a flag
     std::string help;
+    // Checks one value before the run starts: "" when it is good, else why
+    // not (the program then stops with that line and exit status 2).
+    std::function<std::string(const std::string& value, const EngineConfig& config)> check;
   };
   static void addOption(OptionInfo info);
 
   // Parses the command line, builds the world, runs scene 0 (or --scene) and
   // the loop. Returns the process exit code.
   static int run(int argc, char** argv);
+
+  // The main loop over a world: frames until the platform closes, the world
+  // asks to quit or a limit is reached. Each frame's time is what the pacer's
+  // clock measured (or fixedDt when that is above 0); with `paced`, frames
+  // start at targetFrameRate(). Returns the number of frames run.
+  struct LoopLimits {
+    long frames = -1;
+    double seconds = -1;
+    double fixedDt = -1;
+    bool paced = true;
+  };
+  static long runLoop(World& world, Platform& platform, FramePacer& pacer, const LoopLimits& limits);
 
   static void quit();
   static void openURL(const std::string& url);
@@ -64,5 +82,11 @@ class Application {
   // The JSON state dump of a world (scene, time, prefs, every object).
   static Json dumpState(World& world);
 };
+
+// Strict number parsing for command lines and settings: the whole text must
+// be the number, and it must lie in [min, max]; nullopt otherwise.
+std::optional<long long> parseWholeInteger(std::string_view text, long long min, long long max);
+// Finite decimal numbers only (no NaN, no infinity).
+std::optional<double> parseFiniteNumber(std::string_view text, double min, double max);
 
 }  // namespace engine

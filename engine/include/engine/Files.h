@@ -22,10 +22,21 @@ class Paths {
 
 class Files {
  public:
-  static std::optional<std::string> readText(const std::filesystem::path& file);
+  // The whole file, or nothing when it cannot be read. Only regular files are
+  // read: a folder, FIFO or device in place of a data file is refused (a FIFO
+  // would block the caller forever), with the reason in `error` when given.
+  static std::optional<std::string> readText(const std::filesystem::path& file, std::string* error = nullptr);
+  // Removes "<name>.tmp-*" files beside `file` left by saves that were cut
+  // short (a crash or a kill between writing and renaming).
+  static void removeStaleTemporaries(const std::filesystem::path& file);
   // Writes a temporary file beside the target, flushes it to disk and renames
   // it over the target, so readers see the old or the new file, never half.
+  // On failure the old file stays as it was; the first failure after a
+  // working save logs one clear message (full or read-only data folder), the
+  // ones after it stay quiet until a save works again.
   static bool writeAtomic(const std::filesystem::path& file, std::string_view data);
+  // True from a failed save until the next one that works.
+  static bool savesFailing();
   // Renames a file that could not be read to "<name>.corrupt-<time>" so it is
   // never overwritten; returns the new path (empty on failure).
   static std::filesystem::path moveAside(const std::filesystem::path& file);

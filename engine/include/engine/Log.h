@@ -35,8 +35,16 @@ class Log {
     write(LogLevel::Error, subsystem, join(parts...));
   }
 
-  // Also append every line to this file (empty path closes it).
+  // Also append every line to this file (empty path closes it). A file that
+  // cannot be opened is reported once on standard error. When the file
+  // would pass its cap it is renamed to "<path>.1" (one old copy is kept) and
+  // a new one started.
   static void setFile(const std::string& path);
+  static constexpr size_t kDefaultMaxFileBytes = 5u << 20;
+  // 0: no cap.
+  static void setMaxFileBytes(size_t bytes);
+  // Longer messages are cut there, with the number of bytes left out.
+  static constexpr size_t kMaxMessageBytes = 4096;
   // Suppress standard error output (tests that expect many error lines).
   static void setQuiet(bool quiet);
 

@@ -2,6 +2,7 @@
 
 #include "AnimationSystem.h"
 #include "engine/Files.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -21,9 +22,11 @@ std::shared_ptr<Resource> loadJsonResource(const std::filesystem::path& file, co
     Log::error("Animation", file.string(), ": cannot read the file");
     return nullptr;
   }
-  Json j = Json::parse(*text, nullptr, false);
-  if (j.is_discarded()) {
-    Log::error("Animation", file.string(), ": not valid JSON");
+  Json j;
+  try {
+    j = parseJsonBounded(*text, file.string());
+  } catch (const JsonReadError& e) {
+    Log::error("Animation", e.what());
     return nullptr;
   }
   std::string error;

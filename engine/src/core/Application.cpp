@@ -1,8 +1,11 @@
 #include "engine/Application.h"
 
+#include <time.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -10,6 +13,8 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
+#include "engine/JsonRead.h"
 #include "engine/Random.h"
 
 namespace engine {
@@ -22,6 +27,8 @@ struct AppState {
   int targetFrameRate = 60;
   bool headless = true;
   int exitCode = 0;
+  std::chrono::steady_clock::time_point runStarted = std::chrono::steady_clock::now();
+  double cpuAfterFirstFrame = 0;
 };
 AppState& app() {
   static AppState s;
@@ -63,6 +70,20 @@ void printHelp() {
   }
 }
 
+double processCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// VmHWM of this process image (where /proc has it; 0 elsewhere).
+long peakResidentKb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
 Json dumpObject(const GameObject& g) {
   Json o = Json::object();
   o["name"] = g.name();
@@ -91,6 +112,22 @@ Json dumpObject(const GameObject& g) {
   return o;
 }
 }  // namespace
+
+std::optional<long long> parseWholeInteger(std::string_view text, long long min, long long max) {
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end || v < min || v > max) return std::nullopt;
+  return v;
+}
+
+std::optional<double> parseFiniteNumber(std::string_view text, double min, double max) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v) || v < min || v > max) return std::nullopt;
+  return v;
+}
 
 void Platform::openURL(const std::string& url) {
   Log::info("App", "open URL: ", url);
@@ -162,6 +199,28 @@ void Application::setExitCode(int code) {
   if (code != 0) app().exitCode = code;
 }
 
+long Application::runLoop(World& world, Platform& platform, FramePacer& pacer, const LoopLimits& limits) {
+  long frame = 0;
+  while (true) {
+    if (!platform.beginFrame(world)) break;
+    const double measured = pacer.beginFrame();
+    world.step(limits.fixedDt > 0 ? limits.fixedDt : measured);
+    platform.endFrame(world);
+    ++frame;
+    if (frame == 1) {
+      app().cpuAfterFirstFrame = processCpuSeconds();
+      Log::info("App", "first frame after ",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - app().runStarted).count(),
+                " ms");
+    }
+    if (limits.frames >= 0 && frame >= limits.frames) break;
+    if (limits.seconds >= 0 && world.time().unscaledTime + 1e-9 >= limits.seconds) break;
+    if (world.quitRequested()) break;
+    if (limits.paced) pacer.waitForNextFrame(app().targetFrameRate);
+  }
+  return frame;
+}
+
 Json Application::dumpState(World& world) {
   Json d = Json::object();
   d["scene"] = {{"name", world.activeScene().name()}, {"index", world.activeScene().buildIndex()}};
@@ -182,6 +241,9 @@ Json Application::dumpState(World& world) {
 }
 
 int Application::run(int argc, char** argv) {
+  // Start-up is measured from here to the end of the first frame (the
+  // benchmark command reads the log line).
+  app().runStarted = std::chrono::steady_clock::now();
   registerModules();
   EngineConfig cfg;
   cfg.headless = false;
@@ -195,7 +257,28 @@ int Application::run(int argc, char** argv) {
     }
     return argv[++i];
   };
-  try {
+  // A bad number stops the run before anything starts: a negative frame
+  // count or a NaN time would otherwise run forever.
+  auto bad = [](const std::string& flag, const std::string& value, const char* want) {
+    std::cerr << "excavator: " << flag << " " << value << ": expected " << want << " (see --help)\n";
+    std::exit(2);
+  };
+  auto integer = [&](int& i, const std::string& flag, long long min, long long max, const char* want) {
+    std::string v = need(i, flag);
+    auto n = parseWholeInteger(v, min, max);
+    if (!n) bad(flag, v, want);
+    return *n;
+  };
+  auto number = [&](int& i, const std::string& flag, double min, double max, const char* want) {
+    std::string v = need(i, flag);
+    auto n = parseFiniteNumber(v, min, max);
+    if (!n) bad(flag, v, want);
+    return *n;
+  };
+  // About a year of frames or seconds: more is a typo.
+  constexpr long long kMaxFrames = 2'000'000'000LL;
+  constexpr double kMaxSeconds = 3.2e7;
+  {
     for (int i = 1; i < argc; ++i) {
       std::string a = argv[i];
       if (a == "--help" || a == "-h") {
@@ -210,11 +293,11 @@ int Application::run(int argc, char** argv) {
       } else if (a == "--scene") {
         scene = need(i, a);
       } else if (a == "--frames") {
-        frames = std::stol(need(i, a));
+        frames = long(integer(i, a, 0, kMaxFrames, "a whole number of frames from 0"));
       } else if (a == "--seconds") {
-        seconds = std::stod(need(i, a));
+        seconds = number(i, a, 0, kMaxSeconds, "a number of seconds from 0");
       } else if (a == "--fixed-dt") {
-        fixedDt = std::stod(need(i, a));
+        fixedDt = number(i, a, 1e-6, 1.0, "a step in seconds above 0 and at most 1");
       } else if (a == "--log") {
         logFile = need(i, a);
       } else if (a == "--dump-state") {
@@ -222,7 +305,11 @@ int Application::run(int argc, char** argv) {
       } else if (a == "--offline") {
         Application::setReachabilityOverride(NetworkReachability::NotReachable);
       } else if (a == "--seed") {
-        Random::setSeed(std::stoull(need(i, a)));
+        std::string v = need(i, a);
+        uint64_t seed = 0;
+        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+        if (v.empty() || ec != std::errc() || p != v.data() + v.size()) bad(a, v, "a whole number from 0 to 18446744073709551615");
+        Random::setSeed(seed);
       } else if (a.rfind("--", 0) == 0) {
         std::string name = a.substr(2), value;
         auto eq = name.find('=');
@@ -244,9 +331,6 @@ int Application::run(int argc, char** argv) {
         return 2;
       }
     }
-  } catch (const std::exception&) {
-    std::cerr << "excavator: bad number in the command line (see --help)\n";
-    return 2;
   }
 
   if (cfg.contentDir.empty()) {
@@ -263,6 +347,33 @@ int Application::run(int argc, char** argv) {
   if (!std::filesystem::exists(cfg.contentDir / "build.json")) {
     std::cerr << "excavator: no content at " << cfg.contentDir << " (give --content DIR)\n";
     return 2;
+  }
+  // Each module checks its own options' values, now that the content folder is known.
+  for (auto& [name, values] : cfg.options) {
+    const OptionInfo* info = nullptr;
+    for (auto& o : app().options)
+      if (o.name == name) info = &o;
+    if (!info || !info->check) continue;
+    for (auto& v : values)
+      if (std::string why = info->check(v, cfg); !why.empty()) {
+        std::cerr << "excavator: --" << name << " " << v << ": " << why << " (see --help)\n";
+        return 2;
+      }
+  }
+  if (!scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos) {
+    // A scene index must name a scene of the build list.
+    size_t count = 0;
+    try {
+      auto text = Files::readText(cfg.contentDir / "build.json");
+      if (text) count = parseJsonBounded(*text, "build.json").at("scenes").size();
+    } catch (const std::exception&) {
+    }
+    auto n = parseWholeInteger(scene, 0, count == 0 ? 0 : static_cast<long long>(count) - 1);
+    if (!n || count == 0) {
+      std::cerr << "excavator: --scene " << scene << ": the build list has scenes 0 to " << (count == 0 ? 0 : count - 1)
+                << " (see --help)\n";
+      return 2;
+    }
   }
   if (cfg.dataDir.empty()) cfg.dataDir = Paths::defaultDataDir();
   std::error_code ec;
@@ -305,7 +416,7 @@ int Application::run(int argc, char** argv) {
       if (f.is_relative() && !std::filesystem::exists(f)) f = cfg.contentDir / f;
       started = world.loadSceneFile(f);
     } else {
-      started = numeric ? world.loadSceneNow(std::stoi(scene)) : world.loadSceneNow(scene);
+      started = numeric ? world.loadSceneNow(int(*parseWholeInteger(scene, 0, INT32_MAX))) : world.loadSceneNow(scene);
     }
   }
   if (!started) {
@@ -314,30 +425,19 @@ int Application::run(int argc, char** argv) {
     return 1;
   }
 
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  long frame = 0;
-  while (true) {
-    if (!platform->beginFrame(world)) break;
-    auto now = Clock::now();
-    double dt = fixedDt > 0 ? fixedDt : std::chrono::duration<double>(now - last).count();
-    last = now;
-    world.step(dt);
-    platform->endFrame(world);
-    ++frame;
-    if (frames >= 0 && frame >= frames) break;
-    if (seconds >= 0 && world.time().unscaledTime + 1e-9 >= seconds) break;
-    if (world.quitRequested()) break;
-    if (!cfg.headless && app().targetFrameRate > 0) {
-      auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / app().targetFrameRate));
-      if (Clock::now() < target) std::this_thread::sleep_until(target);
-    }
-  }
+  SteadyFrameClock clock;
+  FramePacer pacer(clock);
+  const long frame = runLoop(world, *platform, pacer, {frames, seconds, fixedDt, !cfg.headless});
   world.quit();
   if (!dumpFile.empty()) {
     if (!Files::writeAtomic(dumpFile, dumpState(world).dump(2) + "\n")) app().exitCode = 1;
   }
   Log::info("App", "stopped after ", frame, " frames");
+  // Figures for the benchmark command: the loop's CPU per frame after the
+  // first (start-up excluded) and the process's peak resident memory.
+  if (frame > 1)
+    Log::info("App", "CPU per frame after the first: ", (processCpuSeconds() - app().cpuAfterFirstFrame) * 1e3 / double(frame - 1), " ms");
+  if (long kb = peakResidentKb(); kb > 0) Log::info("App", "peak resident memory: ", double(kb) / 1024.0, " MB");
   app().platform = nullptr;
   int code = app().exitCode;
   Log::setFile("");

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,14 +38,71 @@ std::filesystem::path Paths::defaultDataDir() {
   return out;
 }
 
-std::optional<std::string> Files::readText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+std::optional<std::string> Files::readText(const std::filesystem::path& file, std::string* error) {
+  auto failWith = [&](std::string why) -> std::optional<std::string> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  // O_NONBLOCK so that opening a FIFO returns at once; the type check below
+  // then refuses it.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return failWith(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    std::string why = std::strerror(errno);
+    ::close(fd);
+    return failWith(why);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return failWith(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+  }
+  std::string out;
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) {
+      std::string why = std::strerror(errno);
+      ::close(fd);
+      return failWith(why);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
 }
+
+void Files::removeStaleTemporaries(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (!it->path().filename().string().starts_with(prefix)) continue;
+    std::error_code rm;
+    if (it->is_regular_file(rm)) std::filesystem::remove(it->path(), rm);
+  }
+}
+
+namespace {
+// A full or read-only data folder fails every save in a row; the player gets
+// one clear message when saving starts to fail, and one when it works again,
+// not one per save.
+std::atomic<bool> g_savesFailing{false};
+
+bool saveFailed(const char* what, const std::filesystem::path& file, int err) {
+  if (!g_savesFailing.exchange(true))
+    Log::error("Files", "cannot save ", file.string(), " (", what, ": ", std::strerror(err),
+               "). The data folder is full or cannot be written: the game goes on with its progress in memory, "
+               "keeps the files saved before, and saves again once the folder can be written.");
+  return false;
+}
+}  // namespace
+
+bool Files::savesFailing() { return g_savesFailing.load(); }
 
 bool Files::writeAtomic(const std::filesystem::path& file, std::string_view data) {
   static std::atomic<unsigned> counter{0};
@@ -53,34 +111,38 @@ bool Files::writeAtomic(const std::filesystem::path& file, std::string_view data
   std::filesystem::path tmp = file;
   tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::error("Files", "cannot create ", tmp.string(), ": ", std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return saveFailed("cannot create a temporary file", file, errno);
   const char* p = data.data();
   size_t left = data.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Log::error("Files", "cannot write ", tmp.string(), ": ", std::strerror(errno));
+      int err = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
-      return false;
+      return saveFailed("cannot write", file, err);
     }
     p += n;
     left -= size_t(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    Log::error("Files", "cannot flush ", tmp.string(), ": ", std::strerror(errno));
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
     ::unlink(tmp.c_str());
-    return false;
+    return saveFailed("cannot flush", file, err);
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return saveFailed("cannot flush", file, err);
   }
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    Log::error("Files", "cannot replace ", file.string(), ": ", std::strerror(errno));
+    int err = errno;
     ::unlink(tmp.c_str());
-    return false;
+    return saveFailed("cannot replace", file, err);
   }
+  if (g_savesFailing.exchange(false)) Log::info("Files", "saving works again (", file.string(), ")");
   // Make the rename itself durable.
   if (file.has_parent_path()) {
     int dfd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

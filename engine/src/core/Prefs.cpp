@@ -1,6 +1,7 @@
 #include "engine/Prefs.h"
 
 #include "engine/Files.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -8,57 +9,80 @@ namespace engine {
 
 PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
+// Reads what it can: each well-typed key is kept, each bad one is dropped
+// with its reason. A file that cannot be parsed at all, or that had to lose
+// keys, is moved aside first so the player's original is never overwritten
+// by the next save.
 void PrefStore::load() {
   if (file_.empty()) return;
+  Files::removeStaleTemporaries(file_);
   std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  auto text = Files::readText(file_);
-  bool ok = false;
-  if (text) {
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return;
+  std::string whole;  // why the whole file was refused
+  std::vector<std::string> dropped;  // why single keys were
+  std::string readError;
+  auto text = Files::readText(file_, &readError);
+  if (!text) {
+    whole = readError;
+  } else {
     try {
-      Json doc = Json::parse(*text);
-      if (doc.is_object()) {
-        ok = true;
+      Json doc = parseJsonBounded(*text, file_.string());
+      if (!doc.is_object()) {
+        whole = "it is not an object of \"int\", \"float\" and \"string\" sections";
+      } else {
         for (auto& [k, v] : doc.items())
-          if (k != "int" && k != "float" && k != "string") ok = false;
-        auto section = [&](const char* name, auto&& take) {
+          if (k != "int" && k != "float" && k != "string") dropped.push_back("unknown section \"" + k + "\"");
+        auto section = [&](const char* name, const char* kind, auto&& take) {
           if (!doc.contains(name)) return;
           if (!doc[name].is_object()) {
-            ok = false;
+            dropped.push_back(std::string("section \"") + name + "\" is not an object");
             return;
           }
           for (auto& [k, v] : doc[name].items())
-            if (!take(k, v)) ok = false;
+            if (!take(k, v)) dropped.push_back(std::string(name) + " \"" + k + "\" is not " + kind);
         };
-        section("int", [&](const std::string& k, const Json& v) {
+        section("int", "a 32-bit integer", [&](const std::string& k, const Json& v) {
           if (!v.is_number_integer()) return false;
-          auto n = v.get<int64_t>();
-          if (n < INT32_MIN || n > INT32_MAX) return false;
-          ints_[k] = int(n);
+          if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT32_MAX) : (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX))
+            return false;
+          ints_[k] = int(v.get<int64_t>());
           return true;
         });
-        section("float", [&](const std::string& k, const Json& v) {
+        section("float", "a number", [&](const std::string& k, const Json& v) {
           if (!v.is_number()) return false;
           floats_[k] = v.get<float>();
           return true;
         });
-        section("string", [&](const std::string& k, const Json& v) {
+        section("string", "text", [&](const std::string& k, const Json& v) {
           if (!v.is_string()) return false;
           strings_[k] = v.get<std::string>();
           return true;
         });
       }
-    } catch (const std::exception&) {
-      ok = false;
+    } catch (const std::exception& e) {
+      whole = e.what();
     }
   }
-  if (!ok) {
+  if (!whole.empty()) {
     ints_.clear();
     floats_.clear();
     strings_.clear();
     auto aside = Files::moveAside(file_);
-    Log::warning("Prefs", "preferences file ", file_.string(), " could not be read; moved aside to ", aside.string(),
-                 " and starting empty");
+    Log::warning("Prefs", "preferences file ", file_.string(), " could not be read (", whole, "); moved aside to ",
+                 aside.empty() ? std::string("nowhere (see above)") : aside.string(), " and starting empty");
+    return;
+  }
+  if (!dropped.empty()) {
+    auto aside = Files::moveAside(file_);
+    std::string list;
+    // A list long enough to flood the log is cut short.
+    for (size_t i = 0; i < dropped.size() && i < 20; ++i) list += (list.empty() ? "" : "; ") + dropped[i];
+    if (dropped.size() > 20) list += "; and " + std::to_string(dropped.size() - 20) + " more";
+    Log::warning("Prefs", "preferences file ", file_.string(), ": dropped ", dropped.size(), " bad entr",
+                 dropped.size() == 1 ? "y" : "ies", " (", list, "); kept the rest; the original was ",
+                 aside.empty() ? std::string("left in place (it could not be moved aside)") : "moved aside to " + aside.string());
+    // The kept keys become the live file at once.
+    if (!aside.empty()) save();
   }
 }
 
@@ -124,11 +148,8 @@ Json PrefStore::toJson() const {
 }
 bool PrefStore::save() {
   if (file_.empty()) return true;
-  if (!Files::writeAtomic(file_, toJson().dump(2) + "\n")) {
-    Log::error("Prefs", "could not write ", file_.string());
-    return false;
-  }
-  return true;
+  // A failure is reported once by Files; the values stay in memory.
+  return Files::writeAtomic(file_, toJson().dump(2) + "\n");
 }
 
 int Prefs::getInt(const std::string& k, int f) { return World::current().prefs().getInt(k, f); }

@@ -5,6 +5,7 @@
 #include "engine/Event.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -330,15 +331,16 @@ void resolveReferences(LoadContext& ctx) {
 
 Json SceneLoader::parseText(const std::string& text, const std::string& file) {
   try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw SceneLoadError(file + ": malformed JSON: " + e.what());
+    return parseJsonBounded(text, file);
+  } catch (const JsonReadError& e) {
+    throw SceneLoadError(e.what());
   }
 }
 
 Json SceneLoader::parseFile(const std::filesystem::path& file) {
-  auto text = Files::readText(file);
-  if (!text) throw SceneLoadError(file.string() + ": cannot read file");
+  std::string why;
+  auto text = Files::readText(file, &why);
+  if (!text) throw SceneLoadError(file.string() + ": cannot read file (" + why + ")");
   return parseText(*text, file.string());
 }
 

@@ -40,25 +40,34 @@ size_t onData(char* ptr, size_t size, size_t n, void* user) {
 }  // namespace
 
 WebRequest::~WebRequest() {
+  abort();
   if (thread_.joinable()) thread_.join();
 }
 
-std::shared_ptr<WebRequest> WebRequest::get(const std::string& url, std::filesystem::path toFile) {
+std::shared_ptr<WebRequest> WebRequest::get(const std::string& url, std::filesystem::path toFile, Limits limits) {
   initCurl();
   auto r = std::shared_ptr<WebRequest>(new WebRequest());
   r->url_ = url;
   r->toFile_ = std::move(toFile);
+  r->limits_ = limits;  // before the thread starts: it reads them
   r->thread_ = std::thread([raw = r.get()] { raw->run(); });
   return r;
 }
 
-std::shared_ptr<WebRequest> WebRequest::fetch(const std::string& url, std::filesystem::path toFile) {
+std::shared_ptr<WebRequest> WebRequest::fetch(const std::string& url, std::filesystem::path toFile, Limits limits) {
   initCurl();
   auto r = std::shared_ptr<WebRequest>(new WebRequest());
   r->url_ = url;
   r->toFile_ = std::move(toFile);
+  r->limits_ = limits;
   r->run();
   return r;
+}
+
+void WebRequest::abort() {
+  abort_ = true;
+  std::lock_guard lock(multiMutex_);
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void WebRequest::wait() {
@@ -87,7 +96,7 @@ void WebRequest::run() {
       return;
     }
   }
-  Sink sink{this, &body_, out.is_open() ? &out : nullptr, 0, maxBytes};
+  Sink sink{this, &body_, out.is_open() ? &out : nullptr, 0, limits_.maxBytes};
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
@@ -95,18 +104,54 @@ void WebRequest::run() {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits_.timeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.connectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  CURLcode rc = curl_easy_perform(curl);
+  // The multi interface so that abort() can wake the wait at once; a plain
+  // perform would sit in its poll until the server or the timeout answers.
+  CURLcode rc = CURLE_OK;
+  bool aborted = false;
+  CURLM* multi = curl_multi_init();
+  if (!multi) {
+    rc = curl_easy_perform(curl);
+  } else {
+    curl_multi_add_handle(multi, curl);
+    {
+      std::lock_guard lock(multiMutex_);
+      multi_ = multi;
+    }
+    int running = 1;
+    while (running) {
+      if (abort_) {
+        aborted = true;
+        break;
+      }
+      if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+      if (!running) break;
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+      if (m->msg == CURLMSG_DONE && m->easy_handle == curl) rc = m->data.result;
+    {
+      std::lock_guard lock(multiMutex_);
+      multi_ = nullptr;
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+  }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   status_ = status;
   bool isHttp = url_.rfind("http", 0) == 0;
-  if (rc != CURLE_OK) {
-    error_ = sink.tooBig ? "response larger than " + std::to_string(maxBytes) + " bytes" : (errbuf[0] ? errbuf : curl_easy_strerror(rc));
+  if (aborted) {
+    error_ = "aborted";
+    ok_ = false;
+  } else if (rc != CURLE_OK) {
+    error_ = sink.tooBig ? "response larger than " + std::to_string(limits_.maxBytes) + " bytes" : (errbuf[0] ? errbuf : curl_easy_strerror(rc));
+    if (status >= 300 && status < 400) error_ += " (redirected with status " + std::to_string(status) + ")";
     ok_ = false;
   } else if (isHttp && (status < 200 || status >= 300)) {
     error_ = "HTTP status " + std::to_string(status);

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -110,7 +111,7 @@ void World::readBuildList() {
   auto text = Files::readText(file);
   if (!text) return;
   try {
-    Json doc = Json::parse(*text);
+    Json doc = parseJsonBounded(*text, file.string());
     for (auto& e : doc.at("scenes")) {
       BuildEntry b;
       if (e.is_string()) {

@@ -4,6 +4,7 @@
 
 #include "PhysicsSystem.h"
 #include "engine/Files.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/physics/LayerSet.h"
 
@@ -67,9 +68,9 @@ bool Layers::loadFile(const std::filesystem::path& file) {
   }
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(*text);
+    doc = parseJsonBounded<nlohmann::json>(*text, file.string());
   } catch (const std::exception& e) {
-    Log::error("Physics", file.string(), ": ", e.what());
+    Log::error("Physics", e.what());
     return false;
   }
   if (!doc.is_object()) {

@@ -95,6 +95,27 @@ bool Physics::getIgnoreLayerCollision(int a, int b) {
   return s ? !s->layersCollide(a, b) : false;
 }
 
+namespace {
+const PhysicsSystem::StepEvents& stepEvents() {
+  static const PhysicsSystem::StepEvents none;
+  PhysicsSystem* s = PhysicsSystem::current();
+  return s ? s->stepEvents() : none;
+}
+}  // namespace
+
+const std::vector<ContactBeginEvent>& Physics::contactBeginEvents() {
+  return stepEvents().contactBegin;
+}
+const std::vector<ContactEndEvent>& Physics::contactEndEvents() {
+  return stepEvents().contactEnd;
+}
+const std::vector<TriggerEvent>& Physics::triggerBeginEvents() {
+  return stepEvents().triggerBegin;
+}
+const std::vector<TriggerEvent>& Physics::triggerEndEvents() {
+  return stepEvents().triggerEnd;
+}
+
 uint64_t Physics::stepCount() {
   PhysicsSystem* s = PhysicsSystem::current();
   return s ? s->steps() : 0;

@@ -135,6 +135,21 @@ class PhysicsSystem final : public System {
   bool queriesHitTriggers = true;
   uint64_t steps() const { return steps_; }
 
+  // Each step's begin / end lists (see Physics::contactBeginEvents).
+  struct StepEvents {
+    std::vector<ContactBeginEvent> contactBegin;
+    std::vector<ContactEndEvent> contactEnd;
+    std::vector<TriggerEvent> triggerBegin;
+    std::vector<TriggerEvent> triggerEnd;
+    void clear() {
+      contactBegin.clear();
+      contactEnd.clear();
+      triggerBegin.clear();
+      triggerEnd.clear();
+    }
+  };
+  const StepEvents& stepEvents() const { return events_; }
+
   // Mapping from Bullet objects back to colliders.
   static Collider* colliderOf(const btCollisionObject* obj, int index);
   static detail::ColliderProxy* proxyOf(const btCollisionObject* obj, int index);
@@ -169,6 +184,10 @@ class PhysicsSystem final : public System {
   void endContactsOf(Collider* c);
   void endContactsOfBody(detail::BodyProxy* b);
   void deliverExit(const PairState& s);
+  // Notes a begin or end in the step lists (ends between steps wait for the
+  // next step's lists).
+  void recordBegin(const PairState& s, const Vec3& point, const Vec3& normalA, const Vec3& relativeVelocity);
+  void recordEnd(const PairState& s);
   void wakeTouching(Collider* c);
   detail::BodyProxy* resolveOwner(Collider* c) const;
   void refreshAllPairs();
@@ -202,6 +221,9 @@ class PhysicsSystem final : public System {
   bool matrixChanged_ = false;
   uint64_t steps_ = 0;
   int delivering_ = 0;
+  bool stepping_ = false;
+  StepEvents events_;       // the last step's
+  StepEvents betweenSteps_;  // ends since then, for the next step's lists
 };
 
 }  // namespace engine

@@ -25,7 +25,10 @@ class Writer {
  public:
   explicit Writer(std::string& out) : out_(out) {}
 
+  // `depth` counts from 0 at the root, one less than the reader's count.
   void value(const Value& v, int depth) {
+    if (depth + 1 > kMaxDepth)
+      throw WriteFailure{"nesting deeper than " + std::to_string(kMaxDepth) + " levels, which no reader of ours accepts"};
     switch (v.type()) {
       case Type::Dict: {
         const Dict& d = *v.asDict();

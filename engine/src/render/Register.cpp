@@ -218,8 +218,22 @@ void register_render() {
   Resources::registerLoader<Material>({".json"}, loadMaterial);
   Resources::registerLoader<Model>({".json"}, loadModel);
 
-  Application::addOption({"screenshot", "FILE@FRAME", "save a PNG of frame FRAME (repeatable; without @FRAME: on quit)"});
-  Application::addOption({"window", "WxH", "window size (and the layout size of headless runs), default 1280x720"});
+  Application::addOption({"screenshot", "FILE@FRAME", "save a PNG of frame FRAME (repeatable; without @FRAME: on quit)",
+                          [](const std::string& v, const EngineConfig&) -> std::string {
+                            auto at = v.rfind('@');
+                            if (at == 0 || v.empty()) return "expected FILE or FILE@FRAME";
+                            if (at != std::string::npos && !parseWholeInteger(std::string_view(v).substr(at + 1), 0, INT32_MAX))
+                              return "FRAME must be a whole frame number from 0";
+                            return "";
+                          }});
+  Application::addOption({"window", "WxH", "window size (and the layout size of headless runs), default 1280x720",
+                          [](const std::string& v, const EngineConfig&) -> std::string {
+                            auto x = v.find('x');
+                            if (x == std::string::npos || !parseWholeInteger(std::string_view(v).substr(0, x), 1, 16384) ||
+                                !parseWholeInteger(std::string_view(v).substr(x + 1), 1, 16384))
+                              return "expected WIDTHxHEIGHT, each from 1 to 16384";
+                            return "";
+                          }});
   Application::setWindowedPlatformFactory(render::makeWindowPlatform);
   World::registerSystemFactory([](World& w) { return std::make_unique<Renderer>(w); });
 }

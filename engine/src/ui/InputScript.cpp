@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/input/Input.h"
@@ -500,11 +501,12 @@ void ScriptPlayer::fail(const std::string& message) {
 }
 
 bool ScriptPlayer::loadFile(const std::string& file) {
-  auto text = Files::readText(file);
+  std::string why;
+  auto text = Files::readText(file, &why);
   if (!text) {
     name_ = file;
     loaded_ = true;
-    fail("cannot read the input script");
+    fail("cannot read the input script (" + why + ")");
     return false;
   }
   return load(*text, file);
@@ -523,7 +525,7 @@ bool ScriptPlayer::load(const std::string& text, const std::string& name) {
   loaded_ = true;
   Json doc;
   try {
-    doc = Json::parse(text, nullptr, true, true);
+    doc = parseJsonBounded(text, name, true);
   } catch (const std::exception& e) {
     fail(std::string("not valid JSON: ") + e.what());
     return false;

@@ -1,5 +1,6 @@
 // Runs the built plist-tool as a person or a build check would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,4 +128,44 @@ TEST(PlistTool, GivesTheReadersVerdictOnEveryCorpusFile) {
     ++files;
   }
   EXPECT_GT(files, 200u);
+}
+
+TEST(PlistTool, RefusesDeepJsonFoldersAndFifosWithAMessage) {
+  auto nested = [](int depth) {
+    std::string s(static_cast<size_t>(depth), '[');
+    s += "1";
+    s.append(static_cast<size_t>(depth), ']');
+    return s;
+  };
+  fs::path dir = fs::temp_directory_path() / ("plist-tool-hostile-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "folder");
+  ::mkfifo((dir / "fifo").c_str(), 0644);
+  std::ofstream(dir / "deep.json") << nested(20000);
+  std::ofstream(dir / "300.json") << nested(300);
+  std::ofstream(dir / "255.json") << nested(255);
+  struct Case {
+    std::string args;
+    std::string why;
+  };
+  const fs::path out = dir / "out.plist";
+  const Case cases[] = {
+      {"--write-from-json " + (dir / "deep.json").string() + " " + out.string(), "deep.json: nesting deeper than 256 levels"},
+      {"--write-from-json " + (dir / "300.json").string() + " " + out.string(), "nesting deeper than 256 levels"},
+      {"--write-from-json " + (dir / "folder").string() + " " + out.string(), "is a folder, not a file"},
+      {"--write-from-json " + (dir / "fifo").string() + " " + out.string(), "is not a regular file"},
+      {(dir / "folder").string(), "is a folder, not a file"},
+      {(dir / "fifo").string(), "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ToolRun r = runTool(c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out)) << "nothing is written";
+  }
+  // Within the limit: written, and the tool reads back what it wrote.
+  ToolRun w = runTool("--write-from-json " + (dir / "255.json").string() + " " + out.string());
+  EXPECT_EQ(w.exitCode, 0) << w.err;
+  EXPECT_EQ(runTool("--quiet " + out.string()).exitCode, 0);
+  fs::remove_all(dir);
 }

@@ -4,9 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "GameTypes.h"
 #include "LoopbackServer.h"
 #include "ZipMaker.h"
+#include "support/RawHttpServer.h"
 #include "engine/render/Texture.h"
 #include "services/CPPlugin.h"
 #include "services/CPPluginInitializer.h"
@@ -63,10 +67,11 @@ class CrossPromotion : public ::testing::Test {
     UpdateManager::today = nullptr;
     ProductSettings::reload();
   }
-  std::unique_ptr<World> start(const std::string& server) {
+  std::unique_ptr<World> start(const std::string& server, std::function<void(ProductSettings&)> tweak = {}) {
     auto w = std::make_unique<World>(testConfig(data.path));
     ProductSettings::reload();
     ProductSettings::mutableSettings().crossPromotion.server = server;
+    if (tweak) tweak(ProductSettings::mutableSettings());
     EXPECT_TRUE(w->loadSceneFromString(kScene, "Menu"));
     return w;
   }
@@ -280,4 +285,84 @@ TEST(WeeklyUpdate, DaysCountAcrossTheMonthsEnd) {
     EXPECT_EQ(fired, 0) << c.why;
   }
   UpdateManager::today = nullptr;
+}
+
+TEST_F(CrossPromotion, EveryFailedDownloadIsLoggedWithItsReason) {
+  testing_support::RawHttpServer server;
+  const std::string zip = "com.example.digger.zip";
+  server.reply("/status/" + zip, testing_support::RawHttpServer::status(503, "busy"));
+  server.reply("/big/" + zip, testing_support::RawHttpServer::status(200, std::string(4096, 'z')));
+  server.reply("/scheme/" + zip, testing_support::RawHttpServer::redirect("ftp://127.0.0.1/" + zip));
+  server.reply("/loop/" + zip, testing_support::RawHttpServer::redirect(server.url("/loop/" + zip)));
+  struct Case {
+    const char* prefix;
+    const char* why;
+  };
+  for (const Case& c : {Case{"/status/", "HTTP status 503"}, Case{"/big/", "larger than 1000 bytes"},
+                        Case{"/scheme/", "redirected with status 302"}, Case{"/loop/", "redirect"}}) {
+    SCOPED_TRACE(c.prefix);
+    Log::Capture cap;
+    Log::setQuiet(true);
+    auto w = start(server.url(c.prefix), [](ProductSettings& s) { s.crossPromotion.maxArchiveBytes = 1000; });
+    testing_support::stepUntil(*w, [&] { return cap.contains("Retrying in"); }, 10.0);
+    Log::setQuiet(false);
+    EXPECT_TRUE(cap.contains(LogLevel::Error, std::string("failed: ")));
+    EXPECT_TRUE(cap.contains(LogLevel::Error, c.why));
+    EXPECT_FALSE(init()->downloadedSuccessfully);
+    w.reset();
+    fs::remove_all(data.path / "CP Plugin");
+  }
+}
+
+TEST_F(CrossPromotion, RetriesCountRealTimeAndTakeTheirIntervalFromTheSettings) {
+  std::string dead;
+  {
+    LoopbackServer s(std::chrono::seconds(1));
+    dead = s.url("/");
+  }
+  Log::Capture cap;
+  Log::setQuiet(true);
+  auto w = start(dead, [](ProductSettings& s) { s.crossPromotion.retrySeconds = 2; });
+  w->time().timeScale = 0;  // a paused game still retries
+  testing_support::stepUntil(*w, [&] { return cap.contains("Retrying in 2 seconds"); }, 10.0);
+  EXPECT_EQ(init()->attempts(), 1);
+  stepSeconds(*w, 1.5);
+  EXPECT_EQ(init()->attempts(), 1);
+  stepSeconds(*w, 1.0);
+  EXPECT_EQ(init()->attempts(), 2);
+  Log::setQuiet(false);
+}
+
+TEST_F(CrossPromotion, NegativeOrZeroLimitsInTheSettingsAreRefused) {
+  Log::Capture cap;
+  Log::setQuiet(true);
+  ProductSettings s = ProductSettings::fromJson(Json::parse(R"({"crossPromotion": {
+      "maxArchiveBytes": -1, "maxEntries": -5, "maxTotalBytes": 1.5, "retrySeconds": -10, "maxRatio": 0}})"));
+  Log::setQuiet(false);
+  ProductSettings defaults;
+  EXPECT_EQ(s.crossPromotion.maxArchiveBytes, defaults.crossPromotion.maxArchiveBytes);
+  EXPECT_EQ(s.crossPromotion.maxEntries, defaults.crossPromotion.maxEntries);
+  EXPECT_EQ(s.crossPromotion.maxTotalBytes, defaults.crossPromotion.maxTotalBytes);
+  EXPECT_EQ(s.crossPromotion.retrySeconds, defaults.crossPromotion.retrySeconds);
+  EXPECT_EQ(s.crossPromotion.maxRatio, defaults.crossPromotion.maxRatio);
+  EXPECT_TRUE(cap.contains(LogLevel::Error, "'maxArchiveBytes' must be a whole number from 0"));
+  EXPECT_TRUE(cap.contains(LogLevel::Error, "'retrySeconds' must be above 0"));
+}
+
+TEST_F(CrossPromotion, QuittingDuringAStalledDownloadDoesNotWaitForIt) {
+  // A server that takes the connection and never answers.
+  testing_support::RawHttpServer server;
+  server.stall("/com.example.digger.zip");
+  auto w = start(server.url("/"));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.stalledConnections() == 0 && std::chrono::steady_clock::now() < until) stepFrames(*w, 1);
+  ASSERT_EQ(server.stalledConnections(), 1);
+  ASSERT_TRUE(init()->downloading());
+  auto begin = std::chrono::steady_clock::now();
+  w->quit();
+  w.reset();  // the game's end: the world and its routines go
+  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  // Generous (the transfer's own timeout is 30 s); the figure is printed.
+  EXPECT_LT(took, 5.0);
+  std::printf("[ figure ] the world ended %.4f s after quit with a download stalled\n", took);
 }

@@ -1,8 +1,11 @@
 // The vehicle and skin panel: stepping through machines, buying skins, and
 // the skin data file that keeps purchases across launches.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "ShellFixture.h"
 #include "shell/SelectionManager.h"
@@ -183,4 +186,69 @@ TEST_F(Selection, MissingEmptyOrBrokenFilesLeaveTheScenesSkins) {
   m->SkinButtonClicked(any("S1"));
   m->BuySkinPressed();
   EXPECT_EQ(Json::parse(*Files::readText(file()))["machines"].size(), 3u);
+}
+
+TEST_F(Selection, HostileSkinFilesAreRefusedAndNeverTakeTheGameDown) {
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "[";
+  for (int i = 0; i < 20000; ++i) deep += "]";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* why;
+    bool movedAside;
+  };
+  const Case cases[] = {
+      {"nested 20000 deep", [&] { std::ofstream(file()) << R"({"machines": )" << deep << "}"; }, "nesting deeper than 256 levels", true},
+      {"no machines list", [&] { std::ofstream(file()) << R"({"machines": {"id": 0}})"; }, "is not a skin data file", true},
+      {"a machine without an id", [&] { std::ofstream(file()) << R"({"machines": [{"skinData": []}]})"; }, "has no integer \"id\"", true},
+      {"a record of the wrong type",
+       [&] { std::ofstream(file()) << R"({"machines": [{"id": 0, "skinData": [{"price": "free"}]}]})"; }, "unexpected key or type 'price'", true},
+      {"a folder", [&] { std::filesystem::create_directories(file()); }, "is a folder, not a file", false},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0); }, "is not a regular file", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& e : std::filesystem::directory_iterator(data.path))
+      if (e.path().filename().string().starts_with("SkinData.json")) std::filesystem::remove_all(e.path());
+    c.make();
+    Log::Capture cap;
+    Log::setQuiet(true);
+    auto begin = std::chrono::steady_clock::now();
+    open();
+    Log::setQuiet(false);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 10.0);
+    EXPECT_TRUE(cap.contains(LogLevel::Error, c.why));
+    EXPECT_TRUE(cap.contains(LogLevel::Error, file().string())) << "the message names the file";
+    EXPECT_FALSE(cap.contains("is empty")) << "whatever it is, it is not called empty";
+    EXPECT_TRUE(any("Scoop")->getComponent<SelectionObject>()->skinData[1].isLocked) << "the scene's skins are used";
+    for (auto& e : cap.entries()) EXPECT_LT(e.message.size(), 2000u) << "no file is copied into the log";
+    int aside = 0;
+    for (auto& e : std::filesystem::directory_iterator(data.path))
+      if (e.path().filename().string().starts_with("SkinData.json.corrupt-")) ++aside;
+    EXPECT_EQ(aside, c.movedAside ? 1 : 0);
+  }
+}
+
+TEST_F(Selection, APurchaseThatCannotBeSavedCostsNothing) {
+  // A folder where the skin file belongs: nothing can be written there.
+  std::filesystem::create_directories(file());
+  Log::Capture cap;
+  Log::setQuiet(true);
+  auto* m = open();
+  m->SkinButtonClicked(any("S1"));  // the scoop's 1000 skin
+  m->BuySkinPressed();
+  Log::setQuiet(false);
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 50000) << "no coins were taken";
+  EXPECT_TRUE(any("Scoop")->getComponent<SelectionObject>()->skinData[1].isLocked) << "and the skin stays locked";
+  EXPECT_EQ(text("Price"), SelectionManager::kPurchaseNotSaved) << "the player is told";
+  EXPECT_TRUE(cap.contains(LogLevel::Error, "could not be saved; no coins were taken"));
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+
+  // Once the folder is gone the same purchase goes through.
+  std::filesystem::remove_all(file());
+  m->BuySkinPressed();
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 49000);
+  EXPECT_FALSE(any("Scoop")->getComponent<SelectionObject>()->skinData[1].isLocked);
+  EXPECT_FALSE(Json::parse(*Files::readText(file()))["machines"][0]["skinData"][1]["isLocked"]);
 }

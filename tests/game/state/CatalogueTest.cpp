@@ -444,3 +444,75 @@ TEST(WeaponCatalogue, BuyingAvailabilityAndLookups) {
   EXPECT_EQ(a.weapons.IsThereUnlockAvailableForXpLevel()->getweaponKey(), "weapon_1");
   EXPECT_EQ(a.s.saves, 2);
 }
+
+// Vehicles, riders and weapons share one catalogue rule: a key met twice
+// keeps the first record and warns, naming the file and the key.
+namespace {
+struct DuplicateCase {
+  const char* kind;
+  // Builds two records with `key` (named "First" then "Second") into fresh
+  // factories read from `file`; returns the kept record's name.
+  std::string (*build)(const std::string& file, const std::string& key, size_t& records);
+};
+
+std::string player(const std::string& key, const std::string& name) {
+  return "<dict><key>playername</key><string>" + name + "</string><key>playerKey</key><string>" + key +
+         "</string><key>price</key><integer>1</integer></dict>";
+}
+std::string weapon(const std::string& dictKey, const std::string& key, const std::string& name) {
+  return "<key>" + dictKey + "</key><dict><key>name</key><string>" + name + "</string><key>weaponKey</key><string>" +
+         key + "</string><key>price</key><integer>1</integer><key>xpLevel</key><integer>1</integer></dict>";
+}
+
+const DuplicateCase kDuplicateCases[] = {
+    {"vehicle",
+     [](const std::string& file, const std::string& key, size_t& records) {
+       MemoryState s;
+       CarFactory cars;
+       cars.source = file;
+       loading::buildCarModels(dictFrom("<key>allCars</key><array>" + car(key, "First", 1) + car(key, "Second", 2) +
+                                        "</array>"),
+                               s.table, cars, &s.gs);
+       records = cars.allCarModelControllers.size();
+       return cars.getCarModelControllerForKey(key)->carModel.carName;
+     }},
+    {"rider",
+     [](const std::string& file, const std::string& key, size_t& records) {
+       MemoryState s;
+       PlayerFactory players;
+       players.source = file;
+       loading::buildPlayerModels(
+           dictFrom("<key>allplayers</key><array>" + player(key, "First") + player(key, "Second") + "</array>"),
+           s.table, players, &s.gs);
+       records = players.allPlayerModelControllers.size();
+       return players.getPlayerModelControllerForKey(key)->playerModel.playerName;
+     }},
+    {"weapon",
+     [](const std::string& file, const std::string& key, size_t& records) {
+       MemoryState s;
+       WeaponFactory weapons;
+       weapons.source = file;
+       // Table keys sort "a" before "b": "a" is met first.
+       loading::buildWeaponModels(dictFrom(weapon("a", key, "First") + weapon("b", key, "Second")), s.table, weapons,
+                                  &s.gs);
+       records = weapons.allweaponModelControllers.size();
+       return weapons.getweaponModelControllerForKey(key)->weaponModel.WeaponName;
+     }},
+};
+
+class CatalogueDuplicates : public ::testing::TestWithParam<DuplicateCase> {};
+}  // namespace
+
+TEST_P(CatalogueDuplicates, KeepTheFirstAndWarnNamingFileAndKey) {
+  engine::Log::Capture capture;
+  size_t records = 0;
+  EXPECT_EQ(GetParam().build("StreamingAssets/Catalogue.plist", "item_3", records), "First");
+  EXPECT_EQ(records, 1u);
+  EXPECT_EQ(capture.count(engine::LogLevel::Warning), 1u);
+  EXPECT_EQ(capture.count(engine::LogLevel::Error), 0u);
+  EXPECT_TRUE(capture.contains(engine::LogLevel::Warning, "StreamingAssets/Catalogue.plist: " +
+                                                              std::string(GetParam().kind) + " \"item_3\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, CatalogueDuplicates, ::testing::ValuesIn(kDuplicateCases),
+                         [](const auto& info) { return std::string(info.param.kind); });

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include <fstream>
 
 #include "engine/Log.h"
 #include "LoadingHelpers.h"
+#include "engine/plist/Plist.h"
+#include "state/Hashtable.h"
 
 using namespace game;
 using namespace state_test;
@@ -170,14 +177,14 @@ TEST(Loading, SavesGoToTheLiveDocumentAtomically) {
     EXPECT_FALSE(e.path().filename().string().find(".tmp-") != std::string::npos) << e.path();
 
   // A save that cannot be written is reported and leaves memory authoritative.
-  // (A plain file where the folder should be: not even root can write there.)
-  std::ofstream(w.data.path / "not-a-folder") << "x";
-  w.store->persistentDataPath = (w.data.path / "not-a-folder").string();
+  // Under a regular file: no folder can be made there, not even by root.
+  std::ofstream(w.data.path / "plain-file") << "x";
+  w.store->persistentDataPath = (w.data.path / "plain-file" / "saves").string();
   engine::Log::Capture capture;
   EXPECT_FALSE(gs.saveGameState());
   gs.addToCoins(10);
   EXPECT_EQ(gs.getCurrentCoins(), -490);
-  EXPECT_TRUE(capture.contains(engine::LogLevel::Error, "could not save the player state"));
+  EXPECT_TRUE(capture.contains(engine::LogLevel::Error, "The data folder is full or cannot be written"));
 }
 
 TEST(Singletons, TheFirstEnabledInstanceWinsAndSurvives) {
@@ -225,4 +232,69 @@ TEST(GlobalGameManager, TutorialIsAlwaysReportedDone) {
   EXPECT_TRUE(w.gm->getIfTutorialDone());
   EXPECT_EQ(engine::Prefs::getInt("Tutorial"), 1);
   EXPECT_FALSE(w.gm->isTutorialLevel);
+}
+
+TEST(Loading, UnusableValuesAreCorrectedToTheShippedOnesAndTheRestIsKept) {
+  struct Case {
+    const char* name;
+    const char* key;
+    std::string bad;
+    std::string corrected;  // the shipped value
+  };
+  const Case cases[] = {
+      {"negative gold", "gold", "-50", "1000"},
+      {"gold past 32 bits", "gold", "4294967296", "1000"},
+      {"negative fuel", "fuel", "-1", "500"},
+      {"negative lives", "lives", "-3", "5"},
+      {"lives as words", "lives", "many", "5"},
+      {"xp past 32 bits", "xp", "99999999999", "2"},
+      {"unknown vehicle", "equippedCar", "vehicle_999", "vehicle_0"},
+      {"unknown rider", "equippedPlayer", "ghost_1", "player_0"},
+      {"unknown weapon", "equippedWeapon", "weapon_77", "weapon_0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::plist::ReadResult shipped = engine::plist::readFile(shippedFolder() / "GameStateData.plist");
+    ASSERT_TRUE(shipped.ok());
+    Hashtable doc = shipped.value->asDict();
+    doc->set(c.key, engine::plist::Value::string(c.bad));
+    // Progress that must survive the correction.
+    state::dict(doc, "isBought")->set("vehicle_1", engine::plist::Value::string("true"));
+    LoadingWorld w;
+    fs::create_directories(w.live().parent_path());
+    ASSERT_TRUE(engine::plist::writeFile(w.live(), engine::plist::Value(doc)));
+    engine::Log::Capture capture;
+    engine::Log::setQuiet(true);
+    ASSERT_TRUE(w.load());
+    engine::Log::setQuiet(false);
+    EXPECT_FALSE(w.store->loadFailed) << w.store->loadError;
+    EXPECT_EQ(state::text(w.store->gameStateTable, c.key), c.corrected);
+    EXPECT_TRUE(capture.contains(engine::LogLevel::Error, std::string("\"") + c.key + "\" is \"" + c.bad + "\""));
+    EXPECT_FALSE(capture.contains("the saved state cannot be read")) << "corrected, not thrown away";
+    EXPECT_TRUE(w.gm->carFactory->getIfCarIsBought("vehicle_1"));
+    // The corrected document is what is on disk now.
+    EXPECT_EQ(engine::plist::readFile(w.live()).value->asDict()->find(c.key)->asString(), c.corrected);
+  }
+}
+
+TEST(Loading, AFifoOrFolderInPlaceOfTheStateIsMovedAsideWithoutHanging) {
+  for (const char* kind : {"fifo", "folder"}) {
+    SCOPED_TRACE(kind);
+    LoadingWorld w;
+    fs::create_directories(w.live().parent_path());
+    if (std::string(kind) == "fifo")
+      ASSERT_EQ(::mkfifo(w.live().c_str(), 0644), 0);
+    else
+      fs::create_directories(w.live());
+    engine::Log::Capture capture;
+    engine::Log::setQuiet(true);
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(w.load());
+    engine::Log::setQuiet(false);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 9.0);
+    EXPECT_FALSE(w.store->loadFailed) << w.store->loadError;
+    EXPECT_TRUE(capture.contains(engine::LogLevel::Error, "the saved state cannot be read"));
+    EXPECT_TRUE(fs::is_regular_file(w.live()));
+    EXPECT_EQ(w.gm->gameStateController->getCurrentCoins(), 1000);
+  }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -39,6 +40,29 @@ struct Collision {
 
   int contactCount() const { return int(contacts.size()); }
   const ContactPoint& getContact(int i) const { return contacts.at(size_t(i)); }
+};
+
+// Each fixed step's begins and ends of contacts and trigger overlaps, for
+// systems that would rather read a list after the step than receive
+// callbacks (Physics::contactBeginEvents() and the like). One entry per pair
+// of colliders, in the order the callbacks were delivered. The links are
+// checked: a collider destroyed since reads as null.
+struct ContactBeginEvent {
+  Ref<Collider> a, b;  // a has the smaller instance id
+  Vec3 point{0};
+  // Points away from b, towards a.
+  Vec3 normal{0};
+  // Velocity of b minus a at the contact, before the step's response.
+  Vec3 relativeVelocity{0};
+};
+
+struct ContactEndEvent {
+  Ref<Collider> a, b;
+};
+
+struct TriggerEvent {
+  Ref<Collider> trigger;  // the trigger collider (of two triggers, the one with the smaller id)
+  Ref<Collider> other;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Layers.h"
 
 namespace engine {
@@ -56,6 +57,15 @@ class Physics {
   // Layer collision matrix of the current world.
   static void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool getIgnoreLayerCollision(int layerA, int layerB);
+
+  // What began and ended during the current world's last fixed step, for
+  // systems that pull rather than receive callbacks. The lists stay valid
+  // until the next fixed step. Ends that happen between steps (a collider
+  // disabled or destroyed while touching) are listed with the next step's.
+  static const std::vector<ContactBeginEvent>& contactBeginEvents();
+  static const std::vector<ContactEndEvent>& contactEndEvents();
+  static const std::vector<TriggerEvent>& triggerBeginEvents();
+  static const std::vector<TriggerEvent>& triggerEndEvents();
 
   // Number of fixed steps simulated by the current world (tests, tools).
   static uint64_t stepCount();

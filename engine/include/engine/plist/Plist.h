@@ -22,12 +22,16 @@
 
 namespace engine::plist {
 
+// Deepest nesting the reader accepts by default (the root value is level 1)
+// and the deepest the writer writes.
+inline constexpr int kMaxDepth = 256;
+
 struct ReadOptions {
   // Refuse documents whose root value is not a <dict> (what the game's
   // documents must have).
   bool requireDictRoot = false;
   // Deeper nesting is refused, so hostile input cannot exhaust the stack.
-  int maxDepth = 256;
+  int maxDepth = kMaxDepth;
 };
 
 struct ReadResult {
@@ -44,7 +48,8 @@ ReadResult readInPlace(std::string&& text, const ReadOptions& options = {});
 ReadResult readFile(const std::filesystem::path& path, const ReadOptions& options = {});
 
 // Writes a whole document. False (with a reason) when a string or key holds
-// text that XML cannot carry (invalid UTF-8, control characters); `out` is
+// text that XML cannot carry (invalid UTF-8, control characters) or the tree
+// is nested deeper than kMaxDepth, which the reader would refuse; `out` is
 // then unspecified. Non-finite reals are written as nan, +infinity, -infinity.
 bool write(const Value& root, std::string& out, std::string* error = nullptr);
 // Convenience form; throws TypeError on the failures above.

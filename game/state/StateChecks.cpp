@@ -1,0 +1,94 @@
+#include "state/StateChecks.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace game::state {
+
+namespace {
+using engine::plist::Value;
+
+// A counter the game reads as a 32-bit integer that must not be negative.
+bool usableCounter(const PlistValue* v) {
+  if (!v || !v->isString()) return false;
+  try {
+    return parseIntText(v->asString()) >= 0;
+  } catch (const StateError&) {
+    return false;
+  }
+}
+
+std::string shown(const PlistValue* v) {
+  if (!v) return "missing";
+  if (!v->isString()) return "not text";
+  std::string s = v->asString();
+  if (s.size() > 40) s = s.substr(0, 40) + "...";
+  return "\"" + s + "\"";
+}
+
+void collect(const Hashtable& catalogue, const char* table, const char* list, const char* keyName, std::set<std::string>& out) {
+  const PlistValue* t = catalogue ? catalogue->find(table) : nullptr;
+  if (!t || !t->isDict()) return;
+  const PlistValue* items = list ? t->asDict()->find(list) : t;
+  auto take = [&](const PlistValue& item) {
+    if (!item.isDict()) return;
+    if (const PlistValue* k = item.asDict()->find(keyName); k && k->isString()) out.insert(k->asString());
+  };
+  if (!items) return;
+  if (items->isArray())
+    for (const auto& item : *items->asArray()) take(item);
+  else if (items->isDict())
+    for (const auto& e : *items->asDict()) take(e.value);
+}
+}  // namespace
+
+CatalogueKeys catalogueKeys(const Hashtable& catalogue) {
+  CatalogueKeys k;
+  collect(catalogue, "Cars", "allCars", "carKey", k.cars);
+  collect(catalogue, "Players", "allplayers", "playerKey", k.players);
+  collect(catalogue, "Weapons", nullptr, "weaponKey", k.weapons);
+  return k;
+}
+
+std::vector<std::string> correctStateValues(const Hashtable& live, const Hashtable& shipped, const CatalogueKeys& keys) {
+  std::vector<std::string> lines;
+  if (!live) return lines;
+  auto replace = [&](const char* key, const std::string& why, const PlistValue* fallback, const char* last) {
+    std::string value = fallback && fallback->isString() ? fallback->asString() : last;
+    lines.push_back(std::string("\"") + key + "\" " + why + "; using \"" + value + "\"");
+    live->set(key, Value::string(value));
+  };
+  const PlistValue* none = nullptr;
+  for (const char* key : {"gold", "fuel", "lives", "xp", "XpLevel"}) {
+    const PlistValue* v = live->find(key);
+    bool required = std::string_view(key) == "gold" || std::string_view(key) == "fuel" || std::string_view(key) == "lives";
+    if (!v && !required) continue;  // filled in by the game when first read
+    if (usableCounter(v)) continue;
+    const PlistValue* s = shipped ? shipped->find(key) : none;
+    replace(key, "is " + shown(v) + ", not a whole number from 0 to 2147483647", usableCounter(s) ? s : none, "0");
+  }
+  struct Equip {
+    const char* key;
+    const std::set<std::string>* known;
+    const char* what;
+  };
+  for (const Equip& e : {Equip{"equippedCar", &keys.cars, "vehicle"}, Equip{"equippedPlayer", &keys.players, "rider"},
+                         Equip{"equippedWeapon", &keys.weapons, "weapon"}}) {
+    if (e.known->empty()) continue;
+    const PlistValue* v = live->find(e.key);
+    if (v && v->isString() && e.known->count(v->asString())) continue;
+    const PlistValue* s = shipped ? shipped->find(e.key) : none;
+    bool shippedKnown = s && s->isString() && e.known->count(s->asString());
+    if (!shippedKnown && !v) continue;  // nothing better to offer
+    if (!shippedKnown) {
+      lines.push_back(std::string("\"") + e.key + "\" is " + shown(v) + ", a " + e.what +
+                      " the catalogue does not have, and the shipped state has none better; left as it is");
+      continue;
+    }
+    replace(e.key, "is " + shown(v) + ", a " + e.what + " the catalogue does not have", s, "");
+  }
+  return lines;
+}
+
+}  // namespace game::state

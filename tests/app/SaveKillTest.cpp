@@ -1,0 +1,276 @@
+// The real game, run as a player's session (buying paint jobs, changing the
+// settings, the first copy of the state document), killed at random moments
+// while it saves: every file it keeps must parse and be either the one from
+// before or a newer whole one, and nothing saved earlier may go missing.
+// Then the same session with a full and with a read-only data folder: one
+// clear message, the session plays on, and the files saved before stay.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "engine/plist/Plist.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+const std::string kSession = std::string(EXCAVATOR_SOURCE_DIR) + "/tests/app/scripts/save_session.json";
+
+struct Limits {
+  long maxFileBytes = -1;  // RLIMIT_FSIZE: a data folder with no room left
+  bool asNobody = false;   // a data folder the game may not write (root ignores modes)
+};
+
+// Starts the game headless on the session script; its output goes to `log`
+// (a file), or to `pipeFd` when that is 0 or more (a file-size limit must not
+// cut the game's own output).
+pid_t startGame(const fs::path& data, const fs::path& log, const Limits& limits = {}, const std::string& dump = "",
+                int pipeFd = -1) {
+  std::vector<std::string> args = {EXCAVATOR_EXE, "--headless", "--offline", "--seed", "7", "--data-dir", data.string(),
+                                   "--play", kSession, "--frames", "20000"};
+  if (!dump.empty()) args.insert(args.end(), {"--dump-state", dump});
+  pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  int fd = pipeFd >= 0 ? pipeFd : ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) _exit(120);
+  ::dup2(fd, 1);
+  ::dup2(fd, 2);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::setenv("CI", "1", 1);
+  if (limits.maxFileBytes >= 0) {
+    // Writes past the limit fail with EFBIG, as on a full disk, instead of
+    // ending the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{rlim_t(limits.maxFileBytes), rlim_t(limits.maxFileBytes)};
+    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(121);
+  }
+  if (limits.asNobody && ::geteuid() == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(122);
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  _exit(127);
+}
+
+int waitGame(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+std::optional<std::string> bytes(const fs::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void seedPlayer(const fs::path& data) {
+  fs::remove_all(data);
+  fs::create_directories(data);
+  // A returning player: the consent question answers itself.
+  std::ofstream(data / "prefs.json") << R"({"int": {"TermsShown": 1, "userConsent": 0}})";
+}
+
+// What the files hold, checked for being whole; empty `problem` when they are.
+struct Saved {
+  std::string problem;
+  std::optional<std::string> prefsText, skinsText, stateText;
+  json prefs, skins;
+};
+
+Saved readSaved(const fs::path& data) {
+  Saved s;
+  s.prefsText = bytes(data / "prefs.json");
+  s.skinsText = bytes(data / "SkinData.json");
+  s.stateText = bytes(data / "GameStateData.plist");
+  if (!s.prefsText) {
+    s.problem = "prefs.json is gone";
+    return s;
+  }
+  s.prefs = json::parse(*s.prefsText, nullptr, false);
+  if (!s.prefs.is_object() || !s.prefs.contains("int")) s.problem = "prefs.json is not whole: " + *s.prefsText;
+  if (s.skinsText) {
+    s.skins = json::parse(*s.skinsText, nullptr, false);
+    if (!s.skins.is_object() || !s.skins["machines"].is_array()) s.problem = "SkinData.json is not whole: " + *s.skinsText;
+  }
+  if (s.stateText) {
+    auto r = engine::plist::read(*s.stateText, {.requireDictRoot = true});
+    if (!r.ok() || !r.value->asDict()->find("gold")) s.problem = "GameStateData.plist is not whole: " + r.error;
+  }
+  return s;
+}
+
+// Paint jobs unlocked in a SkinData document, as "machine/skin".
+std::set<std::string> unlocked(const json& skins) {
+  std::set<std::string> out;
+  if (!skins.is_object()) return out;
+  for (auto& m : skins["machines"])
+    for (size_t i = 0; i < m["skinData"].size(); ++i)
+      if (m["skinData"][i].value("isLocked", true) == false) out.insert(m.value("objectName", "?") + "/" + std::to_string(i));
+  return out;
+}
+
+// Whatever a cut save leaves, what was saved before is still there: keys,
+// bought paint jobs, the state document.
+std::string lostAnything(const Saved& before, const Saved& after) {
+  for (auto& kind : {"int", "float", "string"})
+    if (before.prefs.contains(kind))
+      for (auto& [key, v] : before.prefs[kind].items())
+        if (!after.prefs[kind].contains(key)) return "preference " + key + " was lost";
+  for (auto& s : unlocked(before.skins))
+    if (!unlocked(after.skins).count(s)) return "the paint job " + s + " was bought and is locked again";
+  if (before.skinsText && !after.skinsText) return "SkinData.json was lost";
+  if (before.stateText && !after.stateText) return "GameStateData.plist was lost";
+  return "";
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(SaveKill, KilledWhileSavingEveryFileIsWholeOldOrNew) {
+  testing_support::TempDir dir;
+  const fs::path data = dir.path / "data", log = dir.path / "out.log";
+  // One uncut session: how long it runs, and what a finished one leaves.
+  seedPlayer(data);
+  auto t0 = Clock::now();
+  int status = waitGame(startGame(data, log));
+  const double sessionSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << *bytes(log);
+  ASSERT_NE(bytes(log)->find("session done"), std::string::npos) << *bytes(log);
+  Saved full = readSaved(data);
+  ASSERT_EQ(full.problem, "");
+  ASSERT_TRUE(full.skinsText && full.stateText);
+  EXPECT_EQ(unlocked(full.skins).size(), 3u + 3u) << "three free and three bought paint jobs";
+
+  std::mt19937 rng(20261226);
+  // Kills fall anywhere in a window as long as a session; the window shrinks
+  // when sessions finish before it (a busy machine, nothing left to buy).
+  std::uniform_real_distribution<double> when(0.0, 1.0);
+  double window = sessionSeconds;
+  int changedRounds = 0, killedRounds = 0;
+  Saved before;
+  for (int round = 0; round < 64; ++round) {
+    // Every eighth round is a new player, so the first copy of the state
+    // document and the first purchases are cut too.
+    if (round % 8 == 0) {
+      seedPlayer(data);
+      before = readSaved(data);
+    }
+    pid_t child = startGame(data, log);
+    std::this_thread::sleep_for(std::chrono::duration<double>(when(rng) * window));
+    ::kill(child, SIGKILL);
+    status = waitGame(child);
+    killedRounds += WIFSIGNALED(status);
+    window = WIFSIGNALED(status) ? std::min(sessionSeconds, window * 1.05) : window * 0.8;
+    Saved after = readSaved(data);
+    ASSERT_EQ(after.problem, "") << "round " << round;
+    ASSERT_EQ(lostAnything(before, after), "") << "round " << round;
+    changedRounds += after.prefsText != before.prefsText || after.skinsText != before.skinsText;
+    before = after;
+  }
+  EXPECT_GT(killedRounds, 32) << "most rounds must be cut before the session ends";
+  EXPECT_GT(changedRounds, 8) << "the kills must land among the saves";
+  RecordProperty("killed_rounds", killedRounds);
+  RecordProperty("rounds_that_saved", changedRounds);
+}
+
+// A returning player whose files are on disk, then the session again with a
+// data folder that takes no more bytes or no writes at all.
+class SaveBlocked : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    seedPlayer(data);
+    // A first start that saves the state document and stops at the menu.
+    std::ofstream(dir.path / "idle.json") << R"([{"waitFor": "Canvas/MainPanel/Garage", "timeout": 30}, {"quit": true}])";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      int fd = ::open((dir.path / "first.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::execl(EXCAVATOR_EXE, EXCAVATOR_EXE, "--headless", "--offline", "--data-dir", data.c_str(), "--play",
+              (dir.path / "idle.json").c_str(), "--frames", "20000", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = waitGame(pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << *bytes(dir.path / "first.log");
+    before = readSaved(data);
+    ASSERT_EQ(before.problem, "");
+    ASSERT_TRUE(before.stateText);
+  }
+  void playBlocked(const Limits& limits, const std::string& dump = "") {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = startGame(data, {}, limits, dump, fds[1]);
+    ::close(fds[1]);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) output.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = waitGame(child);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the session plays on: " << output;
+    EXPECT_NE(output.find("session done"), std::string::npos) << output;
+    EXPECT_EQ(count(output, "The data folder is full or cannot be written"), 1) << "one clear message:\n" << output;
+    Saved after = readSaved(data);
+    EXPECT_EQ(after.problem, "");
+    EXPECT_EQ(after.prefsText, before.prefsText) << "the preferences saved before stay as they were";
+    EXPECT_EQ(after.stateText, before.stateText);
+    EXPECT_EQ(after.skinsText, before.skinsText);
+    for (auto& e : fs::directory_iterator(data))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << "a cut save left " << e.path();
+  }
+  testing_support::TempDir dir;
+  fs::path data = dir.path / "data";
+  Saved before;
+  std::string output;
+};
+
+TEST_F(SaveBlocked, FullDataFolder) {
+  // No file may grow past 16 bytes: every save fails part-way through.
+  playBlocked({.maxFileBytes = 16});
+}
+
+TEST_F(SaveBlocked, ReadOnlyDataFolderKeepsTheSessionInMemory) {
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  // The end-of-run dump goes elsewhere: what the game holds in memory.
+  fs::path out = dir.path / "out";
+  fs::create_directories(out);
+  fs::permissions(out, fs::perms::all);
+  const std::string dump = (out / "state.json").string();
+  playBlocked({.asNobody = true}, dump);
+  fs::permissions(data, fs::perms::owner_all);
+  std::ifstream in(dump);
+  ASSERT_TRUE(in) << "no state dump";
+  json d = json::parse(in);
+  // Three paint jobs at 4,000 + 15,000 + 4,000 coins, the settings as last set.
+  EXPECT_EQ(d["prefs"]["int"].value("TotalEarning", -1), 50000 - 23000);
+  EXPECT_EQ(d["prefs"]["int"].value("isMusicOff", -1), 1);
+  EXPECT_EQ(d["prefs"]["int"].value("isSoundOff", -1), 1);
+}
