@@ -115,7 +115,8 @@ TEST(App, BackLeadsOutOfTheArenaScreensAndPausesAMission) {
   auto script = data.path / "back.json";
   std::ofstream(script) << R"([{"wait": 5}, {"back": true}, {"wait": 5}])";
   auto dump = data.path / "out.json";
-  for (auto [from, to] : {std::pair{"Arena", "MainMenu"}, std::pair{"MainMenu", "VXMainMenu"}, std::pair{"Gameplay", "Gameplay"}}) {
+  // In a match or a mission, back pauses it instead (its pause panel leads to the menu).
+  for (auto [from, to] : {std::pair{"Arena", "Arena"}, std::pair{"MainMenu", "VXMainMenu"}, std::pair{"Gameplay", "Gameplay"}}) {
     RunResult r = run(std::string("--headless --frames 20 --scene ") + from + " --play " + script.string() + " --data-dir " + data.path.string() +
                       " --dump-state " + dump.string());
     ASSERT_EQ(r.code, 0) << from << "\n" << r.output;
