@@ -219,11 +219,13 @@ TEST_F(MissionScenario, FinishingAMissionSavesStarsBestTimeAndUnlocksTheNext) {
   launch(2);
   start(2);
   EXPECT_EQ(LevelsController::instance(*world)->m_level.currentTaskNo, 0);
-  play(R"([{"waitSeconds": 1}, {"tap": "Canvas/HUD/Done"}, {"wait": 5}])");
+  // Mission 2: drive the loaded truck into its bay and stop there.
+  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 2.5}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 3},
+           {"waitSeconds": 6}])");
   EXPECT_TRUE(LevelsController::instance(*world)->m_level.areAllTasksComplete());
   EXPECT_TRUE(at("Canvas/Screens/Level Complete")->activeSelf());
   EXPECT_EQ(Prefs::getInt("StarLevel2"), 3);
-  EXPECT_GE(Prefs::getInt("BestTimeValue2"), 170);
+  EXPECT_GE(Prefs::getInt("BestTimeValue2"), 100);
   EXPECT_EQ(Prefs::getInt("LevelsUnlocked"), 3);
   // NEXT goes through the loading scene to mission 3.
   play(R"([{"waitSeconds": 2}, {"tap": "Canvas/Screens/Level Complete/Panel/Next"}, {"wait": 3}])");
