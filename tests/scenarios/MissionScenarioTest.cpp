@@ -250,3 +250,16 @@ TEST_F(MissionScenario, KeyboardStartsDrivesAndWorksTheBoomOfTheCurrentMachineOn
   EXPECT_LT(std::remainder(boom->transform().localEulerAngles().x, 360.f), b0 - 10) << "I raises the boom";
   EXPECT_FALSE(scoop()->getComponent<CraneOperator>()->shouldRigidbodyFreeze) << "the key's release lets go";
 }
+
+TEST_F(MissionScenario, MainMenuPrivacyButtonReopensTheConsentQuestion) {
+  world.reset();
+  world = std::make_unique<World>(testing_support::testConfig(data.path));
+  ASSERT_TRUE(world->loadSceneNow("VXMainMenu"));
+  step(3);
+  play(R"([{"waitFor": "Canvas/MainPanel/Privacy"}, {"tap": "Canvas/MainPanel/Privacy"}, {"wait": 3}])");
+  EXPECT_TRUE(at("Canvas/Terms")->activeSelf());
+  play(R"([{"tap": "Canvas/Terms/Panel/No"}, {"wait": 60}])");
+  EXPECT_FALSE(at("Canvas/Terms")->activeSelf());
+  EXPECT_EQ(Prefs::getInt("userConsent", -1), 0) << "the new answer is kept";
+  EXPECT_EQ(world->activeScene().name(), "VXMainMenu") << "and the menu stays";
+}

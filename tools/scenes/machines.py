@@ -2,8 +2,8 @@
 
 Each moving part is its own object with its own model (content/resources/
 Models/Machines/*.json: procedural boxes and cylinders merged per material)
-and, where it can touch the world, its own collider. Run tools/scenes/
-make_gameplay.py to write them; the files are checked in.
+and, where it can touch the world, its own collider. The checked-in
+prefabs have grown past this description (task parts); see make_gameplay.py.
 """
 
 YELLOW = "Materials/MachineYellow"

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the gameplay scene (content/scenes/Gameplay.json), the machine
-prefabs, their part models and track clips. The outputs are checked in;
-run this after changing the layout:  python3 tools/scenes/make_gameplay.py
+"""Wrote the first gameplay scene (content/scenes/Gameplay.json), the machine
+prefabs, their part models and track clips. Since then the scene and the
+prefabs carry the mission tasks, edited in the files themselves, so this
+script no longer reproduces them: it refuses to run without --force, which
+would throw the tasks away. It stays as the record of the layout's numbers
+(terrain basins, HUD placement, joint limits).
 """
 import json
 import math
@@ -489,4 +492,7 @@ def write(path, doc):
 
 
 if __name__ == "__main__":
+    import sys
+    if "--force" not in sys.argv:
+        sys.exit("make_gameplay.py would overwrite the hand-edited scene and prefabs; pass --force to do it anyway")
     main()
