@@ -206,6 +206,10 @@ void LevelsUIManager::ActivatePlayerUI() {
   setConfig(pm->m_player.get(), true);
   if (miniMapScript) miniMapScript->setTarget(pm->m_player.get());
   SwitchToTank();
+  // The switch leaves the truck's driving controls as they were, but a task
+  // that begins with the truck must hand them to the player: after a crane
+  // task they are hidden, and the truck could not be driven at all.
+  if (pm->m_player && pm->m_player.get() == pm->DumperTruck.get()) setActive(TankUI.get(), true);
 }
 
 void LevelsUIManager::SwitchToTank() {
