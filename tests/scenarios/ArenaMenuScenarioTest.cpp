@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GameTypes.h"
+#include "arena/SoundManager.h"
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuUIHandler.h"
@@ -13,6 +14,8 @@
 #include "arena_menus/SectionPanelHandler.h"
 #include "arena_menus/SectionPopup.h"
 #include "engine/Files.h"
+#include "engine/Prefs.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/plist/Plist.h"
 #include "engine/ui/InputScript.h"
 #include "state/GlobalDataHandler.h"
@@ -51,6 +54,12 @@ class ArenaMenuScenario : public ::testing::Test {
     for (int i = 0; i < maxFrames && !player->finished(); ++i) world->step(1.0 / 60.0);
     EXPECT_TRUE(player->finished()) << name << " did not finish";
     EXPECT_EQ(player->failures(), 0) << name;
+  }
+  void steps(const std::string& json) {
+    auto* player = world->system<ui::ScriptPlayer>();
+    ASSERT_TRUE(player->load(json, "steps"));
+    for (int i = 0; i < 600 && !player->finished(); ++i) world->step(1.0 / 60.0);
+    EXPECT_EQ(player->failures(), 0) << json;
   }
   void tap(const std::string& target) {
     auto* player = world->system<ui::ScriptPlayer>();
@@ -180,4 +189,58 @@ TEST_F(ArenaMenuScenario, TheWayInIsTheExcavatorMenusLightArenaButtonAndTheWayBa
   tap("Canvas/MainPanel/Buttons/Exit");
   ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "VXMainMenu"; }));
   EXPECT_FALSE(active("PermanentUI/HUD/Bar")) << "the arena HUD stays out of the excavator menu";
+}
+
+TEST_F(ArenaMenuScenario, TheSettingsCardMutesAndLevelsTheArenaSoundsAndTheyStaySoAfterARestart) {
+  launch();
+  game::SoundManager* sound = game::SoundManager::instance();
+  ASSERT_NE(sound, nullptr);
+  AudioSource* music = GameObject::find("Audio/Music")->getComponent<AudioSource>();
+  AudioSource* sfx = GameObject::find("Audio/Sfx")->getComponent<AudioSource>();
+  const float musicBase = music->volume, sfxBase = sfx->volume;
+  ASSERT_GT(musicBase, 0.f);
+  EXPECT_FALSE(music->mute);
+
+  tap("PermanentUI/HUD/Bar/Settings");
+  ASSERT_TRUE(active("PermanentUI/HUD/Settings"));
+  // The card opens showing what the sound manager holds: both on, full.
+  auto* musicBox = GameObject::find("PermanentUI/HUD/Settings/Card/Music/Box")->getComponent<ui::Toggle>();
+  auto* musicBar = GameObject::find("PermanentUI/HUD/Settings/Card/Music/Track")->getComponent<ui::Slider>();
+  auto* sfxBar = GameObject::find("PermanentUI/HUD/Settings/Card/Effects/Track")->getComponent<ui::Slider>();
+  EXPECT_TRUE(musicBox->isOn);
+  EXPECT_FLOAT_EQ(musicBar->value(), 1.f);
+
+  tap("PermanentUI/HUD/Settings/Card/Music/Box");
+  EXPECT_FALSE(sound->musicEnabled());
+  EXPECT_TRUE(music->mute) << "music off silences the music source";
+  EXPECT_TRUE(sound->effectsEnabled()) << "effects are switched apart from music";
+  EXPECT_EQ(Prefs::getInt("isMusicOff", 0), 1) << "one music switch for the whole game";
+
+  steps(R"([{"tap": "PermanentUI/HUD/Settings/Card/Effects/Track", "at": [0.25, 0.5]}, {"wait": 3}])");
+  const float level = sfxBar->value();
+  EXPECT_GT(level, 0.1f);
+  EXPECT_LT(level, 0.4f);
+  EXPECT_FLOAT_EQ(sound->effectsLevel(), level);
+  EXPECT_FLOAT_EQ(sfx->volume, sfxBase * level);
+  tap("PermanentUI/HUD/Settings/Card/Effects/Box");
+  EXPECT_TRUE(sfx->mute);
+  tap("PermanentUI/HUD/Settings/Card/Close");
+
+  // A new start: the sound manager wakes with the stored settings, and the
+  // card opens showing them.
+  launch();
+  music = GameObject::find("Audio/Music")->getComponent<AudioSource>();
+  sfx = GameObject::find("Audio/Sfx")->getComponent<AudioSource>();
+  EXPECT_TRUE(music->mute);
+  EXPECT_TRUE(sfx->mute);
+  EXPECT_FLOAT_EQ(sfx->volume, sfxBase * level);
+  EXPECT_FLOAT_EQ(music->volume, musicBase);
+  tap("PermanentUI/HUD/Bar/Settings");
+  EXPECT_FALSE(GameObject::find("PermanentUI/HUD/Settings/Card/Music/Box")->getComponent<ui::Toggle>()->isOn);
+  EXPECT_FALSE(GameObject::find("PermanentUI/HUD/Settings/Card/Effects/Box")->getComponent<ui::Toggle>()->isOn);
+  EXPECT_NEAR(GameObject::find("PermanentUI/HUD/Settings/Card/Effects/Track")->getComponent<ui::Slider>()->value(),
+              level, 1e-4);
+  // Switching music back on brings it back at its level.
+  tap("PermanentUI/HUD/Settings/Card/Music/Box");
+  EXPECT_FALSE(music->mute);
 }

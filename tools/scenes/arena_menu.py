@@ -572,13 +572,21 @@ def hud():
                      {"type": "Toggle", "isOn": True, "graphic": settings + "/" + name + "/Box/Check",
                       "onValueChanged": [call("PermanentUI", "SettingHandler", method), CLICK]}],
              [node("Check", [rect(size=(54, 54)), image("UI/Icons/StarFull", color=CYAN, preserveAspect=True)])])])
-    slider = lambda name, t, y, method: node(name, [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-80, 90), pos=(0, y))], [
-        label("Label", rect((0, 0), (0.4, 1), pivot=(0, 0.5)), t, 3, "MiddleLeft"),
-        node("Track", [rect((0.45, 0.5), (1, 0.5), size=(0, 24)), image("UI/Panels/Dark", color="#1A2550", sliced=True,
-                                                                          raycast=True),
+    # A level slider with its on/off box: both also drive the arena sound manager.
+    slider = lambda name, t, y, method, level, switch: node(name, [rect((0, 1), (1, 1), pivot=(0.5, 1),
+                                                                         size=(-80, 90), pos=(0, y))], [
+        label("Label", rect((0, 0), (0.3, 1), pivot=(0, 0.5)), t, 3, "MiddleLeft"),
+        node("Box", [rect((1, 0.5), pivot=(1, 0.5), size=(90, 70)),
+                     image("UI/Panels/Dark", color="#1A2550", sliced=True, raycast=True),
+                     {"type": "Toggle", "isOn": True, "graphic": settings + "/" + name + "/Box/Check",
+                      "onValueChanged": [call("PermanentUI/HUD/Settings", "SettingOfSoundManager", switch), CLICK]}],
+             [node("Check", [rect(size=(54, 54)), image("UI/Icons/StarFull", color=CYAN, preserveAspect=True)])]),
+        node("Track", [rect((0.32, 0.5), (0.84, 0.5), size=(0, 24)), image("UI/Panels/Dark", color="#1A2550",
+                                                                           sliced=True, raycast=True),
                        {"type": "Slider", "value": 0, "fillRect": settings + "/" + name + "/Track/Fill",
                         "handleRect": settings + "/" + name + "/Track/Handle",
-                        "onValueChanged": [call("PermanentUI", "SettingHandler", method)]}],
+                        "onValueChanged": [call("PermanentUI", "SettingHandler", method),
+                                           call("PermanentUI/HUD/Settings", "SettingOfSoundManager", level)]}],
              [node("Fill", [rect((0, 0), (0, 1), pivot=(0, 0.5), size=(0, 0)), image("UI/Panels/Panel", color=CYAN,
                                                                                      sliced=True)]),
               node("Handle", [rect((0, 0.5), size=(56, 56)), image("UI/Slider/Knob")])])])
@@ -606,12 +614,16 @@ def hud():
             round_button("Settings", rect((1, 0.5), size=(92, 92), pos=(-62, 0)), "#2F8CFF", "Settings",
                          [call("PermanentUI/HUD/Settings", "ShowHide", "Show")]),
         ]),
-        node("Settings", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"}], [
+        # Shown on demand, so the sound binding reads the sound manager's state each time it opens.
+        node("Settings", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"},
+                          {"type": "SettingOfSoundManager", "audioSound": settings + "/Music/Box",
+                           "sfxSound": settings + "/Effects/Box", "musicBar": settings + "/Music/Track",
+                           "sfxBar": settings + "/Effects/Track"}], [
             panel_bg("Card", rect(size=(900, 620)), "#101838F8", children=[
                 label("Title", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 100), pos=(0, -10)), "SETTINGS", 1,
                       color=GOLD, outline=True, outlineColor=INK),
-                slider("Music", "MUSIC", -120, "OnSoundChange"),
-                slider("Effects", "EFFECTS", -220, "OnSfxChange"),
+                slider("Music", "MUSIC", -120, "OnSoundChange", "OnSoundValueChangeSlider", "OnMusicValueChange"),
+                slider("Effects", "EFFECTS", -220, "OnSfxChange", "OnSfxValueSlider", "OnSfxValueChange"),
                 toggle("AutoAim", "AUTO AIM", -320, "OnToggleAutoAim"),
                 toggle("AutoShoot", "AUTO SHOOT", -420, "OnToggleAutoShoot"),
                 button("Close", rect((0.5, 0), pivot=(0.5, 0), size=(300, 100), pos=(0, 24)), "Green", "DONE",
