@@ -14,6 +14,9 @@
 #include "arena_menus/SectionPanelHandler.h"
 #include "arena_menus/SectionPopup.h"
 #include "engine/Files.h"
+#include "services/CindralAdsHelperClass.h"
+#include "services/LocalAdProvider.h"
+#include "services/ProductSettings.h"
 #include "engine/Prefs.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/plist/Plist.h"
@@ -243,4 +246,72 @@ TEST_F(ArenaMenuScenario, TheSettingsCardMutesAndLevelsTheArenaSoundsAndTheyStay
   // Switching music back on brings it back at its level.
   tap("PermanentUI/HUD/Settings/Card/Music/Box");
   EXPECT_FALSE(music->mute);
+}
+
+// A player with no lives left meets the lives panel instead of the match, and
+// gets lives there from a rewarded video or for gold; the counter opens the
+// same panel from any screen.
+TEST_F(ArenaMenuScenario, WithNoLivesTheRideOpensTheLivesPanelWhereAVideoOrGoldBuysMore) {
+  launch();
+  state().addToCurrentLives(-state().getCurrentLives());
+  ASSERT_EQ(state().getCurrentLives(), 0);
+  const int gold0 = state().getCurrentCoins();
+  ASSERT_GE(gold0, 300);
+  play("arena_campaign_to_match.json");
+  tap("Canvas/SectionPanel/StartDialog/Card/Play");
+  testing_support::stepFrames(*world, 30);
+  EXPECT_EQ(world->activeScene().name(), "MainMenu") << "no match without a life";
+  ASSERT_TRUE(active("PermanentUI/HUD/Lives"));
+  EXPECT_EQ(text("PermanentUI/HUD/Lives/Card/Count"), "You have 0 lives");
+
+  // No video ready (the ad service has not started): a notice, nothing given.
+  tap("PermanentUI/HUD/Lives/Card/Ad");
+  EXPECT_TRUE(active("PermanentUI/HUD/NoAd"));
+  EXPECT_EQ(state().getCurrentLives(), 0);
+  tap("PermanentUI/HUD/NoAd/Card/Close");
+  EXPECT_FALSE(active("PermanentUI/HUD/NoAd"));
+
+  // A video watched to the end gives two lives, once.
+  game::CindralAdsHelperClass::Initialize(true);
+  tap("PermanentUI/HUD/Lives/Card/Ad");
+  EXPECT_TRUE(game::LocalAdProvider::instance().fullScreenIsRewarded());
+  EXPECT_EQ(state().getCurrentLives(), 0) << "nothing before the video ends";
+  testing_support::stepSeconds(*world, game::ProductSettings::get().ads.countdownSeconds + 1.0);
+  testing_support::stepFrames(*world, 3);
+  EXPECT_EQ(state().getCurrentLives(), 2);
+  EXPECT_EQ(text("PermanentUI/HUD/Bar/Lives/Value"), "2");
+  EXPECT_EQ(text("PermanentUI/HUD/Lives/Card/Count"), "You have 2 lives");
+
+  // Three lives for 300 gold, written to disk at once.
+  tap("PermanentUI/HUD/Lives/Card/Buy");
+  EXPECT_EQ(state().getCurrentLives(), 5);
+  EXPECT_EQ(state().getCurrentCoins(), gold0 - 300);
+  EXPECT_EQ(game::state::text(saved(), "lives"), "5");
+  EXPECT_EQ(game::state::text(saved(), "gold"), std::to_string(gold0 - 300));
+  EXPECT_EQ(text("PermanentUI/HUD/Bar/Gold/Value"), std::to_string(gold0 - 300));
+  // Gold short of the price buys nothing.
+  state().addToCoins(299 - state().getCurrentCoins());
+  const std::string before = stateBytes();
+  tap("PermanentUI/HUD/Lives/Card/Buy");
+  EXPECT_EQ(stateBytes(), before);
+  EXPECT_EQ(state().getCurrentLives(), 5);
+
+  tap("PermanentUI/HUD/Lives/Card/Close");
+  EXPECT_FALSE(active("PermanentUI/HUD/Lives"));
+  tap("PermanentUI/HUD/Bar/Lives");
+  EXPECT_TRUE(active("PermanentUI/HUD/Lives")) << "the lives counter opens the panel";
+  tap("PermanentUI/HUD/Lives/Card/Close");
+  // Every way into a match (the quick arena, the garage's ride) goes
+  // through the same load, gated the same way.
+  const int lives = state().getCurrentLives();
+  state().addToCurrentLives(-lives);
+  game::MainMenuUIHandler::instance(*world)->loadGamePlay();
+  testing_support::stepFrames(*world, 10);
+  EXPECT_EQ(world->activeScene().name(), "MainMenu");
+  EXPECT_TRUE(active("PermanentUI/HUD/Lives"));
+  tap("PermanentUI/HUD/Lives/Card/Close");
+  state().addToCurrentLives(lives);
+  // With lives, the start dialog's press rides.
+  tap("Canvas/SectionPanel/StartDialog/Card/Play");
+  ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "Arena"; }));
 }

@@ -559,8 +559,10 @@ def section_panel():
 def hud():
     h = "PermanentUI/HUD"
     bar = h + "/Bar"
-    counter = lambda name, icon, x, colour: node(name, [rect((1, 0.5), pivot=(1, 0.5), size=(230, 80), pos=(x, 0)),
-                                                       image("UI/Panels/Dark", color="#050816", sliced=True)], [
+    counter = lambda name, icon, x, colour, calls=(): node(name, [
+        rect((1, 0.5), pivot=(1, 0.5), size=(230, 80), pos=(x, 0)),
+        image("UI/Panels/Dark", color="#050816", sliced=True, raycast=bool(calls))] +
+        ([{"type": "Button", "onClick": list(calls) + [CLICK]}] if calls else []), [
         node("Icon", [rect((0, 0.5), pivot=(0, 0.5), size=(60, 60), pos=(8, 0)),
                       image("UI/Icons/" + icon, preserveAspect=True)]),
         label("Value", rect((0, 0), (1, 1), size=(-84, 0), pos=(34, 0)), "0", 2, "MiddleLeft", color=colour)])
@@ -593,7 +595,8 @@ def hud():
     return node("HUD", [fill(), {
         "type": "HudPanelHandler", "coinText": bar + "/Gold/Value", "livesText": bar + "/Lives/Value",
         "fuelText": bar + "/Fuel/Value", "xpLevelText": bar + "/Xp/Level", "XpLoading": bar + "/Xp/Bar/Fill",
-        "hudPanel": bar, "backButton": bar + "/Back", "SettingPanel": h + "/Settings", "windowTitle": bar}], [
+        "hudPanel": bar, "backButton": bar + "/Back", "SettingPanel": h + "/Settings", "windowTitle": bar,
+        "livesPanel": h + "/Lives", "livesPanelText": h + "/Lives/Card/Count", "AdNotAvailableDialog": h + "/NoAd"}], [
         panel_bg("Bar", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-40, 110), pos=(0, -16)), "#0B1026EE", children=[
             round_button("Back", rect((0, 0.5), size=(92, 92), pos=(62, 0)), "#E5484D", "Back",
                          [call("PermanentUI/HUD", "HudPanelHandler", "backButtonPressed")], active=False),
@@ -609,12 +612,34 @@ def hud():
                     node("Fill", [fill(), image("UI/Panels/Panel", color=CYAN, imageType="Filled",
                                                 fillMethod="Horizontal", fillOrigin=0, fillAmount=0)])])]),
             counter("Fuel", "Fuel", -140, "#8CF5FF"),
-            counter("Lives", "Heart", -390, "#FF8FA8"),
+            counter("Lives", "Heart", -390, "#FF8FA8", [call(h, "HudPanelHandler", "showLivesPanel")]),
             counter("Gold", "Gold", -640, GOLD),
             round_button("Settings", rect((1, 0.5), size=(92, 92), pos=(-62, 0)), "#2F8CFF", "Settings",
                          [call("PermanentUI/HUD/Settings", "ShowHide", "Show")]),
         ]),
         # Shown on demand, so the sound binding reads the sound manager's state each time it opens.
+        # More lives: a rewarded video, or gold.
+        node("Lives", [fill(), image(color="#000000B0", raycast=True)], [
+            panel_bg("Card", rect(size=(860, 560)), "#101838F8", children=[
+                label("Title", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 100), pos=(0, -10)), "MORE LIVES", 1,
+                      color=GOLD, outline=True, outlineColor=INK),
+                node("Heart", [rect((0.5, 1), size=(110, 110), pos=(0, -170)),
+                               image("UI/Icons/Heart", preserveAspect=True)]),
+                label("Count", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 60), pos=(0, -240)), "", 3),
+                button("Ad", rect((0.5, 0), pivot=(1, 0), size=(360, 110), pos=(-15, 140)), "Purple", "WATCH +2",
+                       [call(h, "HudPanelHandler", "ShowAdForAddLives")], style=8, icon="Play"),
+                button("Buy", rect((0.5, 0), pivot=(0, 0), size=(360, 110), pos=(15, 140)), "Yellow", "3 FOR $300",
+                       [call(h, "HudPanelHandler", "BuyLivesWithGold")], style=8, icon="Gold"),
+                button("Close", rect((0.5, 0), pivot=(0.5, 0), size=(300, 100), pos=(0, 24)), "Gray", "CLOSE",
+                       [call(h, "HudPanelHandler", "hideLivesPanel")], style=8),
+            ])], active=False),
+        node("NoAd", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"}], [
+            panel_bg("Card", rect(size=(760, 360)), "#101838F8", children=[
+                label("Text", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-60, 180), pos=(0, -20)),
+                      "No video is ready right now.\nPlease try again later.", 3),
+                button("Close", rect((0.5, 0), pivot=(0.5, 0), size=(300, 100), pos=(0, 24)), "Green", "OK",
+                       [call(h + "/NoAd", "ShowHide", "Hide")], style=8),
+            ])], active=False),
         node("Settings", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"},
                           {"type": "SettingOfSoundManager", "audioSound": settings + "/Music/Box",
                            "sfxSound": settings + "/Effects/Box", "musicBar": settings + "/Music/Track",
