@@ -199,6 +199,9 @@ TEST_F(CrossPromotion, AFailedOrHostileRefreshLeavesThePreviousContent) {
       w->step(1.0 / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // The refresh reached the server: otherwise the old content stays for
+    // want of trying and nothing below is tested.
+    EXPECT_GT(server.requests(path), before) << b.what;
     stepFrames(*w, 30);
     EXPECT_TRUE(fs::is_regular_file(folder() / "com.example.old.png")) << b.what;
     EXPECT_FALSE(fs::exists(folder() / "com.example.new.png")) << b.what;
