@@ -159,7 +159,7 @@ void SelectionManager::BuySkinPressed() {
     if (!*saved) {
       skin.isLocked = true;
       engine::Log::error("Shell", "SelectionManager: the purchase of skin ", skinIndex, " could not be saved; no coins were taken");
-      widgets::setText(skinPriceText.get(), kPurchaseNotSaved);
+      if (skinPriceText) skinPriceText->setText(kPurchaseNotSaved);
       return;
     }
     PrefsAccessor::setTotalEarning(balance - skin.price);
