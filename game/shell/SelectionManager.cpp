@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "shell/PrefsAccessor.h"
@@ -42,6 +43,8 @@ void SelectionManager::InitializeValues() {
 
 void SelectionManager::LoadSelectionData() {
   auto file = SelectionObject::dataFile();
+  // Leftovers of a save that was cut short are never the live file.
+  engine::Files::removeStaleTemporaries(file);
   for (auto& s : selectionObjects) {
     if (!s) continue;
     std::vector<SkinData> read = s->ReadSkinData(file);
