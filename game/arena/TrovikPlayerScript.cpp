@@ -158,7 +158,7 @@ void TrovikPlayerScript::placeOnRandomPoint(float lift) {
   transform().setRotation(engine::Quat(1, 0, 0, 0));
   transform().setPosition(at + engine::Vec3(0, lift, 0));
   // The ribbon would otherwise stretch from the old place to the new.
-  if (auto* trail = getComponentInChildren<engine::TrailRenderer>()) trail->Clear();
+  for (auto* trail : gameObject()->getComponentsInChildren<engine::TrailRenderer>()) trail->Clear();
 }
 
 void TrovikPlayerScript::relocatePlayer() {

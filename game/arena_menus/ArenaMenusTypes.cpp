@@ -8,7 +8,7 @@
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuPanelHandler.h"
 #include "arena_menus/MainMenuUIHandler.h"
-#include "arena_menus/MatHandler.h"
+#include "state/MatHandler.h"
 #include "arena_menus/MenuDataLoader.h"
 #include "arena_menus/PermenentUIPanelHandler.h"
 #include "arena_menus/SectionIcon.h"
@@ -26,14 +26,6 @@ namespace game::modules {
 void register_arena_menus() {
   using engine::registerType;
 
-  registerType<MatHandler>("MatHandler")
-      .field("ObjectIndex", &MatHandler::ObjectIndex)
-      .field("tireMaterial", &MatHandler::tireMaterial)
-      .field("tireMaterialIndex", &MatHandler::tireMaterialIndex)
-      .field("AllWeapons", &MatHandler::AllWeapons)
-      .field("MyMaterials", &MatHandler::MyMaterials)
-      .field("colors", &MatHandler::colors)
-      .field("colorOrder", &MatHandler::colorOrder);
 
   auto menu = registerType<MainMenuUIHandler>("MainMenuUIHandler");
   menu.field("allPanels", &MainMenuUIHandler::allPanels)

@@ -4,7 +4,7 @@
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuPanelHandler.h"
-#include "arena_menus/MatHandler.h"
+#include "state/MatHandler.h"
 #include "arena_menus/MenuCommon.h"
 #include "arena_menus/MenuSound.h"
 #include "arena_menus/PermenentUIPanelHandler.h"

@@ -6,7 +6,7 @@
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuUIHandler.h"
-#include "arena_menus/MatHandler.h"
+#include "state/MatHandler.h"
 #include "arena_menus/MenuCommon.h"
 #include "arena_menus/PermenentUIPanelHandler.h"
 #include "arena_menus/WeaponPanelHandler.h"

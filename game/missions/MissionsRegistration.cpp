@@ -9,7 +9,7 @@
 #include "missions/LevelCompleteButtonClicked.h"
 #include "missions/LevelsController.h"
 #include "missions/LevelsUIManager.h"
-#include "missions/MatHandler.h"
+#include "state/MatHandler.h"
 #include "missions/ObjectiveManager.h"
 #include "missions/PlayerManager.h"
 #include "missions/PlayerUIConfig.h"
@@ -152,14 +152,6 @@ void register_missions() {
       .field("ClawTank", &PlayerManager::ClawTank)
       .field("DumperTruck", &PlayerManager::DumperTruck);
   registerType<PlayerUIConfig>("PlayerUIConfig").field("UIParent", &PlayerUIConfig::UIParent);
-  registerType<MatHandler>("MatHandler")
-      .field("ObjectIndex", &MatHandler::ObjectIndex)
-      .field("tireMaterial", &MatHandler::tireMaterial)
-      .field("tireMaterialIndex", &MatHandler::tireMaterialIndex)
-      .field("AllWeapons", &MatHandler::AllWeapons)
-      .field("MyMaterials", &MatHandler::MyMaterials)
-      .field("colors", &MatHandler::colors)
-      .field("colorOrder", &MatHandler::colorOrder);
 }
 
 }  // namespace game::modules

@@ -3,7 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/render/Texture.h"
-#include "missions/MatHandler.h"
+#include "state/MatHandler.h"
 #include "state/GameStateController.h"
 #include "state/GlobalGameManager.h"
 
@@ -31,8 +31,9 @@ void PlayerManager::dress() {
   int v = ggm->gameStateController->getEquippedCarIndex();
   int s = ggm->gameStateController->getEquippedSkinIndex(key);
   std::string suffix = std::to_string(v) + "/" + std::to_string(s);
-  auto body = handler->MyMaterials.get();
-  auto tire = handler->tireMaterial.get();
+  // The renderers' own copies: the other machines keep their paint.
+  auto body = handler->MyMaterials ? handler->MyMaterials->material() : nullptr;
+  auto tire = handler->tireMaterial ? handler->tireMaterial->material() : nullptr;
   if (body && body->isKeywordEnabled("_EMISSION")) {
     auto tex = engine::Resources::load<engine::Texture>("BikesTex/Textures/" + suffix);
     body->setMainTexture(tex);

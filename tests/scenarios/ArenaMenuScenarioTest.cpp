@@ -8,7 +8,7 @@
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuUIHandler.h"
-#include "arena_menus/MatHandler.h"
+#include "state/MatHandler.h"
 #include "arena_menus/PermenentUIPanelHandler.h"
 #include "arena_menus/SectionPanelHandler.h"
 #include "arena_menus/SectionPopup.h"

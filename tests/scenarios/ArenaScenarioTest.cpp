@@ -16,6 +16,9 @@
 #include "arena/TrovikGamePlayUIManager.h"
 #include "arena/TrovikGoalManager.h"
 #include "arena/TrovikPlayerScript.h"
+#include "arena/TrovikScoreManager.h"
+#include "engine/nav/NavMeshData.h"
+#include "engine/render/Texture.h"
 #include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
@@ -301,4 +304,77 @@ TEST_F(ArenaScenario, TheTutorialTeachesTheFlagTheGoalAndTheHud) {
     startOrdinaryMatch();
     EXPECT_NE(TrovikFlagManager::instance()->currentFlag.get(), nullptr);
   }
+}
+
+// Thirty simulated minutes of a match that never ends (the required score
+// raised out of reach): eight AI riders and the player's bike on the
+// autopilot. Nothing crashes, the objects and the live trail blocks stay
+// bounded, and riders keep dying and coming back.
+TEST_F(ArenaScenario, SoakThirtyMinutesOfPlay) {
+  launch();
+  startOrdinaryMatch();
+  gm()->maxScore = 1000000;
+  auto* ai = TrovikAiManager::instance();
+  for (int i = int(ai->allSpawnedVehicles.size()); i < 8; ++i) ai->spawnAi(true);
+  rider()->setPlayerInvulnerable(1e6f);
+  size_t objectsAfterWarmUp = 0;
+  size_t maxObjects = 0;
+  int maxBlocks = 0;
+  for (int frame = 0; frame < 60 * 60 * 30; ++frame) {
+    autopilotStep();
+    step();
+    if (frame == 60 * 60) objectsAfterWarmUp = world->objects().size();
+    if (frame % 60 == 0) {
+      maxObjects = std::max(maxObjects, world->objects().size());
+      int blocks = 0;
+      for (auto* t : GameObject::findObjectsOfType<TrailAndColliderScript>(true)) {
+        blocks += t->activeBlocks();
+        ASSERT_LE(t->colliderPool.size(), size_t(TrailAndColliderScript::kPoolSize));
+      }
+      maxBlocks = std::max(maxBlocks, blocks);
+    }
+    ASSERT_FALSE(gm()->isGameOver);
+  }
+  pilot.release();
+  // Nine emitters of at most 30 live blocks each (3 s at 0.1 s).
+  EXPECT_LE(maxBlocks, 9 * 31);
+  EXPECT_GT(maxBlocks, 0);
+  EXPECT_LE(maxObjects, objectsAfterWarmUp + 200) << "no objects pile up (portals and power-ups are bounded)";
+  EXPECT_GT(gm()->aiScore + gm()->playerScore, 0) << "flags are taken and scored throughout";
+}
+
+// Every resource the match loads for the shipped catalogue exists: each
+// vehicle's bike template and skins, each level's arena (geometry, waypoints,
+// nav mesh) and opponent portrait, each weapon's silhouette, the riders'
+// avatars and the match's own templates.
+TEST_F(ArenaScenario, EveryResourceTheMatchLoadsForTheCatalogueExists) {
+  launch();
+  ASSERT_TRUE(stepUntil([&] { return GlobalDataHandler::Instance() && GlobalDataHandler::Instance()->isReady; }, 10));
+  GlobalGameManager* g = GlobalGameManager::Instance();
+  auto prefab = [](const std::string& p) { return !Resources::locate(typeid(Prefab), p).empty(); };
+  auto texture = [](const std::string& p) { return !Resources::locate(typeid(Texture), p).empty(); };
+  auto sprite = [](const std::string& p) { return !Resources::locate(typeid(Sprite), p).empty(); };
+  ASSERT_FALSE(g->carFactory->allCarModelControllers.empty());
+  for (auto& [key, car] : g->carFactory->allCarModelControllers) {
+    int v = car->getCarIndex();
+    EXPECT_TRUE(prefab(PlayerSpawnManager::templatePath(v))) << key;
+    for (size_t s = 0; s < car->getAllSkins().size(); ++s) {
+      EXPECT_TRUE(texture(PlayerSpawnManager::mainSkinPath(int(s)))) << key << " skin " << s;
+      EXPECT_TRUE(texture(PlayerSpawnManager::emissionSkinPath(v, int(s)))) << key << " skin " << s;
+    }
+  }
+  ASSERT_FALSE(g->levelFactory->allLevelModelControllers.empty());
+  for (auto& [key, level] : g->levelFactory->allLevelModelControllers) {
+    std::string id = level->getLevelArenaId();
+    EXPECT_TRUE(prefab(TrovikArenaManager::arenaPrefabPath(id))) << key;
+    EXPECT_TRUE(prefab(TrovikArenaManager::waypointsPath(id))) << key;
+    EXPECT_FALSE(Resources::locate(typeid(NavMeshData), TrovikArenaManager::navMeshPath(id)).empty()) << key;
+    EXPECT_TRUE(sprite("Avatars/" + level->getHenchManThumbId())) << key;
+  }
+  for (auto& [key, w] : g->WeaponFactory->allweaponModelControllers)
+    EXPECT_TRUE(sprite("Weapons/Shadows/" + std::to_string(w->getWeaponIndex()))) << key;
+  for (int k = 0; k < 9; ++k) EXPECT_TRUE(sprite("Avatars/" + std::to_string(k)));
+  for (const char* p : {"Prefabs/Arena/Flag", "Prefabs/Arena/Goal", "Prefabs/Arena/AiRider", "Prefabs/Arena/Portal",
+                        "Prefabs/Arena/PowerupShield", "Prefabs/Arena/PowerupBullets"})
+    EXPECT_TRUE(prefab(p)) << p;
 }

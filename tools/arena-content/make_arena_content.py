@@ -230,8 +230,6 @@ def player_bike_prefab(v, r, wz):
          "boostParticle": name + "/Effects/Boost", "flagObject": name + "/Body/Carried Flag", "headFollow": name + "/Head Follow",
          "riderAnimation": name + "/Body/Rider"},
         {"type": "DamageManager", "isPlayer": True, "HP": 100},
-        {"type": "TrailRenderer", "time": 3, "minVertexDistance": 0.4, "startWidth": 1.3, "endWidth": 1.1, "alignment": 1,
-         "startColor": [0.3, 0.95, 1, 1], "endColor": [0.1, 0.6, 1, 0.15], "material": "Materials/Arena/PlayerTrail"},
     ]
     children = [
         obj("Body", children=body_children("Models/Bikes/LightBike_%d" % v, "Models/Bikes/Wheel_%d" % v, r, wz, None) + [
@@ -239,6 +237,9 @@ def player_bike_prefab(v, r, wz):
             flag_model_obj("Carried Flag", False)]),
         obj("Trail Emitter", [{"type": "TrailAndColliderScript", "colliderWaitTime": 0.1, "colliderLifeTime": 3,
                                "layerMask": "PlayerTrailCollider", "tagOfTrail": "DeathTrigger"}], transform=xf([0, 0.5, -1.3])),
+        obj("Ribbon", [{"type": "TrailRenderer", "time": 3, "minVertexDistance": 0.4, "startWidth": 1.2, "endWidth": 1.0,
+                        "alignment": 1, "startColor": [0.3, 0.95, 1, 1], "endColor": [0.1, 0.6, 1, 0.15],
+                        "material": "Materials/Arena/PlayerTrail"}], transform=xf([0, 0.75, -1.2])),
         obj("Trail Sensor", [{"type": "BoxCollider", "isTrigger": True, "size": [0.7, 1.4, 2.0], "center": [0, 1.0, 0.2]}],
             layer="TrailSensor"),
         obj("Weapons", [{"type": "WeaponController", "owner": name, "autoAim": True, "aimAngle": 20,
@@ -303,8 +304,6 @@ def ai_rider_prefab(r, wz):
         {"type": "DamageManager", "HP": 100, "deathEffect": name + "/Effects/Dead"},
         {"type": "TrovikAiVehicle", "flagObject": name + "/Body/Carried Flag", "deadParticles": name + "/Effects/Dead",
          "canvas": name + "/Name Tag", "thumbImage": name + "/Name Tag/Avatar", "nameText": name + "/Name Tag/Label"},
-        {"type": "TrailRenderer", "time": 3, "minVertexDistance": 0.4, "startWidth": 1.3, "endWidth": 1.1, "alignment": 1,
-         "startColor": [1, 0.45, 0.1, 1], "endColor": [1, 0.2, 0.05, 0.15], "material": "Materials/Arena/EnemyTrail"},
     ]
     children = [
         obj("Body", children=[obj("Model", model("Models/Bikes/EnemyBike")),
@@ -315,6 +314,9 @@ def ai_rider_prefab(r, wz):
         obj("Trail Emitter", [{"type": "TrailAndColliderScript", "colliderWaitTime": 0.1, "colliderLifeTime": 3,
                                "layerMask": "EnemyTrailCollider", "tagOfTrail": "DeathTrigger", "aiVehicle": name}],
             transform=xf([0, 0.5, -1.3])),
+        obj("Ribbon", [{"type": "TrailRenderer", "time": 3, "minVertexDistance": 0.4, "startWidth": 1.2, "endWidth": 1.0,
+                        "alignment": 1, "startColor": [1, 0.45, 0.1, 1], "endColor": [1, 0.2, 0.05, 0.15],
+                        "material": "Materials/Arena/EnemyTrail"}], transform=xf([0, 0.75, -1.2])),
         obj("Trail Sensor", [{"type": "BoxCollider", "isTrigger": True, "size": [0.7, 1.4, 2.0], "center": [0, 1.0, 0.2]}],
             layer="TrailSensor"),
         obj("TrackingPoint", transform=xf([0, 1.5, 0])),

@@ -218,7 +218,7 @@ def excavator(kind, index):
          "clips": ["Animations/ExcavatorBothRails", "Animations/ExcavatorLeftRails", "Animations/ExcavatorRightRails"]},
         {"type": "TankMovement", "speed": 6, "rotationSpeed": 1.2, "animationSpeed": 0.12},
         crane,
-        {"type": "MatHandler", "ObjectIndex": index, "MyMaterials": YELLOW, "tireMaterial": TRACK},
+        {"type": "MatHandler", "ObjectIndex": index, "MyMaterials": "Upper", "tireMaterial": "Tracks"},
         {"type": "PlayerUIConfig", "enabled": False},
         {"type": "TankFloater", "enabled": False, "waterLevel": -0.2, "floatHeight": 1.6, "bounceDamp": 0.4,
          "buoyancyCentreOffset": [0, 0.3, 0], "floatingSpeed": 2},
@@ -249,7 +249,7 @@ def dumper():
         {"type": "CarController", "maxEngineForce": 9000, "maxSpeed": 40},
         {"type": "VehicleStandardInput"},
         {"type": "PlayerUIConfig", "enabled": False},
-        {"type": "MatHandler", "ObjectIndex": 4, "MyMaterials": YELLOW, "tireMaterial": TYRE},
+        {"type": "MatHandler", "ObjectIndex": 4, "MyMaterials": "Chassis", "tireMaterial": "Wheel FL/Pivot/Tyre"},
     ], [obj("Chassis", None, None, mf("DumperChassis") + [
         {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.8, 0.4, 5.2]},
         {"type": "BoxCollider", "center": [0, 1.75, 1.9], "size": [2.2, 1.3, 1.5]}]), bed] + wheels +

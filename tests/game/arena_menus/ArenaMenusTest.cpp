@@ -191,11 +191,15 @@ TEST_F(ArenaMenu, WeaponsShowOnTheBikeEquipWhenBoughtAndCostTheirPriceOnce) {
   EXPECT_EQ(gs().getCurrentCoins(), 200) << "an owned gun is never charged again";
 }
 
-TEST_F(ArenaMenu, TheUnlockNoticeAnnouncesABikeByExperiencePointsOnce) {
+TEST_F(ArenaMenu, TheUnlockNoticeAnnouncesABikeByExperienceLevelOnce) {
   auto* notice = world->activeScene().rootObjects().front()->addComponent<VehicleUIUnlockingManager>();
   ASSERT_EQ(VehicleUIUnlockingManager::instance(*world), notice);
-  // Points, not levels: 2 points reach Volt Runner's "UnlockXp" 2.
+  // "UnlockXp" is a level: 2 points are not level 2, so nothing unlocks yet.
   setXp(2);
+  ASSERT_LT(gs().getCurrentXPLevel(), 2);
+  EXPECT_FALSE(notice->UnlockThisVehicle());
+  // Enough experience for level 2 reaches Volt Runner's "UnlockXp" 2.
+  for (int points = 2; gs().getCurrentXPLevel() < 2; points += 10) setXp(points);
   EXPECT_TRUE(notice->UnlockThisVehicle());
   EXPECT_TRUE(gm->carFactory->getCarModelControllerForKey("vehicle_1")->getIfAvailable());
   EXPECT_NE(savedBytes().find("vehicle_1"), std::string::npos);

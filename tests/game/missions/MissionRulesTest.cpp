@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "missions/GameManager.h"
-#include "missions/MatHandler.h"
+#include "state/MatHandler.h"
 #include "missions/MissionTypes.h"
 #include "missions/StarController.h"
 #include "missions/Timer.h"

@@ -1,4 +1,4 @@
-#include "arena_menus/MatHandler.h"
+#include "state/MatHandler.h"
 
 namespace game {
 

@@ -1,7 +1,9 @@
 #pragma once
-// The materials of one display object of the menu (a bike, a rider): its body
-// and trim renderers, the weapons mounted on it, and the tints its skin
-// thumbnails take.
+// The materials of a machine of the missions or of a display object of the
+// arena menu (a bike, a rider): its body and trim renderers, whose own
+// material copies take the skin textures (so dressing one object never
+// repaints another that shares the material), the weapons mounted on it, and
+// the tints its skin thumbnails take.
 #include <vector>
 
 #include "engine/Component.h"
@@ -13,6 +15,7 @@ namespace game {
 
 class MatHandler : public engine::Behaviour {
  public:
+  MatHandler() { frameCallbacks_ = false; }
   int ObjectIndex = 0;
   engine::Ref<engine::MeshRenderer> tireMaterial;  // trim / tyres: this renderer's own material
   std::vector<int> tireMaterialIndex;
