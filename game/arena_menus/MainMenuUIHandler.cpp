@@ -201,8 +201,13 @@ void MainMenuUIHandler::setWeaponActive(int WeaponIndex) {
 namespace {
 void applyTexture(engine::MeshRenderer* renderer, const std::string& path) {
   if (!renderer) return;
+  std::shared_ptr<engine::Material> original = renderer->sharedMaterial();
   std::shared_ptr<engine::Material> m = renderer->material();
   if (!m) return;
+  // The model's other parts that wore the same material take the copy too.
+  if (original && original != m)
+    for (size_t i = 1; i < renderer->materials.size(); ++i)
+      if (renderer->materials[i].get() == original) renderer->materials[i] = engine::MaterialRef(m);
   // A missing texture leaves the slot empty rather than showing the old skin.
   std::shared_ptr<engine::Texture> tex = engine::Resources::load<engine::Texture>(path);
   m->setTexture("_MainTex", tex);

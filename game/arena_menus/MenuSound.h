@@ -1,8 +1,10 @@
 #pragma once
-// The menus' sound requests. They go to whatever sound manager has plugged
-// itself in as the target (the arena's, once it exists); with none they are
-// silent, which is also what the menus expect of it.
+// The menus' sound requests. They go to a target that has plugged itself in,
+// else to the arena's sound manager of the running scene; with neither they
+// are silent.
 #include <string>
+
+#include "arena/SoundManager.h"
 
 namespace game {
 
@@ -24,10 +26,17 @@ class MenuSound {
   Target* target = nullptr;
 
   void playSfx(Sfx sfx) {
-    if (target) target->playSfx(sfx);
+    if (target)
+      target->playSfx(sfx);
+    else if (SoundManager* s = SoundManager::instance())
+      s->playSfx(static_cast<int>(sfx));
   }
+  // "mainMenuBg" or "gamePlayBg".
   void playBgSound(const std::string& clip) {
-    if (target) target->playBgSound(clip);
+    if (target)
+      target->playBgSound(clip);
+    else if (SoundManager* s = SoundManager::instance())
+      s->playBgSound(clip == "gamePlayBg" ? s->gamePlayBg : s->mainMenuBg);
   }
   float soundLevel() const { return target ? target->soundLevel() : 0.f; }
   float effectsLevel() const { return target ? target->effectsLevel() : 0.f; }

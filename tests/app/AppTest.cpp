@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -240,13 +241,16 @@ TEST(App, QuittingWhileADownloadIsStalledExitsAtOnce) {
   std::ofstream(content.path / "streaming" / "settings.json") << settings.dump(2);
 
   auto begin = std::chrono::steady_clock::now();
-  RunResult r = run("--headless --scene VXMainMenu --frames 60 --content " + content.path.string() + " --data-dir " + data.path.string());
+  RunResult r = run("--headless --scene VXMainMenu --frames 600 --content " + content.path.string() + " --data-dir " + data.path.string());
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("stopped after 60 frames"), std::string::npos) << r.output;
-  EXPECT_GE(server.stalledConnections(), 1) << "the download was out when the run ended";
+  EXPECT_NE(r.output.find("stopped after 600 frames"), std::string::npos) << r.output;
+  // The connection waits in the server's queue until it is taken.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (server.connections() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(server.connections(), 1) << "the download was out when the run ended";
   // The whole run, start-up included; a run that waited for the transfer's
   // own timeout would take 30 s. Generous, and the figure is printed.
   EXPECT_LT(took, 5.0) << r.output;
-  std::printf("[ figure ] a 60-frame run quitting with a stalled download took %.3f s in all\n", took);
+  std::printf("[ figure ] a 600-frame run quitting with a stalled download took %.3f s in all\n", took);
 }

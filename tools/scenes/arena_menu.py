@@ -150,13 +150,45 @@ def mesh(name, kind, params, material, pos=(0, 0, 0), rot=(0, 0, 0), scale=None,
 # ---------------------------------------------------------------- the turntable
 
 
+def load(path):
+    with open(os.path.join(CONTENT, "resources", path + ".json")) as f:
+        return json.load(f)
+
+
+def part_materials(model, by_material):
+    """The renderer's materials for a model: part i takes by_material[its material], or its own."""
+    return [by_material.get(p.get("material")) for p in load(model)["parts"]]
+
+
+def strip_components(n, keep=("MeshFilter", "MeshRenderer")):
+    n = dict(n)
+    n["components"] = [c for c in n.get("components", []) if c["type"] in keep]
+    if not n["components"]:
+        del n["components"]
+    n["children"] = [strip_components(c, keep) for c in n.get("children", [])]
+    if not n["children"]:
+        del n["children"]
+    return n
+
+
 def bike(v):
-    """A stand-in light-bike until the arena's models land: a long low hull on
-    two glowing wheels, a trim spine, and a rack of guns on its nose."""
+    """Light-bike v as the match rides it (its model and wheels), in the body
+    and trim materials its skin textures go on, with a gun rack on its nose."""
     path = "Stage/Turntable/Bikes/Bike %d" % v
     body = mat("BikesTex/Textures/%d/0" % v, emission=[0.6, 0.6, 0.6], gloss=0.75)
     trim = mat("BodyTex/Textures/%d/0" % v, emission=[0.9, 0.9, 0.9], gloss=0.6)
-    length = 2.3 + 0.08 * v
+    # Body and trim parts wear one skinned material (the renderer's first), so
+    # re-skinning the model's own copy re-skins all of them; wheels keep theirs.
+    skinned = {"Materials/Arena/BikeBody": body, "Materials/Arena/BikeTrim": body}
+    prefab = load("Players/vehicle_%d" % v)
+    visual = next(c for c in prefab["children"] if c["name"] == "Body")
+    wheels = [c for c in visual["children"] if "Wheel Visual" in c["name"]]
+    children = [node("Model", [{"type": "MeshFilter", "model": "Models/Bikes/LightBike_%d" % v},
+                               {"type": "MeshRenderer",
+                                "materials": part_materials("Models/Bikes/LightBike_%d" % v, skinned)}])]
+    for w in wheels:
+        children.append(node(w["name"], [{"type": "MeshFilter", "model": "Models/Bikes/Wheel_%d" % v},
+                                         {"type": "MeshRenderer"}], transform=w.get("transform")))
     weapons = []
     for w in range(N_WEAPONS):
         barrel = 0.45 + 0.12 * w
@@ -166,34 +198,33 @@ def bike(v):
             mesh("Barrel", "Cylinder", {"radius": 0.05 + 0.012 * w, "height": barrel, "segments": 12},
                  mat(colour=(0.2, 0.22, 0.26), emission=[0.2 + 0.15 * (w % 3), 0.8, 1.0], gloss=0.8),
                  pos=(0, 0.02, barrel / 2), rot=(90, 0, 0))],
-            active=(w == 0), transform={"position": [0, 0.98, length * 0.28]}))
+            active=(w == 0), transform={"position": [0.3, 1.0, 0.55]}))
+    children.append(node("Weapons", children=weapons))
     return node("Bike %d" % v, [{"type": "MatHandler", "ObjectIndex": v,
-                                 "MyMaterials": path + "/Body", "tireMaterial": path + "/Trim",
+                                 "MyMaterials": path + "/Model",
                                  "tireMaterialIndex": [0, 1, 2, 3, 4, 0],
                                  "AllWeapons": [path + "/Weapons/Weapon %d" % w for w in range(N_WEAPONS)],
-                                 "colorOrder": [0, 1, 2, 3, 4]}],
-                [mesh("Body", "Capsule", {"radius": 0.36, "height": length, "segments": 20}, body,
-                      pos=(0, 0.75, 0), rot=(90, 0, 0), scale=[1, 1, 0.8]),
-                 mesh("Trim", "Box", {"size": [0.16, 0.12, length * 0.9]}, trim, pos=(0, 1.08, -0.05)),
-                 mesh("Front Wheel", "Cylinder", {"radius": 0.5, "height": 0.22, "segments": 28}, trim,
-                      pos=(0, 0.5, length * 0.36), rot=(0, 0, 90)),
-                 mesh("Rear Wheel", "Cylinder", {"radius": 0.55, "height": 0.3, "segments": 28}, trim,
-                      pos=(0, 0.55, -length * 0.36), rot=(0, 0, 90)),
-                 node("Weapons", children=weapons)],
-                active=(v == 0))
+                                 "colorOrder": [0, 1, 2, 3, 4]}], children, active=(v == 0))
 
 
 def rider(r):
-    path = "Stage/Turntable/Riders/Rider %d" % r
+    """Rider r in the match's seated pose, in its suit's skin texture."""
     suit = mat("PlayersTex/Textures/%d/0" % r, emission=[0.5, 0.5, 0.5], gloss=0.6)
-    visor = mat(colour=(0.1, 0.1, 0.12), emission=[0.2, 0.9, 1.0], gloss=0.9)
-    return node("Rider %d" % r, [{"type": "MatHandler", "ObjectIndex": r, "MyMaterials": path + "/Torso"}],
-                [mesh("Torso", "Capsule", {"radius": 0.2, "height": 0.8}, suit, pos=(0, 1.45, -0.25), rot=(35, 0, 0)),
-                 mesh("Helmet", "Sphere", {"radius": 0.2}, suit, pos=(0, 1.82, 0.02)),
-                 mesh("Visor", "Box", {"size": [0.3, 0.1, 0.08]}, visor, pos=(0, 1.84, 0.18)),
-                 mesh("Arms", "Capsule", {"radius": 0.07, "height": 0.9}, suit, pos=(0, 1.45, 0.22),
-                      rot=(70, 0, 0), scale=[3.6, 1, 1])],
-                active=(r == 0))
+    prefab = load("Players/vehicle_0")
+    visual = next(c for c in prefab["children"] if c["name"] == "Body")
+    pose = strip_components(next(c for c in visual["children"] if c["name"] == "Rider"))
+
+    def dress(n):
+        for c in n.get("components", []):
+            if c["type"] == "MeshRenderer":
+                c["materials"] = [suit if m == "Materials/Arena/RiderSuit" else m for m in c.get("materials", [])]
+        for ch in n.get("children", []):
+            dress(ch)
+        return n
+
+    return node("Rider %d" % r, [{"type": "MatHandler", "ObjectIndex": r,
+                                  "MyMaterials": "Stage/Turntable/Riders/Rider %d/Torso" % r}],
+                dress(pose).get("children", []), active=(r == 0))
 
 
 def stage():
@@ -660,8 +691,11 @@ def scene():
         stage(),
         node("GameManager", [{"type": "GlobalGameManager"}, {"type": "GlobalDataHandler"}, {"type": "MenuDataLoader"}]),
         node("Styles", [{"type": "GameUIStyleManager", "styles": styles()}]),
-        node("Audio", children=[node("Click", [{"type": "AudioSource", "clip": "Sounds/UI/Click",
-                                                "playOnAwake": False, "volume": 0}])]),
+        node("Audio", [{"type": "SoundManager", "bgAudioSource": "Audio/Music", "sfxAudioSource": "Audio/Sfx",
+                        "mainMenuBg": "Sounds/Music/Menu", "gamePlayBg": "Sounds/Music/Arena"}],
+             [node("Click", [{"type": "AudioSource", "clip": "Sounds/UI/Click", "playOnAwake": False, "volume": 0}]),
+              node("Music", [{"type": "AudioSource", "loop": True, "playOnAwake": False, "volume": 0.45}]),
+              node("Sfx", [{"type": "AudioSource", "playOnAwake": False}])]),
         node("Menu", [{"type": "MainMenuUIHandler", "allPanels": panels, "SkinPanel": "Canvas/GaragePanel/Tabs",
                        "allBikes": ["Stage/Turntable/Bikes/Bike %d" % v for v in range(N_BIKES)],
                        "allRiders": ["Stage/Turntable/Riders/Rider %d" % r for r in range(N_RIDERS)],

@@ -160,10 +160,18 @@ TEST_F(ArenaMenu, SelectingASkinEquipsItOnlyWhenItIsBoughtAndPositionZeroAlwaysA
   EXPECT_EQ(gs().getEquippedSkinsKey("vehicle_0"), "Skin_2");
   EXPECT_NE(savedBytes().find("Skin_2"), std::string::npos) << "saved at once";
   // The bike on the turntable wears it.
-  auto* body = object("Stage/Turntable/Bikes/Bike 0/Body")->getComponent<MeshRenderer>();
-  auto tex = body->material()->getTexture("_MainTex");
+  auto* model = object("Stage/Turntable/Bikes/Bike 0/Model")->getComponent<MeshRenderer>();
+  auto tex = model->material()->getTexture("_MainTex");
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->path, skins::bikeBodyTexture(0, 2));
+  // Every body part of the model, not just the first.
+  for (auto& part : model->materials) {
+    auto m = part.get();
+    auto t = m ? m->getTexture("_MainTex") : nullptr;
+    if (t && t->path.starts_with("BikesTex/")) {
+      EXPECT_EQ(t->path, skins::bikeBodyTexture(0, 2));
+    }
+  }
 }
 
 TEST_F(ArenaMenu, WeaponsShowOnTheBikeEquipWhenBoughtAndCostTheirPriceOnce) {
