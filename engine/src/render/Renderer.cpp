@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include "engine/Application.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Window.h"
 
