@@ -45,7 +45,7 @@ class Singleton : public engine::Behaviour {
   }
 
   void OnEnable() override {
-    SingletonRegistry& r = world().service<SingletonRegistry>();
+    SingletonRegistry& r = world().template service<SingletonRegistry>();
     if (r.quitting) return;
     bool registered = false;
     {
@@ -65,7 +65,7 @@ class Singleton : public engine::Behaviour {
   }
 
   void OnApplicationQuit() override {
-    world().service<SingletonRegistry>().quitting = true;
+    world().template service<SingletonRegistry>().quitting = true;
     OnQuitCallback();
   }
 
