@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/WorldInstance.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "shell/PrefsAccessor.h"
@@ -42,6 +43,8 @@ void SelectionManager::InitializeValues() {
 
 void SelectionManager::LoadSelectionData() {
   auto file = SelectionObject::dataFile();
+  // Leftovers of a save that was cut short are never the live file.
+  engine::Files::removeStaleTemporaries(file);
   for (auto& s : selectionObjects) {
     if (!s) continue;
     std::vector<SkinData> read = s->ReadSkinData(file);
@@ -159,7 +162,7 @@ void SelectionManager::BuySkinPressed() {
     if (!*saved) {
       skin.isLocked = true;
       engine::Log::error("Shell", "SelectionManager: the purchase of skin ", skinIndex, " could not be saved; no coins were taken");
-      widgets::setText(skinPriceText.get(), kPurchaseNotSaved);
+      if (skinPriceText) skinPriceText->setText(kPurchaseNotSaved);
       return;
     }
     PrefsAccessor::setTotalEarning(balance - skin.price);

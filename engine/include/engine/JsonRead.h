@@ -47,17 +47,4 @@ J parseJsonBounded(std::string_view text, std::string_view source, bool allowCom
   }
 }
 
-// Depth of the deepest container in a tree (0 for a scalar), for writers
-// that must not write what the readers refuse.
-template <class J>
-int jsonDepth(const J& j) {
-  if (!j.is_structured()) return 0;
-  int deepest = 0;
-  for (const auto& child : j) {
-    int d = jsonDepth(child);
-    if (d > deepest) deepest = d;
-  }
-  return deepest + 1;
-}
-
 }  // namespace engine

@@ -91,6 +91,10 @@ void setLayer(GameObject* g, const Json& v, LoadContext& ctx) {
 struct Builder {
   World& world;
   Scene* scene;
+  // Prefabs inside prefabs: a prefab that contains itself would recurse
+  // until the stack runs out.
+  static constexpr int kMaxPrefabNesting = 32;
+  int prefabNesting = 0;
 
   GameObject* build(const Json& j, GameObject* parent, LoadContext& ctx, const std::string& parentPath) {
     if (!j.is_object()) fail(ctx, "expected an object");
@@ -173,10 +177,20 @@ struct Builder {
     std::string path = j["prefab"].get<std::string>();
     auto prefab = Resources::load<Prefab>(path);
     if (!prefab) fail(ctx, "prefab '" + path + "' not found");
+    if (prefabNesting >= kMaxPrefabNesting)
+      fail(ctx, "prefab '" + path + "': prefabs nest deeper than " + std::to_string(kMaxPrefabNesting) + " (does one contain itself?)");
     LoadContext inner;
     inner.file = prefab->file.string();
     inner.prefabScope = true;
-    GameObject* g = buildTree(prefab->document, parent, inner);
+    ++prefabNesting;
+    GameObject* g = nullptr;
+    try {
+      g = buildTree(prefab->document, parent, inner);
+    } catch (...) {
+      --prefabNesting;
+      throw;
+    }
+    --prefabNesting;
     if (!parent) setScene(g);
     if (j.contains("name")) g->setName(name);
     // The instance's own keys apply to the prefab root.

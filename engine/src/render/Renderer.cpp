@@ -1,9 +1,9 @@
 #include "engine/render/Renderer.h"
 
-#include "RendererImpl.h"
-
 #include <cerrno>
 #include <cstring>
+
+#include "RendererImpl.h"
 #include "engine/Application.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Window.h"

@@ -78,11 +78,9 @@ TEST(BoundedJson, NestingPastTheLimitIsRefusedWithTheSourceNamed) {
 TEST(BoundedJson, SceneFilesAndInputScriptsRefuseDeepNestingWithoutCrashing) {
   // Objects whose children nest deeply, a deeply nested field value, and
   // "together" steps nested deeply.
-  std::string children = "{\"name\": \"leaf\"}";
-  for (int i = 0; i < 20000; ++i) children = "{\"name\": \"n\", \"children\": [" + children + "]}";
+  std::string children = nested(20000, "{\"name\": \"n\", \"children\": [", "]}", "{\"name\": \"leaf\"}");
   std::string deepField = "{\"objects\": [{\"name\": \"a\", \"components\": [{\"type\": \"Transform\", \"x\": " + nested(30000) + "}]}]}";
-  std::string together = "{\"wait\": 0.1}";
-  for (int i = 0; i < 20000; ++i) together = "{\"together\": [" + together + "]}";
+  std::string together = nested(20000, "{\"together\": [", "]}", "{\"wait\": 0.1}");
 
   Log::Capture cap;
   Log::setQuiet(true);
@@ -309,4 +307,17 @@ TEST(Downloads, DroppingAStalledRequestAbortsItAtOnce) {
   // Generous: the transfer's own timeout is 30 s.
   EXPECT_LT(took, 5.0);
   std::printf("[ figure ] a stalled request ended %.4f s after abort()\n", took);
+}
+
+TEST(BoundedJson, APrefabThatContainsItselfIsRefused) {
+  TempDir content;
+  fs::create_directories(content.path / "resources" / "Hostile");
+  writeFile(content.path / "resources" / "Hostile" / "SelfLoop.json",
+            R"({"name": "Loop", "children": [{"prefab": "Hostile/SelfLoop"}]})");
+  Log::Capture cap;
+  Log::setQuiet(true);
+  World w(testing_support::testConfig({}, content.path));
+  EXPECT_FALSE(w.loadSceneFromString(R"({"objects": [{"prefab": "Hostile/SelfLoop"}]})", "Looping"));
+  Log::setQuiet(false);
+  EXPECT_TRUE(cap.contains("prefabs nest deeper than 32"));
 }

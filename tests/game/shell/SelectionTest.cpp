@@ -241,7 +241,7 @@ TEST_F(Selection, APurchaseThatCannotBeSavedCostsNothing) {
   Log::setQuiet(false);
   EXPECT_EQ(Prefs::getInt("TotalEarning"), 50000) << "no coins were taken";
   EXPECT_TRUE(any("Scoop")->getComponent<SelectionObject>()->skinData[1].isLocked) << "and the skin stays locked";
-  EXPECT_EQ(game::widgets::text(any("Price")), SelectionManager::kPurchaseNotSaved) << "the player is told";
+  EXPECT_EQ(text("Price"), SelectionManager::kPurchaseNotSaved) << "the player is told";
   EXPECT_TRUE(cap.contains(LogLevel::Error, "could not be saved; no coins were taken"));
   EXPECT_TRUE(std::filesystem::is_directory(file()));
 
