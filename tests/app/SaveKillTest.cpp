@@ -269,8 +269,9 @@ TEST_F(SaveBlocked, ReadOnlyDataFolderKeepsTheSessionInMemory) {
   std::ifstream in(dump);
   ASSERT_TRUE(in) << "no state dump";
   json d = json::parse(in);
-  // Three paint jobs at 4,000 + 15,000 + 4,000 coins, the settings as last set.
-  EXPECT_EQ(d["prefs"]["int"].value("TotalEarning", -1), 50000 - 23000);
+  // A purchase that cannot be saved is not made (no coins taken); the
+  // settings hold as last set.
+  EXPECT_EQ(d["prefs"]["int"].value("TotalEarning", -1), 50000);
   EXPECT_EQ(d["prefs"]["int"].value("isMusicOff", -1), 1);
   EXPECT_EQ(d["prefs"]["int"].value("isSoundOff", -1), 1);
 }
