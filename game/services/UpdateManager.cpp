@@ -43,7 +43,11 @@ void UpdateManager::CheckForDayUpdate() {
   // late in a month, and resetting on the last day would fetch at every
   // start of that day.
   int last = engine::Prefs::getInt("weeklyUpdate");
-  if (date != last && daysSince(last, d) >= 7) {
+  // A stored day that no month has (a hand-edited or damaged preference)
+  // would never count up to a week again: the refresh is due now.
+  bool damaged = last < 0 || last > 31;
+  if (damaged) engine::Log::warning("CrossPromotion", "\"weeklyUpdate\" holds ", last, ", not a day of the month; refreshing now");
+  if (damaged || (date != last && daysSince(last, d) >= 7)) {
     redownload.invoke();
     engine::Prefs::setInt("DailyCounter", (engine::Prefs::getInt("DailyCounter") + 1) % 7);
     engine::Prefs::save();

@@ -268,16 +268,24 @@ std::optional<std::string> WeaponFactory::isThereAweaponThatCanBeBought() const 
 
 WeaponModelController* WeaponFactory::IsThereUnlockAvailableForXpLevel() const {
   if (!gameState) return nullptr;
-  int xp = gameState->getCurrentXP();
+  // The weapon's unlock value is an experience level, like the player's level.
+  int xp = gameState->getCurrentXPLevel();
   for (const auto& [key, c] : allweaponModelControllers)
     if (c->getXpLevel() <= xp && !c->getIfAvailable()) return c.get();
   return nullptr;
 }
 
 int WeaponFactory::cycle(int step) {
-  if (!gameState) throw StateError("weapon cycling needs the player state");
+  // A match without the player state or with an unknown weapon keeps its gun.
+  if (!gameState) {
+    engine::Log::error("State", "weapon cycling needs the player state");
+    return -1;
+  }
   auto* equipped = getweaponModelControllerForKey(gameState->getEquippedWeaponKey());
-  if (!equipped) throw StateError("the equipped weapon \"" + gameState->getEquippedWeaponKey() + "\" is unknown");
+  if (!equipped) {
+    engine::Log::error("State", "the equipped weapon \"", gameState->getEquippedWeaponKey(), "\" is unknown");
+    return -1;
+  }
   const int start = equipped->getWeaponIndex();
   const int n = static_cast<int>(allweaponModelControllers.size());
   int i = start;

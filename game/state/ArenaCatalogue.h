@@ -186,7 +186,8 @@ class WeaponFactory : public Catalogue<WeaponModelController> {
   std::optional<std::string> isThereAweaponThatCanBeBought() const;
   WeaponModelController* IsThereUnlockAvailableForXpLevel() const;
   // Equip the next (previous) bought weapon, wrapping around; returns its
-  // index, or the starting index when no other weapon is bought.
+  // index, or the starting index when no other weapon is bought; -1 (and a
+  // log line) without a player state or with an unknown equipped weapon.
   int NextEquippiedWeapon();
   int PreviousEquippiedWeapon();
 

@@ -229,7 +229,10 @@ void GameStateController::buyThisSkin(const std::string& PlayerKey, const std::s
 // ---- levels ----
 
 void GameStateController::unlockThisLevel(const std::string& levelKey) {
-  state::dict(table(), "unlockedLevels")->set(levelKey, Value::string("false"));
+  // "false" marks a level open and not yet won; a won level ("true") stays won.
+  Hashtable levels = state::dict(table(), "unlockedLevels");
+  if (auto v = HashTableDB::getValueForKey(levels, levelKey); v && v->isString() && v->asString() == "true") return;
+  levels->set(levelKey, Value::string("false"));
   saveGameState();
 }
 

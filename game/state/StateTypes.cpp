@@ -4,10 +4,19 @@
 #include "state/GlobalDataHandler.h"
 #include "state/GlobalGameManager.h"
 #include "state/GlobalGiftManager.h"
+#include "state/MatHandler.h"
 
 namespace game {
 
 void registerStateTypes() {
+  engine::registerType<MatHandler>("MatHandler")
+      .field("ObjectIndex", &MatHandler::ObjectIndex)
+      .field("tireMaterial", &MatHandler::tireMaterial)
+      .field("tireMaterialIndex", &MatHandler::tireMaterialIndex)
+      .field("AllWeapons", &MatHandler::AllWeapons)
+      .field("MyMaterials", &MatHandler::MyMaterials)
+      .field("colors", &MatHandler::colors)
+      .field("colorOrder", &MatHandler::colorOrder);
   engine::registerType<GlobalDataHandler>("GlobalDataHandler")
       .field("gameStateFileName", &GlobalDataHandler::gameStateFileName)
       .field("staticDataFileName", &GlobalDataHandler::staticDataFileName);

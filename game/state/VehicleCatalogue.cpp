@@ -152,7 +152,9 @@ std::optional<std::string> CarFactory::isThereACarThatCanBeBought() const {
 
 CarModelController* CarFactory::IsThereUnlockAvailableForXpLevel() const {
   if (!gameState) return nullptr;
-  int xp = gameState->getCurrentXP();
+  // "UnlockXp" is an experience level: compare it with the player's level,
+  // not with the experience points.
+  int xp = gameState->getCurrentXPLevel();
   for (const auto& [key, c] : allCarModelControllers)
     if (c->getXpLevel() <= xp && !c->getIfAvailable()) return c.get();
   return nullptr;

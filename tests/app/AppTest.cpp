@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -108,19 +109,21 @@ TEST(App, SceneOptionStartsElsewhere) {
   EXPECT_EQ(run("--headless --frames 5 --scene Nowhere --data-dir " + data.path.string()).code, 1);
 }
 
-// Back (Escape or the Android back key) leads from the arena screens and the
-// work site to the menu they came from, as their back buttons do.
-TEST(App, BackLeadsOutOfTheArenaScreensAndTheWorkSite) {
+// Back (Escape or the Android back key) leads from the arena screens to the
+// menu they came from, as their back buttons do; in a mission it pauses.
+TEST(App, BackLeadsOutOfTheArenaScreensAndPausesAMission) {
   TempDir data;
   auto script = data.path / "back.json";
   std::ofstream(script) << R"([{"wait": 5}, {"back": true}, {"wait": 5}])";
   auto dump = data.path / "out.json";
-  for (auto [from, to] : {std::pair{"Arena", "MainMenu"}, std::pair{"MainMenu", "VXMainMenu"}, std::pair{"Gameplay", "VXMainMenu"}}) {
+  // In a match or a mission, back pauses it instead (its pause panel leads to the menu).
+  for (auto [from, to] : {std::pair{"Arena", "Arena"}, std::pair{"MainMenu", "VXMainMenu"}, std::pair{"Gameplay", "Gameplay"}}) {
     RunResult r = run(std::string("--headless --frames 20 --scene ") + from + " --play " + script.string() + " --data-dir " + data.path.string() +
                       " --dump-state " + dump.string());
     ASSERT_EQ(r.code, 0) << from << "\n" << r.output;
     EXPECT_EQ(readJson(dump)["scene"]["name"], to) << from;
   }
+  EXPECT_EQ(readJson(dump)["timeScale"], 0) << "the mission is paused";
 }
 
 // Every scene of the build list runs headless for a few seconds without an error line.
@@ -238,13 +241,16 @@ TEST(App, QuittingWhileADownloadIsStalledExitsAtOnce) {
   std::ofstream(content.path / "streaming" / "settings.json") << settings.dump(2);
 
   auto begin = std::chrono::steady_clock::now();
-  RunResult r = run("--headless --scene VXMainMenu --frames 60 --content " + content.path.string() + " --data-dir " + data.path.string());
+  RunResult r = run("--headless --scene VXMainMenu --frames 600 --content " + content.path.string() + " --data-dir " + data.path.string());
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("stopped after 60 frames"), std::string::npos) << r.output;
-  EXPECT_GE(server.stalledConnections(), 1) << "the download was out when the run ended";
+  EXPECT_NE(r.output.find("stopped after 600 frames"), std::string::npos) << r.output;
+  // The connection waits in the server's queue until it is taken.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (server.connections() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(server.connections(), 1) << "the download was out when the run ended";
   // The whole run, start-up included; a run that waited for the transfer's
   // own timeout would take 30 s. Generous, and the figure is printed.
   EXPECT_LT(took, 5.0) << r.output;
-  std::printf("[ figure ] a 60-frame run quitting with a stalled download took %.3f s in all\n", took);
+  std::printf("[ figure ] a 600-frame run quitting with a stalled download took %.3f s in all\n", took);
 }

@@ -269,8 +269,8 @@ TEST_F(SaveBlocked, ReadOnlyDataFolderKeepsTheSessionInMemory) {
   std::ifstream in(dump);
   ASSERT_TRUE(in) << "no state dump";
   json d = json::parse(in);
-  // A purchase that cannot be saved is not made (no coins taken); the
-  // settings hold as last set.
+  // The settings stay as last set. The three paint jobs could not be saved,
+  // so none of them took coins: a purchase is paid only once it is kept.
   EXPECT_EQ(d["prefs"]["int"].value("TotalEarning", -1), 50000);
   EXPECT_EQ(d["prefs"]["int"].value("isMusicOff", -1), 1);
   EXPECT_EQ(d["prefs"]["int"].value("isSoundOff", -1), 1);

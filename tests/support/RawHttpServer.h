@@ -55,6 +55,8 @@ class RawHttpServer {
     stalled_[path] = true;
   }
   int stalledConnections() const { return stalledCount_.load(); }
+  // Connections taken so far (counted when accepted, before the request is read).
+  int connections() const { return accepted_.load(); }
 
   static std::string status(int code, const std::string& body = "") {
     return "HTTP/1.0 " + std::to_string(code) + " X\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -70,6 +72,7 @@ class RawHttpServer {
       if (::poll(&p, 1, 20) <= 0) continue;
       int c = ::accept(fd_, nullptr, nullptr);
       if (c < 0) continue;
+      ++accepted_;
       serve(c);
     }
   }
@@ -106,6 +109,7 @@ class RawHttpServer {
   std::chrono::steady_clock::time_point deadline_;
   std::atomic<bool> stop_{false};
   std::atomic<int> stalledCount_{0};
+  std::atomic<int> accepted_{0};
   std::mutex m_;
   std::map<std::string, std::string> routes_;
   std::map<std::string, bool> stalled_;

@@ -17,6 +17,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputScript.h"
+#include "engine/ui/ScriptRecorder.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/input/Input.h"
 #include "engine/ui/SceneLink.h"
@@ -323,6 +324,8 @@ void register_ui() {
   Application::addOption({"play", "FILE", "replay an input script (docs/input-scripts.md)"});
   World::registerSystemFactory([](World& w) { return std::make_unique<EventSystem>(w); });
   World::registerSystemFactory([](World& w) { return std::make_unique<ScriptPlayer>(w); });
+  Application::addOption({"record", "FILE", "record the player's input as an input script (docs/input-scripts.md)"});
+  World::registerSystemFactory([](World& w) { return std::make_unique<ScriptRecorder>(w); });
 }
 
 }  // namespace modules

@@ -84,7 +84,8 @@ TEST(BoundedJson, SceneFilesAndInputScriptsRefuseDeepNestingWithoutCrashing) {
 
   Log::Capture cap;
   Log::setQuiet(true);
-  World w(testing_support::testConfig());
+  TempDir data;
+  World w(testing_support::testConfig(data.path));
   EXPECT_FALSE(w.loadSceneFromString("{\"objects\": [" + children + "]}", "DeepChildren"));
   EXPECT_FALSE(w.loadSceneFromString(deepField, "DeepField"));
   EXPECT_TRUE(cap.contains("nesting deeper than 256 levels"));
@@ -316,7 +317,8 @@ TEST(BoundedJson, APrefabThatContainsItselfIsRefused) {
             R"({"name": "Loop", "children": [{"prefab": "Hostile/SelfLoop"}]})");
   Log::Capture cap;
   Log::setQuiet(true);
-  World w(testing_support::testConfig({}, content.path));
+  TempDir data;
+  World w(testing_support::testConfig(data.path, content.path));
   EXPECT_FALSE(w.loadSceneFromString(R"({"objects": [{"prefab": "Hostile/SelfLoop"}]})", "Looping"));
   Log::setQuiet(false);
   EXPECT_TRUE(cap.contains("prefabs nest deeper than 32"));

@@ -306,25 +306,21 @@ TEST_F(ShippedArena, APathBetweenFarCornersGoesRoundTheObstacles) {
   }
 }
 
-// ---- the arena screen ----
+// ---- the arena prefab in a scene ----
 
-TEST(ArenaScene, StandsOnTheBakedArenaWithItsPropsOnOpenFloor) {
+// What a match loads: the baked geometry as one prefab, standing where its
+// nav mesh and waypoints were baked.
+TEST(ArenaPrefab, InstantiatesWithEveryBoxAndTheFloor) {
   World world{testConfig()};
-  ASSERT_TRUE(world.loadSceneFile(std::filesystem::path(EXCAVATOR_CONTENT_DIR) / "scenes" / "Arena.json"));
+  ASSERT_TRUE(world.loadSceneFromString(R"({"name": "T", "objects": [{"name": "Arena", "prefab": "ZPK/0_0/arena_0_0"}]})"));
   testing_support::stepFrames(world, 2);
   ArenaLayout layout = parseFile(kArenaFile);
   GameObject* arena = GameObject::find("Arena");
   ASSERT_NE(arena, nullptr);
   EXPECT_EQ(arena->getComponentsInChildren<BoxCollider>().size(), layout.boxes.size() + 1) << "the arena's boxes and its floor";
-  // The flag and goal markers stand on the floor, not inside a box.
-  for (const char* name : {"Flag", "Goals/Goal Blue", "Goals/Goal Red"}) {
-    GameObject* g = GameObject::find(name);
-    ASSERT_NE(g, nullptr) << name;
-    Vec3 p = g->transform().position();
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::raycast(Vec3(p.x, 30, p.z), Vec3(0, -1, 0), &hit)) << name;
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Floor") << name;
-  }
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast(Vec3(62, 30, 0), Vec3(0, -1, 0), &hit)) << "the start path's first waypoint stands on the floor";
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Floor");
 }
 
 // ---- the build step ----

@@ -262,6 +262,8 @@ TEST(WeeklyUpdate, DaysCountAcrossTheMonthsEnd) {
       {31, {31, 1, 2026}, false, "fetched today on the month's last day"},
       {30, {7, 5, 2026}, true, "30 April to 7 May"},
       {30, {6, 5, 2026}, false, "30 April to 6 May"},
+      {45, {6, 5, 2026}, true, "a damaged day (no month has a 45th) refreshes at once"},
+      {-3, {6, 5, 2026}, true, "a negative day refreshes at once"},
   };
   TempDir data;
   game::registerGameTypes();

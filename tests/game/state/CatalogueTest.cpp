@@ -138,12 +138,14 @@ TEST(VehicleCatalogue, WhatCanBeBoughtOrUnlocked) {
   none.s.table->set("gold", PlistValue::string("300"));
   EXPECT_EQ(none.cars.isThereACarThatCanBeBought(), "Dear");
 
-  // Unlocks compare "UnlockXp" with experience points.
+  // "UnlockXp" is an experience level: unlocks compare it with the player's
+  // level, not with the points (55 points would pass a level-50 unlock).
   Garage xp(car("vehicle_1", "Soon", 0, "<key>UnlockXp</key><integer>5</integer>") +
             car("vehicle_2", "Later", 0, "<key>UnlockXp</key><integer>50</integer>"));
-  xp.s.table->set("xp", PlistValue::string("4"));
+  xp.s.gs.xpModel.xpLevel = {10, 20, 30, 40, 50, 60, 70};
+  xp.s.table->set("xp", PlistValue::string("45"));  // level 4
   EXPECT_EQ(xp.cars.IsThereUnlockAvailableForXpLevel(), nullptr);
-  xp.s.table->set("xp", PlistValue::string("5"));
+  xp.s.table->set("xp", PlistValue::string("55"));  // level 5
   ASSERT_NE(xp.cars.IsThereUnlockAvailableForXpLevel(), nullptr);
   EXPECT_EQ(xp.cars.IsThereUnlockAvailableForXpLevel()->carModel.carName, "Soon");
   xp.cars.AvailableThisCar("vehicle_1");
@@ -295,7 +297,7 @@ TEST(LevelCatalogue, UnlockedAndWonFlagsMirrorTheState) {
   EXPECT_THROW(loading::buildLevelModels(dictFrom(sectionWithLevels("1", 3)), d.s.table, bad, &d.s.gs), StateError);
 }
 
-TEST(LevelCatalogue, WinningRelocksAnAlreadyWonNextLevelOnlyInTheDocument) {
+TEST(LevelCatalogue, WinningKeepsAnAlreadyWonNextLevelWon) {
   Campaign c(sectionWithLevels("1", 3));
   c.levels.setLevelIsWon("1_1", "true");
   // Winning 1_0 unlocks its next level 1_1 (already won), then records the win.
@@ -303,9 +305,9 @@ TEST(LevelCatalogue, WinningRelocksAnAlreadyWonNextLevelOnlyInTheDocument) {
   c.levels.unlockThisLevel(won->getLevelToUnlock());
   c.levels.setLevelIsWon(won->getKey(), "true");
   Hashtable doc = c.s.savedTable()->find("unlockedLevels")->asDict();
-  EXPECT_EQ(doc->find("1_1")->asString(), "false");
+  EXPECT_EQ(doc->find("1_1")->asString(), "true") << "unlocking never lowers a win";
   EXPECT_EQ(doc->find("1_0")->asString(), "true");
-  EXPECT_TRUE(c.levels.getLevelControllerByKey("1_1")->getIfWon());  // in memory until the next start
+  EXPECT_TRUE(c.levels.getLevelControllerByKey("1_1")->getIfWon());
   EXPECT_TRUE(c.levels.isLevelUnlocked("1_1"));
 }
 
@@ -421,8 +423,22 @@ TEST(WeaponCatalogue, CyclingSkipsWeaponsNotBought) {
   EXPECT_EQ(none.weapons.NextEquippiedWeapon(), 1);  // nothing bought: unchanged, not saved
   EXPECT_EQ(none.s.saves, 0);
 
+  // An unknown equipped key, or no player state at all, is logged and keeps
+  // the gun: the match goes on.
   Armoury unknown(3, {0}, 7);
-  EXPECT_THROW(unknown.weapons.NextEquippiedWeapon(), StateError);
+  {
+    engine::Log::Capture cap;
+    EXPECT_EQ(unknown.weapons.NextEquippiedWeapon(), -1);
+    EXPECT_TRUE(cap.contains("is unknown"));
+  }
+  EXPECT_EQ(unknown.s.saves, 0);
+  WeaponFactory stateless;
+  stateless.Init();
+  {
+    engine::Log::Capture cap;
+    EXPECT_EQ(stateless.PreviousEquippiedWeapon(), -1);
+    EXPECT_TRUE(cap.contains("needs the player state"));
+  }
 }
 
 TEST(WeaponCatalogue, BuyingAvailabilityAndLookups) {
@@ -436,11 +452,13 @@ TEST(WeaponCatalogue, BuyingAvailabilityAndLookups) {
   a.weapons.buyThisweapon("weapon_1");
   EXPECT_EQ(a.s.saves, 1);
   EXPECT_FALSE(a.weapons.isThereAweaponThatCanBeBought());
-  a.s.table->set("xp", PlistValue::string("1"));
+  a.s.gs.xpModel.xpLevel = {0, 10};
+  a.s.table->set("xp", PlistValue::string("1"));  // level 1
   ASSERT_NE(a.weapons.IsThereUnlockAvailableForXpLevel(), nullptr);
   EXPECT_EQ(a.weapons.IsThereUnlockAvailableForXpLevel()->getweaponKey(), "weapon_0");
   a.weapons.AvailableThisweapon("weapon_0");
   a.weapons.AvailableThisweapon("weapon_0");
+  ASSERT_NE(a.weapons.IsThereUnlockAvailableForXpLevel(), nullptr);
   EXPECT_EQ(a.weapons.IsThereUnlockAvailableForXpLevel()->getweaponKey(), "weapon_1");
   EXPECT_EQ(a.s.saves, 2);
 }

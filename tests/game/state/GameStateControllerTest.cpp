@@ -218,9 +218,10 @@ TEST(GameStateLevels, UnlockAndWinStoreText) {
   Hashtable levels = s.table->find("unlockedLevels")->asDict();
   EXPECT_EQ(levels->find("1_1")->asString(), "false");
   EXPECT_EQ(levels->find("1_0")->asString(), "true");
-  s.gs.unlockThisLevel("1_0");  // replaces, "true" included
-  EXPECT_EQ(levels->find("1_0")->asString(), "false");
-  EXPECT_EQ(s.saves, 3);
+  s.gs.unlockThisLevel("1_0");  // a won level stays won
+  EXPECT_EQ(levels->find("1_0")->asString(), "true");
+  s.gs.unlockThisLevel("1_1");  // an open level stays open
+  EXPECT_EQ(levels->find("1_1")->asString(), "false");
 }
 
 TEST(GameStateController, WithoutStateOrStoreNothingIsPretended) {

@@ -38,6 +38,9 @@ std::vector<Asset> allAssets() {
   addUiSprites(out);
   addSounds(out);
   addTutorialClips(out);
+  addArenaClips(out);
+  addArenaMenuSprites(out);
+  addTaskTextures(out);
   return out;
 }
 

@@ -43,6 +43,10 @@ constexpr int kAvatars = 9;
 constexpr int kSections = 4;
 constexpr int kLevelsPerSection = 5;
 constexpr int kArenas = 5;
+// The campaign the arena menu shows: sections 1.., their levels, opponents.
+constexpr int kMenuSections = 3;
+constexpr int kMenuLevelsPerSection = 6;
+constexpr int kMenuHenchmen = 5;
 }  // namespace counts
 
 void addTerrainTextures(std::vector<Asset>& out);
@@ -51,6 +55,9 @@ void addArenaTextures(std::vector<Asset>& out);
 void addUiSprites(std::vector<Asset>& out);
 void addSounds(std::vector<Asset>& out);
 void addTutorialClips(std::vector<Asset>& out);
+void addArenaClips(std::vector<Asset>& out);
+void addArenaMenuSprites(std::vector<Asset>& out);
+void addTaskTextures(std::vector<Asset>& out);
 
 // Every recipe, in a fixed order.
 std::vector<Asset> allAssets();

@@ -394,6 +394,12 @@ void addArenaTextures(std::vector<Asset>& out) {
     out.push_back(sprite("Avatars/" + num(k), [k] { return avatar(k, false); }));
     out.push_back(sprite("HenchManThumb/" + num(k), [k] { return avatar(k, true); }));
   }
+  // The levels' opponents by the catalogue's ids ("henchman_0".., "boss_1"..):
+  // the match shows "Avatars/" + the id.
+  for (int k = 0; k < 5; ++k)
+    out.push_back(sprite("Avatars/henchman_" + num(k), [k] { return avatar(k + 2, true); }));
+  for (int k = 1; k <= 3; ++k)
+    out.push_back(sprite("Avatars/boss_" + num(k), [k] { return avatar(8 - k, true); }));
   for (int s = 0; s < kSections; ++s) {
     out.push_back(sprite("SectionSprites/criminal_" + num(s), [s] { return sectionSprite(s); }));
     for (int l = 0; l < kLevelsPerSection; ++l)

@@ -1,0 +1,77 @@
+#include "arena/SoundManager.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace game {
+
+const char* audioClipNameText(AudioClipName clip) {
+  static const char* names[kAudioClipCount] = {
+      "PlayerDead", "AIDead", "PlayerCaughtFlag", "AICaughtFlag", "PlayerScored", "AIScored", "PlayerRespawned",
+      "LevelReset", "PlayerTakeFlag", "EnemyTakeFlag", "PlayerWon", "EnemyWon", "FirstBlood", "DoubleKill",
+      "TripleKill", "MegaKill", "UltraKill", "Rampage", "Ownage", "KillingSpree", "Dominating", "Unstoppable",
+      "WickedSick", "HolyShit", "bulletPickUp", "SheildPickUp", "bulletEffect", "SheildEffect"};
+  int i = int(clip);
+  return i >= 0 && i < kAudioClipCount ? names[i] : "?";
+}
+
+std::string SoundManager::clipPath(AudioClipName clip) { return std::string("Sounds/Arena/Clips/") + audioClipNameText(clip); }
+
+void SoundManager::Awake() {
+  world().service<ArenaWorld>().soundManager = this;
+  if (!sfxAudioSource) sfxAudioSource = getComponent<engine::AudioSource>();
+}
+
+void SoundManager::oneShot(const std::string& path) {
+  if (!sfxAudioSource) return;
+  auto clip = engine::Resources::load<engine::AudioClip>(path);
+  if (!clip) {
+    engine::Log::warning("Arena", "SoundManager: no clip ", path);
+    return;
+  }
+  sfxAudioSource->playOneShot(clip);
+}
+
+void SoundManager::playSound(AudioClipName clipName) {
+  requests.push_back(clipName);
+  if (requests.size() > 4096) requests.erase(requests.begin(), requests.begin() + 2048);
+  oneShot(clipPath(clipName));
+}
+
+void SoundManager::playSfx(int) {}
+
+void SoundManager::playBgSound(const engine::ResourceRef<engine::AudioClip>& which) {
+  if (!bgAudioSource) return;
+  auto clip = which.get();
+  if (!clip) return;
+  if (bgAudioSource->getClip() == clip && bgAudioSource->isPlaying()) return;
+  bgAudioSource->setClip(clip);
+  bgAudioSource->loop = true;
+  bgAudioSource->play();
+}
+
+void SoundManager::StopbgSound() {
+  if (bgAudioSource) bgAudioSource->pause();
+}
+
+void SoundManager::StartbgSound() {
+  if (bgAudioSource) bgAudioSource->unPause();
+}
+
+void SoundManager::playEnemyTaunt() {
+  std::string p = "Sounds/Arena/Clips/Taunts/Enemy" + std::to_string(tauntTurn_++ % 2);
+  tauntsPlayed.push_back(p);
+  oneShot(p);
+}
+
+void SoundManager::playPlayerTaunt() {
+  std::string p = "Sounds/Arena/Clips/Taunts/Player" + std::to_string(tauntTurn_++ % 2);
+  tauntsPlayed.push_back(p);
+  oneShot(p);
+}
+
+int SoundManager::requestCount(AudioClipName clip) const { return int(std::count(requests.begin(), requests.end(), clip)); }
+
+}  // namespace game

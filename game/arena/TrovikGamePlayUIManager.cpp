@@ -1,0 +1,463 @@
+#include "arena/TrovikGamePlayUIManager.h"
+
+#include "arena/BikeControl.h"
+#include "arena/PlayerSpawnManager.h"
+#include "arena/SoundManager.h"
+#include "arena/TrovikAiManager.h"
+#include "arena/TrovikGameManager.h"
+#include "arena/TrovikPlayerScript.h"
+#include "arena/TrovikScoreManager.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/hud/OffScreenIndicator.h"
+#include "engine/input/Input.h"
+#include "engine/motorbike/BikeCamera.h"
+#include "engine/tween/UiTweens.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
+#include "state/GlobalGameManager.h"
+#include "state/GlobalGiftManager.h"
+#include "ui_kit/QelMessagingSystem.h"
+
+namespace game {
+
+namespace {
+GlobalGameManager* manager() { return GlobalGameManager::Instance(); }
+GameStateController* playerState() {
+  GlobalGameManager* gm = manager();
+  return gm ? gm->gameStateController.get() : nullptr;
+}
+void setActive(const engine::Ref<engine::GameObject>& g, bool on) {
+  if (g) g->setActive(on);
+}
+}  // namespace
+
+void TrovikGamePlayUIManager::Awake() { world().service<ArenaWorld>().hud = this; }
+
+void TrovikGamePlayUIManager::Start() {
+  TrovikGameManager* gm = TrovikGameManager::instance();
+  if (enemyThumb && gm && gm->levelModelController)
+    enemyThumb->setSprite("Avatars/" + gm->levelModelController->getHenchManThumbId());
+}
+
+void TrovikGamePlayUIManager::startUI() {
+  PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+  if (sm && sm->player) {
+    playerScript = sm->player;
+    BikeControlScript = sm->player->getComponent<BikeControl>();
+  }
+  EquipNextGun();
+  isStarted = true;
+  // Enemy portrait: the level is known once the match has loaded its data.
+  TrovikGameManager* gm = TrovikGameManager::instance();
+  if (enemyThumb && gm && gm->levelModelController)
+    enemyThumb->setSprite("Avatars/" + gm->levelModelController->getHenchManThumbId());
+}
+
+void TrovikGamePlayUIManager::showWeapon(int a) {
+  if (playerScript) playerScript->ChangeGun(a);
+  if (WeaponImage) WeaponImage->setSprite("Weapons/Shadows/" + std::to_string(a));
+}
+
+void TrovikGamePlayUIManager::EquipNextGun() {
+  GlobalGameManager* gm = manager();
+  int a = 0;
+  if (gm && gm->WeaponFactory && gm->gameStateController) {
+    try {
+      a = gm->WeaponFactory->NextEquippiedWeapon();
+    } catch (const std::exception& e) {
+      engine::Log::warning("Arena", "no weapon to equip: ", e.what());
+    }
+  }
+  showWeapon(a);
+}
+
+void TrovikGamePlayUIManager::EquipPreviousGun() {
+  GlobalGameManager* gm = manager();
+  int a = 0;
+  if (gm && gm->WeaponFactory && gm->gameStateController) {
+    try {
+      a = gm->WeaponFactory->PreviousEquippiedWeapon();
+    } catch (const std::exception& e) {
+      engine::Log::warning("Arena", "no weapon to equip: ", e.what());
+    }
+  }
+  showWeapon(a);
+}
+
+void TrovikGamePlayUIManager::FixedUpdate() {
+  if (!isStarted) return;
+  TrovikGameManager* gm = TrovikGameManager::instance();
+  if (gm) {
+    if (playerScore) playerScore->setText(std::to_string(gm->playerScore));
+    if (aiScore) aiScore->setText(std::to_string(gm->aiScore));
+    if (leftFlag) leftFlag->setText(std::to_string(gm->maxScore - gm->playerScore));
+  }
+  timeCounter += engine::Time::deltaTime();
+  auto indicator = [](engine::ui::Image* img, bool on, const engine::ResourceRef<engine::Sprite>& a,
+                      const engine::ResourceRef<engine::Sprite>& b) {
+    if (!img) return;
+    const auto& r = on ? a : b;
+    if (r && img->sprite.path != r.path) img->sprite = r;
+  };
+  if (playerScript) {
+    indicator(AutoAimImage.get(), playerScript->AutoAimingOn, autoAimOn, autoAimOff);
+    indicator(AutoShootImage.get(), playerScript->AutoShootOn, autoShootOn, AutoShootOff);
+  }
+  if (BikeControlScript) indicator(CruiseSpeedImage.get(), BikeControlScript->speedlock, CruiseSpeedOn, CruiseSpeedOff);
+}
+
+void TrovikGamePlayUIManager::Update() {
+  // Desktop: Escape pauses and resumes; C changes the camera view.
+  if (!isStarted) return;
+  if (engine::Input::backPressed() && !gameOverShown_) pauseButtonPressed();
+  if (engine::Input::getKeyDown("C")) cameraPressed();
+}
+
+bool TrovikGamePlayUIManager::isPaused() const { return pausePanel && pausePanel->activeSelf(); }
+
+void TrovikGamePlayUIManager::pauseButtonPressed() {
+  if (BikeControlScript) BikeControlScript->TurnOffSound();
+  if (!pausePanel) return;
+  pausePanel->setActive(!pausePanel->activeSelf());
+  SoundManager* sm = SoundManager::instance();
+  if (pausePanel->activeSelf()) {
+    if (sm) sm->StopbgSound();
+    engine::Time::setTimeScale(0.001f);
+  } else {
+    if (sm) sm->StartbgSound();
+    engine::Time::setTimeScale(1.f);
+  }
+}
+
+void TrovikGamePlayUIManager::pauseResumePressed() {
+  engine::Time::setTimeScale(1.f);
+  setActive(pausePanel, false);
+  if (playerScript) playerScript->CheckShootAim();
+  if (SoundManager* sm = SoundManager::instance()) sm->StartbgSound();
+}
+
+void TrovikGamePlayUIManager::pauseHomeButtonPressed() {
+  engine::Time::setTimeScale(1.f);
+  setActive(pausePanel, false);
+  engine::SceneManager::loadScene("MainMenu");
+}
+
+void TrovikGamePlayUIManager::pauseRestartButtonPressed() {
+  engine::Time::setTimeScale(1.f);
+  setActive(pausePanel, false);
+  engine::SceneManager::loadScene(engine::SceneManager::activeScene().name());
+}
+
+void TrovikGamePlayUIManager::relocatePressed() {
+  if (playerScript && !playerScript->isDead) playerScript->relocatePlayer();
+}
+
+void TrovikGamePlayUIManager::showGameOverPanel(bool isSuccess) {
+  // One end screen a match: a lost screen still due from a death routine
+  // after the match was decided (or the other way round) is not shown.
+  if (gameOverShown_) return;
+  gameOverShown_ = true;
+  lastSuccess_ = isSuccess;
+  if (TrovikAiManager* ai = TrovikAiManager::instance()) ai->destroyAllAi();
+  engine::Time::setTimeScale(1.f);
+  setActive(livesPanel, false);
+  if (auto* ind = engine::hud::OffScreenIndicator::instance(); ind && ind->canvas())
+    ind->canvas()->gameObject()->setActive(false);
+  if (playerScript && playerScript->bikeControl) playerScript->bikeControl->DisableBikeControls();
+  GlobalGameManager* gm = manager();
+  if (gm && gm->isTutorialLevel) {
+    GameStateController* gs = playerState();
+    if (gs && gs->isXpLevelUpgraded()) {
+      if (XpLevelText) XpLevelText->setText(std::to_string(gs->getCurrentXPLevel()));
+      setActive(xplevelPopup, true);
+      setActive(Sparkles, true);
+      isVehicleShowing = 1;
+    } else {
+      showLevelEndBanterPanel(isSuccess);
+    }
+    gm->tutorialCompleted();
+    return;
+  }
+  engine::Ref<TrovikGamePlayUIManager> self(this);
+  auto then = [self, isSuccess](bool) {
+    if (!self) return;
+    if (!isSuccess) {
+      self->showLevelEndBanterPanel(false);
+    } else if (!engine::Prefs::hasKey("Rated")) {
+      setActive(self->rateUsPanel, true);
+    } else {
+      if (GameStateController* gs = playerState()) gs->isXpLevelUpgraded();
+      self->showLevelEndBanterPanel(true);
+    }
+  };
+  QelMessagingSystem* ms = QelMessagingSystem::instance();
+  bool shown = ms && ms->showPanelWithFallBack("Panel_Ok_Cross", nullptr, "GAME FINISHED",
+                                               isSuccess ? "Congratulations ! \n You Won The Game. "
+                                                         : "You Lost \n Better Luck Next Time !",
+                                               -1, ShowAnimationType::none, then, 0, false);
+  if (!shown) then(true);
+}
+
+void TrovikGamePlayUIManager::rateUsYesPressed() {
+  engine::Application::openURL(rateUsUrl);
+  setActive(rateUsPanel, false);
+  GameStateController* gs = playerState();
+  if (gs && gs->isXpLevelUpgraded()) isVehicleShowing += 1;
+  engine::Prefs::setInt("Rated", 1);
+  showLevelEndBanterPanel(lastSuccess_);
+}
+
+void TrovikGamePlayUIManager::rateUsNoPressed() {
+  setActive(rateUsPanel, false);
+  GameStateController* gs = playerState();
+  if (gs && gs->isXpLevelUpgraded()) isVehicleShowing += 1;
+  showLevelEndBanterPanel(lastSuccess_);
+}
+
+void TrovikGamePlayUIManager::showLevelEndBanterPanel(bool) {
+  ++levelEndOpenings_;
+  setActive(gameSuccessPanel, true);
+  RewardsPanelUIManager* panel = gameSuccessPanel ? gameSuccessPanel->getComponentInChildren<RewardsPanelUIManager>(true) : nullptr;
+  GameStateController* gs = playerState();
+  int p = gs ? gs->getCurrentXPLevel() : 0;
+  // Pays at most once a match (nothing after a death).
+  if (TrovikGameManager* gm = TrovikGameManager::instance()) gm->UpdateScoresAndXP();
+  if (panel) panel->UpodateUI(p, gs ? gs->getCurrentXPLevel() : 0);
+}
+
+void TrovikGamePlayUIManager::SetUpdateTheLevel() {
+  GameStateController* gs = playerState();
+  if (XpLevelText && gs) XpLevelText->setText(std::to_string(gs->getCurrentXPLevel()));
+  isVehicleShowing = 1;
+  setActive(xplevelPopup, true);
+  setActive(Sparkles, true);
+}
+
+bool TrovikGamePlayUIManager::unlockThisVehicle() {
+  GlobalGameManager* gm = manager();
+  if (!gm || !gm->carFactory) return false;
+  CarModelController* c = gm->carFactory->IsThereUnlockAvailableForXpLevel();
+  if (!c) return false;
+  c->AvailableThisCar();
+  return true;
+}
+
+void TrovikGamePlayUIManager::goHome() {
+  setActive(Sparkles, false);
+  engine::Time::setTimeScale(1.f);
+  if (GlobalGameManager* gm = manager()) gm->uiOpenGaragePanelAutoMatically = true;
+  engine::SceneManager::loadScene("MainMenu");
+}
+
+void TrovikGamePlayUIManager::restart() {
+  engine::Time::setTimeScale(1.f);
+  if (GlobalGameManager* gm = manager()) gm->uiOpenGaragePanelAutoMatically = true;
+  engine::SceneManager::loadScene(engine::SceneManager::activeScene().name());
+}
+
+void TrovikGamePlayUIManager::successHomeButtonPressed() {
+  if (isVehicleShowing == 1) {
+    setActive(xplevelPopup, false);
+    isVehicleShowing = 2;
+    if (unlockThisVehicle()) {
+      setActive(VehiclePopup, true);
+      setActive(Sparkles, true);
+    } else {
+      // Shows the panel again; the rewards were paid the first time.
+      showLevelEndBanterPanel(lastSuccess_);
+      isVehicleShowing = 3;
+      setActive(Sparkles, false);
+    }
+  } else if (isVehicleShowing == 2) {
+    isVehicleShowing = 3;
+    setActive(Sparkles, true);
+    setActive(VehiclePopup, false);
+  } else {
+    goHome();
+  }
+}
+
+void TrovikGamePlayUIManager::OnNextButtonSuccessScreen() { goHome(); }
+
+void TrovikGamePlayUIManager::successRestartButtonPressed() {
+  setActive(gameSuccessPanel, false);
+  restart();
+}
+
+void TrovikGamePlayUIManager::failedRestartButtonPressed() {
+  setActive(gameFailPanel, false);
+  restart();
+}
+
+void TrovikGamePlayUIManager::failedHomeButtonPressed() {
+  engine::Time::setTimeScale(1.f);
+  setActive(gameFailPanel, false);
+  if (GlobalGameManager* gm = manager()) gm->uiOpenGaragePanelAutoMatically = true;
+  engine::SceneManager::loadScene("MainMenu");
+}
+
+void TrovikGamePlayUIManager::successGiftPressed() {
+  // One gift a match, however often the button is pressed.
+  if (giftsGiven_ > 0) return;
+  GlobalGiftManager* gift = GlobalGiftManager::Instance();
+  if (!gift) return;
+  ++giftsGiven_;
+  gift->initGiftSystemAndGiveGift(0, true, nullptr);
+}
+
+void TrovikGamePlayUIManager::getLivesOkPressed() {
+  TrovikGameManager::resumeTime();
+  setActive(livesPanel, false);
+  if (GameStateController* gs = playerState()) gs->addToCurrentLives(3);
+  if (playerScript) {
+    playerScript->livesRemaining += 3;
+    playerScript->respawn();
+  }
+}
+
+void TrovikGamePlayUIManager::getLivesNoPressedPressed() {
+  TrovikGameManager::resumeTime();
+  setActive(livesPanel, false);
+  if (playerScript) playerScript->respawn();
+}
+
+void TrovikGamePlayUIManager::OnNosAdsButtonPressed() { engine::Time::setTimeScale(0); }
+
+void TrovikGamePlayUIManager::NoNosAdsPressed() { engine::Time::setTimeScale(1); }
+
+void TrovikGamePlayUIManager::YesNosAdsPressed() {
+  // No rewarded video can be shown here: the game goes on instead of staying frozen.
+  engine::Time::setTimeScale(1);
+}
+
+void TrovikGamePlayUIManager::jumpPressed() {
+  if (BikeControlScript) BikeControlScript->giveJump();
+}
+
+void TrovikGamePlayUIManager::cameraPressed() {
+  if (PlayerSpawnManager* sm = PlayerSpawnManager::instance(); sm && sm->bikeCamera) sm->bikeCamera->NextView();
+}
+
+void TrovikGamePlayUIManager::nitroPressed(bool down) {
+  if (BikeControlScript) BikeControlScript->NitroPressed(down);
+}
+void TrovikGamePlayUIManager::throttlePressed(bool down) {
+  if (BikeControlScript) BikeControlScript->ThrottlePressed(down);
+}
+void TrovikGamePlayUIManager::brakePressed(bool down) {
+  if (BikeControlScript) BikeControlScript->BrakePressed(down);
+}
+void TrovikGamePlayUIManager::leftPressed(bool down) {
+  if (BikeControlScript) BikeControlScript->SteerLeftPressed(down);
+}
+void TrovikGamePlayUIManager::rightPressed(bool down) {
+  if (BikeControlScript) BikeControlScript->SteerRightPressed(down);
+}
+void TrovikGamePlayUIManager::firePressed(bool down) {
+  if (playerScript) playerScript->Shoot(down);
+}
+
+// ---- reward panel ----
+
+void RewardsPanelUIManager::UpodateUI(int perviousLevel, int newLevel) {
+  GameStateController* gs = playerState();
+  if (perviousLevel < newLevel) {
+    if (xpLevelText) {
+      xpLevelText->setText(std::to_string(perviousLevel));
+      engine::tween::text(*xpLevelText, std::to_string(newLevel), 2.f, engine::ScrambleMode::Numerals).setDelay(0.2f);
+    }
+    for (size_t i = 0; i < XpLoading.size(); ++i)
+      if (auto* img = XpLoading[i].get()) {
+        img->setFillAmount(0);
+        auto t = engine::tween::fillAmount(*img, 1.f, 2.f);
+        if (i + 1 == XpLoading.size())
+          t.onComplete([] {
+            if (auto* h = TrovikGamePlayUIManager::instance()) h->SetUpdateTheLevel();
+          });
+      }
+  } else {
+    if (xpLevelText && gs) xpLevelText->setText(std::to_string(gs->getCurrentXPLevel()));
+    float fill = 0;
+    if (gs && gs->getXPLevelMax() > 0) fill = float(gs->currentXplevelProgress()) / float(gs->getXPLevelMax());
+    for (auto& r : XpLoading)
+      if (auto* img = r.get()) engine::tween::fillAmount(*img, fill, 1.f);
+  }
+  startCoroutine(counters());
+}
+
+engine::Routine RewardsPanelUIManager::counters() {
+  TrovikScoreManager* s = TrovikScoreManager::instance();
+  if (!s) co_return;
+  auto count = [](engine::ui::Text* t, int value) {
+    if (t) engine::tween::text(*t, std::to_string(value), 0.5f, engine::ScrambleMode::Numerals);
+  };
+  co_await engine::WaitForSecondsRealtime{0.5f};
+  count(TotalXp.get(), s->endGameXP.totalScore);
+  co_await engine::WaitForSecondsRealtime{0.7f};
+  count(FlagText.get(), s->endGameXP.flagCaptured);
+  co_await engine::WaitForSecondsRealtime{0.7f};
+  count(enemiesKilledText.get(), s->endGameScore.killsScore);
+  co_await engine::WaitForSecondsRealtime{0.7f};
+  count(GoalText.get(), s->endGameScore.goalScored);
+  co_await engine::WaitForSecondsRealtime{1.0f};
+  count(positionText.get(), s->endGameScore.positionScore);
+  co_await engine::WaitForSecondsRealtime{0.5f};
+  count(totalScore.get(), s->endGameScore.totalScore);
+}
+
+// ---- video tutorial ----
+
+void TutorialUIManager::panelEnabled() {
+  startCoroutine(first());
+  startCoroutine(second());
+}
+
+engine::Routine TutorialUIManager::first() {
+  co_await engine::WaitForSeconds{1.5f};
+  if (player && firstClip) {
+    player->setClip(firstClip.get());
+    player->Play();
+  }
+  co_await engine::WaitForSeconds{1.5f};
+  startCoroutine(tip("The Objective Of The Game Is To Capture Flags."));
+}
+
+engine::Routine TutorialUIManager::second() {
+  if (player) player->Stop();
+  double len = firstClip.get() ? firstClip.get()->length() : 0.0;
+  co_await engine::WaitForSeconds{float(len + 2.0)};
+  if (player && secondClip) {
+    player->setClip(secondClip.get());
+    player->Play();
+  }
+  startCoroutine(tip("Destroy Enemies With Your Laser Trails."));
+  co_await engine::WaitForSeconds{8.f};
+  startCoroutine(tip("Score The Flag in The Goal! \n Hurray you scored !"));
+  co_await engine::WaitForSeconds{4.f};
+  startCoroutine(tip("Tutorial Finished.\n Enjoy The Game :)"));
+  co_await engine::WaitForSeconds{3.f};
+  startLoadingProcess();
+}
+
+engine::Routine TutorialUIManager::tip(std::string text) {
+  if (tipsPanel) tipsPanel->setActive(true);
+  if (tipsText) {
+    tipsText->setText("");
+    engine::tween::text(*tipsText, text, 1.5f);
+  }
+  co_await engine::WaitForSeconds{4.5f};
+  if (tipsPanel) tipsPanel->setActive(false);
+  if (tipsText) tipsText->setText("");
+}
+
+void TutorialUIManager::startLoadingProcess() {
+  int next = engine::SceneManager::activeScene().buildIndex() + 1;
+  engine::SceneManager::loadScene(next);
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#include "arena_menus/SettingHandler.h"
+
+#include "arena_menus/MainMenuUIHandler.h"
+#include "arena_menus/MenuCommon.h"
+#include "arena_menus/MenuSound.h"
+#include "engine/Prefs.h"
+
+namespace game {
+
+using namespace menus;
+
+SettingHandler* SettingHandler::instance(engine::World& world) {
+  auto* s = instances(world);
+  return s ? s->settings.get() : nullptr;
+}
+
+void SettingHandler::Awake() {
+  auto& slot = world().service<MenuInstances>();
+  if (slot.settings && slot.settings.get() != this) {
+    engine::destroy(gameObject());
+    return;
+  }
+  slot.settings = this;
+}
+
+void SettingHandler::OnDestroy() {
+  if (auto* s = instances(world()); s && s->settings.get() == this) s->settings = nullptr;
+}
+
+void SettingHandler::Start() {
+  MenuSound& sound = world().service<MenuSound>();
+  OnSoundChange(sound.soundLevel());
+  OnSfxChange(sound.effectsLevel());
+  if (auto* s = SoundSlider.get()) s->setValueWithoutNotify(sound.soundLevel());
+  if (auto* s = SfxSlider.get()) s->setValueWithoutNotify(sound.effectsLevel());
+  if (auto* t = AutoAimToggle.get()) t->setIsOnWithoutNotify(GetAutoAim());
+  if (auto* t = AutoShootToggle.get()) t->setIsOnWithoutNotify(GetAutoShoot());
+}
+
+void SettingHandler::OnSfxChange(float Value) {
+  if (MainMenuUIHandler* menu = MainMenuUIHandler::instance(world()))
+    if (engine::AudioSource* click = menu->ButtonAS.get()) click->volume = Value;
+}
+
+void SettingHandler::OnSoundChange(float) {}
+
+bool SettingHandler::GetAutoAim() { return engine::Prefs::getInt("autoAim", 1) == 1; }
+void SettingHandler::SetAutoAim(bool val) { engine::Prefs::setInt("autoAim", val ? 1 : 0); }
+void SettingHandler::OnToggleAutoAim(bool val) { SetAutoAim(val); }
+bool SettingHandler::GetAutoShoot() { return engine::Prefs::getInt("autoShoot", 1) == 1; }
+void SettingHandler::SetAutoShoot(bool val) { engine::Prefs::setInt("autoShoot", val ? 1 : 0); }
+void SettingHandler::OnToggleAutoShoot(bool val) { SetAutoShoot(val); }
+
+}  // namespace game

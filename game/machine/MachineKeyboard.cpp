@@ -1,0 +1,79 @@
+#include "machine/MachineKeyboard.h"
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Slider.h"
+#include "machine/ArmController.h"
+#include "machine/CraneOperator.h"
+#include "machine/VehicleInputController.h"
+#include "missions/GameManager.h"
+#include "missions/LevelsUIManager.h"
+#include "missions/ObjectiveManager.h"
+#include "missions/PlayerManager.h"
+#include "missions/PlayerUIConfig.h"
+
+namespace game {
+
+namespace {
+using engine::Input;
+
+// Holds a crane slider at -1 / +1 while one of its keys is down.
+void sliderKeys(CraneOperator* crane, engine::ui::Slider* slider, void (CraneOperator::*pressed)(bool), const char* minus,
+                const char* plus) {
+  if (!crane || !slider) return;
+  bool down = Input::getKey(minus) || Input::getKey(plus);
+  if (Input::getKeyDown(minus) || Input::getKeyDown(plus)) (crane->*pressed)(true);
+  if (down) slider->setValue(Input::getKey(plus) ? 1.f : -1.f);
+  if ((Input::getKeyUp(minus) || Input::getKeyUp(plus)) && !down) (crane->*pressed)(false);
+}
+}  // namespace
+
+void MachineKeyboard::Update() {
+  if (Input::getKeyDown("Return")) {
+    if (objective && objective->ObjectiveUI && objective->ObjectiveUI->activeSelf()) {
+      objective->ok();
+    } else if (auto* done = engine::GameObject::find("Canvas/HUD/Done")) {
+      done->sendMessage("ChangeTask");
+    }
+  }
+  if (!ui) return;
+  if (Input::getKeyDown("P")) ui->pausePress ? ui->Resume() : ui->Pause();
+  if (engine::Time::timeScale() == 0) return;
+  if (Input::getKeyDown("V")) ui->ChangeCamera();
+
+  auto* gm = GameManager::instance(world());
+  engine::GameObject* machine = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
+  if (!machine) return;
+  auto* config = machine->getComponent<PlayerUIConfig>();
+  crane_ = config && config->enabled();
+  if (Input::getKeyDown("C") && PlayerManager::hasTrackedDrive(machine)) crane_ ? ui->SwitchToTank() : ui->SwitchToCrane();
+
+  if (input) {
+    if (Input::getKeyDown("G")) input->ToggleGear();
+    if (Input::getKeyDown("Space")) input->Brake(true);
+    if (Input::getKeyUp("Space")) input->Brake(false);
+  }
+  auto* crane = machine->getComponent<CraneOperator>();
+  if (!crane || !crane_) return;
+  sliderKeys(crane, crane->RotatingBodyUI.get(), &CraneOperator::Body_SliderPressed, "J", "L");
+  sliderKeys(crane, crane->RotatingElevateUI.get(), &CraneOperator::Elevate_SliderPressed, "I", "K");
+  sliderKeys(crane, crane->RotatingBendUI.get(), &CraneOperator::Bend_SliderPressed, "U", "O");
+  if (crane->hasScoop) sliderKeys(crane, crane->RotatingScoopUI.get(), &CraneOperator::Scoop_SliderPressed, "N", "M");
+  if (crane->hasDrilling) sliderKeys(crane, crane->RotatingDrillUI.get(), &CraneOperator::Drill_SliderPressed, "N", "M");
+  if (crane->hasCutter) sliderKeys(crane, crane->RotatingCutterUI.get(), &CraneOperator::Cutter_SliderPressed, "N", "M");
+  if (crane->hasClaw) {
+    sliderKeys(crane, crane->RotatingClawUI.get(), &CraneOperator::Claw_SliderPressed, "N", "M");
+    sliderKeys(crane, crane->operatingGrappleUI.get(), &CraneOperator::Grapple_SliderPressed, "Y", "H");
+  }
+  if (Input::getKeyDown("T"))
+    if (auto* arm = machine->getComponentInChildren<ArmController>()) {
+      toolOn_ = !(arm->isDrilling || arm->isCutting);
+      if (crane->hasDrilling) toolOn_ ? arm->TurnOnDrill() : arm->TurnOffDrill();
+      if (crane->hasCutter) toolOn_ ? arm->TurnOnCutter() : arm->TurnOffCutter();
+    }
+}
+
+}  // namespace game

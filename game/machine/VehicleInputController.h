@@ -1,0 +1,62 @@
+#pragma once
+// Turns the HUD's driving controls into throttle and steering of the
+// machine the player drives now (the player manager's m_player): a tracked
+// drive (TankMovement) or the dumper truck's wheeled drive
+// (VehicleStandardInput). Task controllers call ResetPlayerControls() after
+// making their machine current.
+//
+// The accelerator ramps by 0.01 per frame (100 frames to full) and drops to
+// 0 at release; button steering ramps the same way. Per frame, so the ramps
+// stand still while the time scale is 0.
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace engine {
+class VehicleStandardInput;
+namespace ui {
+class SteeringWheel;
+}
+}  // namespace engine
+
+namespace game {
+
+class TankMovement;
+
+class VehicleInputController : public engine::Behaviour {
+ public:
+  bool isRacePressed = false;
+  bool isRightButtonPressed = false;
+  bool isLeftButtonPressed = false;
+  bool isForward = true;
+  engine::Ref<TankMovement> _tankController;
+  engine::Ref<engine::VehicleStandardInput> m_vehicleStandardInput;
+  engine::Ref<engine::GameObject> ForwardUI;
+  engine::Ref<engine::GameObject> ReverseUI;
+  bool shouldFreeze = false;
+  int mySteeringMode = 0;
+  float raceValue = 0;
+  float SteerValue = 0;
+  engine::Ref<engine::ui::SteeringWheel> steeringWheelScript;
+
+  // One frame of the accelerator ramp.
+  static float rampRace(float raceValue, bool pressed);
+  // One frame of button steering (right wins when both are held).
+  static float rampSteer(float steerValue, bool right, bool left);
+
+  void Start() override;
+  void Update() override;
+
+  void Race(bool isPressed) { isRacePressed = isPressed; }
+  void ButtonRightSteering(bool isPressed) { isRightButtonPressed = isPressed; }
+  void ButtonLeftSteering(bool isPressed) { isLeftButtonPressed = isPressed; }
+  // Bound to the button showing forward: selects forward.
+  void SelectForward();
+  // Bound to the button showing reverse: selects reverse.
+  void SelectReverse();
+  void ToggleGear() { isForward ? SelectReverse() : SelectForward(); }
+  void Brake(bool isPressed);
+  void SetRigidbodyContraints(engine::GameObject* ignored);
+  void ResetPlayerControls();
+};
+
+}  // namespace game

@@ -1,0 +1,380 @@
+// The arena match in the real scene, headless: the player's bike on the
+// keyboard, AI riders, flags, goals, trails, the end screens and the pay.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "GameTypes.h"
+#include "arena/BikeControl.h"
+#include "arena/PlayerSpawnManager.h"
+#include "arena/SoundManager.h"
+#include "arena/TrailAndColliderScript.h"
+#include "arena/TrovikAiManager.h"
+#include "arena/TrovikFlagManager.h"
+#include "arena/TrovikGameManager.h"
+#include "arena/TrovikGamePlayUIManager.h"
+#include "arena/TrovikGoalManager.h"
+#include "arena/TrovikPlayerScript.h"
+#include "arena/TrovikScoreManager.h"
+#include "engine/nav/NavMeshData.h"
+#include "engine/render/Texture.h"
+#include "engine/Files.h"
+#include "engine/Prefs.h"
+#include "engine/Time.h"
+#include "engine/input/Input.h"
+#include "engine/plist/Plist.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/InputScript.h"
+#include "state/GlobalDataHandler.h"
+#include "state/GlobalGameManager.h"
+#include "state/GlobalGiftManager.h"
+#include "engine/Random.h"
+#include "support/ArenaAutopilot.h"
+#include "support/TestWorld.h"
+#include "ui_kit/QelMessagingSystem.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+using namespace game;
+using testing_support::TempDir;
+
+namespace {
+
+class ArenaScenario : public ::testing::Test {
+ protected:
+  void SetUp() override { registerGameTypes(); }
+  void TearDown() override {
+    Input::clearAxisOverride("Horizontal");
+    Input::clearAxisOverride("Vertical");
+    world.reset();
+  }
+  void launch(bool tutorial = false, const std::string& stateDoc = "") {
+    world.reset();
+    if (!stateDoc.empty()) Files::writeAtomic(data.path / "GameStateData.plist", stateDoc);
+    auto cfg = testing_support::testConfig(data.path);
+    if (tutorial) cfg.options["tutorial"] = {""};
+    world = std::make_unique<World>(cfg);
+    Random::setSeed(seed);
+    ASSERT_TRUE(world->loadSceneNow("Arena"));
+  }
+  void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) world->step(1.0 / 60.0);
+  }
+  template <class F>
+  bool stepUntil(F done, double gameSeconds) {
+    for (int i = 0; i < int(gameSeconds * 60) + 1; ++i) {
+      if (done()) return true;
+      step();
+    }
+    return done();
+  }
+  void playText(const std::string& text, int maxFrames = 20000) {
+    auto* player = world->system<ui::ScriptPlayer>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->load(text, "inline"));
+    for (int i = 0; i < maxFrames && !player->finished(); ++i) step();
+    EXPECT_TRUE(player->finished());
+    EXPECT_EQ(player->failures(), 0);
+  }
+  // The gift popup, then the objective message: what a player taps to begin.
+  void startOrdinaryMatch() {
+    playText(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
+                 {"tap": "GlobalGiftManager/Gift Canvas/Close"},
+                 {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 30},
+                 {"tap": "Messages/EdgeMessageCenter/ok"}, {"wait": 5}])");
+    ASSERT_TRUE(gm()->matchRunning());
+  }
+  TrovikGameManager* gm() { return TrovikGameManager::instance(); }
+  TrovikPlayerScript* rider() {
+    auto* sm = PlayerSpawnManager::instance();
+    return sm ? sm->player.get() : nullptr;
+  }
+  // Keys toward a point: Up held, Left / Right by the bearing.
+  void steerToward(const Vec3& target, float throttle = 1.f) {
+    Transform& t = rider()->transform();
+    Vec3 to = target - t.position();
+    to.y = 0;
+    Vec3 f = t.forward();
+    f.y = 0;
+    float cross = f.z * to.x - f.x * to.z;  // > 0: target to the right
+    float dot = glm::dot(glm::normalize(f), glm::normalize(to));
+    float h = std::clamp(cross / (glm::length(f) * glm::length(to) + 1e-3f) * 3.f, -1.f, 1.f);
+    if (dot < 0) h = cross >= 0 ? 1.f : -1.f;
+    Input::setAxisOverride("Horizontal", h);
+    Input::setAxisOverride("Vertical", throttle);
+  }
+
+  // Rides the player's bike toward the flag, or the goal while carrying it.
+  void autopilotStep() {
+    TrovikPlayerScript* p = rider();
+    auto* flags = TrovikFlagManager::instance();
+    auto* goals = TrovikGoalManager::instance();
+    GameObject* target = p->isFlagCarrier ? goals->currentGoal.get() : flags->currentFlag.get();
+    auto* rb = p->getComponent<Rigidbody>();
+    if (target && target->activeInHierarchy())
+      pilot.drive(p->transform(), target->transform().position(), 1.f / 60.f, rb ? glm::length(rb->velocity()) : 0.f);
+  }
+
+  TempDir data;
+  std::unique_ptr<World> world;
+  uint64_t seed = 7;
+  testing_support::ArenaAutopilot pilot;
+};
+
+}  // namespace
+
+// A steered bike dies on another rider's trail (four touches of 25), and the
+// lost screen opens two seconds later with nothing paid.
+TEST_F(ArenaScenario, ABikeSteeredIntoATrailDiesAndLosesWithoutPay) {
+  launch();
+  startOrdinaryMatch();
+  TrovikPlayerScript* p = rider();
+  ASSERT_NE(p, nullptr);
+  GameStateController* gs = GlobalGameManager::Instance()->gameStateController.get();
+  int gold0 = gs->getCurrentCoins();
+  // The keys move the bike.
+  Vec3 start = p->transform().position();
+  Input::setAxisOverride("Vertical", 1);
+  step(120);
+  EXPECT_GT(glm::length(p->transform().position() - start), 8.f);
+  EXPECT_GT(p->getComponent<BikeControl>()->speed, 20.f) << "km/h on the HUD";
+  // Chase the first AI rider's tail, where its fresh trail lies.
+  auto* ai = TrovikAiManager::instance();
+  ASSERT_TRUE(stepUntil([&] { return !ai->allSpawnedVehicles.empty(); }, 5));
+  for (int i = 0; i < 3; ++i) ai->spawnAi(true);  // more trails to ride into
+  pilot.avoidTrails = false;
+  double diedAt = -1;
+  for (int frame = 0; frame < 60 * 120 && diedAt < 0; ++frame) {
+    TrovikAiVehicle* prey = nullptr;
+    for (auto& r : ai->allSpawnedVehicles)
+      if (r && r->currentState != AIState::Dead && r->gameObject()->activeSelf()) prey = r.get();
+    ASSERT_NE(prey, nullptr) << "every rider died first";
+    Transform& t = prey->transform();
+    pilot.drive(p->transform(), t.position() - t.forward() * 3.f, 1.f / 60.f, 10.f);
+    step();
+    if (p->isDead) diedAt = Time::time();
+  }
+  pilot.release();
+  ASSERT_GE(diedAt, 0) << "the rider never died";
+  EXPECT_LE(p->health, 0);
+  auto* hud = TrovikGamePlayUIManager::instance();
+  EXPECT_FALSE(hud->gameOverShown());
+  ASSERT_TRUE(stepUntil([&] { return hud->gameOverShown(); }, 3));
+  EXPECT_NEAR(Time::time() - diedAt, 2.0, 0.1) << "the lost screen follows two seconds (and a frame) after the death";
+  EXPECT_FALSE(gm()->isGameOver) << "a death does not decide the match on goals";
+  playText(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
+               {"waitFor": "HUD/Level End Panel", "timeout": 5}, {"wait": 10}])");
+  EXPECT_FALSE(gm()->rewardsPaid());
+  EXPECT_EQ(gs->getCurrentCoins(), gold0) << "a death pays nothing";
+  EXPECT_EQ(p->deaths(), 1);
+}
+
+// The player wins a match on the keys alone: ride to the flag, carry it to the
+// goal, as many times as the level asks. The rewards are paid once and the
+// state document on disk holds them.
+TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
+  launch();
+  startOrdinaryMatch();
+  ASSERT_GT(gm()->maxScore, 0);
+  GameStateController* gs0 = GlobalGameManager::Instance()->gameStateController.get();
+  int gold0 = gs0->getCurrentCoins(), xp0 = gs0->getCurrentXP();
+  // The rider rides under a long shield (the shield power-up's effect): this
+  // match is about taking and scoring flags, not about dodging trails.
+  rider()->setPlayerInvulnerable(1000);
+  for (int frame = 0; frame < 60 * 240 && !gm()->isGameOver; ++frame) {
+    autopilotStep();
+    if (rider()->isDead) break;
+    step();
+  }
+  pilot.release();
+  ASSERT_TRUE(gm()->isGameOver);
+  ASSERT_TRUE(gm()->isSuccess);
+  EXPECT_EQ(gm()->playerScore, gm()->maxScore);
+  LevelModelController* level = gm()->levelModelController;
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(gm()->positionScore, level->getLevelReward());
+  EXPECT_FALSE(gm()->rewardsPaid()) << "nothing is paid before the end panel opens";
+
+  // The result message, the rate-us question (never answered yet), then the pay.
+  playText(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
+               {"waitFor": "HUD/Rate Panel/No", "timeout": 5}, {"tap": "HUD/Rate Panel/No"},
+               {"waitFor": "HUD/Level End Panel", "timeout": 5}, {"wait": 10}])");
+  EXPECT_TRUE(gm()->rewardsPaid());
+  int flags = gm()->flagCaptured, kills = gm()->enemiesKilled;
+  int gold = level->getLevelReward() + 3 * 30 + flags * 10 + kills * 20;
+  int xp = level->getXpReward() + 3 * 30 + flags * 10 + kills * 20;
+  GameStateController* gs = GlobalGameManager::Instance()->gameStateController.get();
+  EXPECT_EQ(gs->getCurrentCoins(), gold0 + gold);
+  EXPECT_EQ(gs->getCurrentXP(), xp0 + xp);
+  // Opening the end panel again (after the level-up popup) pays nothing more.
+  auto* hud = TrovikGamePlayUIManager::instance();
+  hud->showLevelEndBanterPanel(true);
+  EXPECT_EQ(hud->levelEndPanelOpenings(), 2);
+  EXPECT_EQ(gs->getCurrentCoins(), gold0 + gold);
+  // Saved at once: the document on disk holds the new gold and experience and the win.
+  auto doc = plist::readFile(data.path / "GameStateData.plist");
+  ASSERT_TRUE(doc.ok()) << doc.error;
+  EXPECT_EQ(doc.value->asDict()->find("gold")->asString(), std::to_string(gold0 + gold));
+  EXPECT_EQ(doc.value->asDict()->find("xp")->asString(), std::to_string(xp0 + xp));
+  EXPECT_EQ(doc.value->asDict()->find("unlockedLevels")->asDict()->find(level->getKey())->asString(), "true");
+  // One gift a match, however often its button is pressed.
+  hud->successGiftPressed();
+  hud->successGiftPressed();
+  EXPECT_EQ(hud->giftsGiven(), 1);
+}
+
+// While the player only rides slow circles, the AI team takes the flags and
+// scores on its own; its win pays the player a tenth of the level's rewards.
+TEST_F(ArenaScenario, TheAiWinsOnItsOwnAndPaysATenth) {
+  launch();
+  startOrdinaryMatch();
+  GameStateController* gs = GlobalGameManager::Instance()->gameStateController.get();
+  int gold0 = gs->getCurrentCoins();
+  rider()->setPlayerInvulnerable(100000);
+  auto* ai = TrovikAiManager::instance();
+  ASSERT_NE(ai, nullptr);
+  // Each rider first acts on its patrol within 1.5 s of its start.
+  step(int(1.6 * 60));
+  ASSERT_FALSE(ai->allSpawnedVehicles.empty());
+  EXPECT_GE(ai->allSpawnedVehicles.front()->statesEntered(), 1);
+  int aiTookFlag = 0;
+  for (int frame = 0; frame < 60 * 900 && !gm()->isGameOver; ++frame) {
+    Input::setAxisOverride("Horizontal", 1);
+    Input::setAxisOverride("Vertical", 0.25f);
+    if (ai->getVehicleWithFlag()) ++aiTookFlag;
+    step();
+  }
+  ASSERT_TRUE(gm()->isGameOver);
+  EXPECT_FALSE(gm()->isSuccess);
+  EXPECT_EQ(gm()->aiScore, gm()->maxScore);
+  EXPECT_GT(aiTookFlag, 0);
+  LevelModelController* level = gm()->levelModelController;
+  EXPECT_EQ(gm()->positionScore, level->getLevelReward() / 10);
+  EXPECT_EQ(gm()->XpScore, level->getXpReward() / 10);
+  playText(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
+               {"waitFor": "HUD/Level End Panel", "timeout": 5}, {"wait": 10}])");
+  int kills = gm()->enemiesKilled;
+  EXPECT_EQ(gs->getCurrentCoins(), gold0 + level->getLevelReward() / 10 + kills * 20);
+}
+
+namespace {
+// Taps the OK of a message panel once it has slid in.
+std::string tapOk(const std::string& panel, double timeout = 10) {
+  return R"([{"waitFor": "Messages/)" + panel + R"(/ok", "timeout": )" + std::to_string(timeout) + R"(}, {"wait": 30},
+             {"tap": "Messages/)" + panel + R"(/ok"}, {"wait": 2}])";
+}
+}  // namespace
+
+// The tutorial level from its first message to completeTutorial(): take the
+// flag, score it, the HUD tour (or its skip button), then the ordinary match
+// starts with the gift popup and the objective.
+TEST_F(ArenaScenario, TheTutorialTeachesTheFlagTheGoalAndTheHud) {
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipping the tour" : "the whole tour");
+    launch(true);
+    ASSERT_TRUE(stepUntil([&] { return GlobalGameManager::Instance() && GlobalGameManager::Instance()->isTutorialLevel && rider(); }, 10));
+    playText(tapOk("EdgeMessageCenter"));
+    EXPECT_EQ(TrovikFlagManager::instance()->currentFlag.get(), nullptr) << "the flag waits for its message";
+    playText(tapOk("EdgeMessageCenterFlag"));
+    auto* flags = TrovikFlagManager::instance();
+    ASSERT_NE(flags->currentFlag.get(), nullptr);
+    // Ride to the flag: its message, then (2 s later) the goal's.
+    ASSERT_TRUE(stepUntil([&] { autopilotStep(); return rider()->isFlagCarrier; }, 120));
+    pilot.release();
+    EXPECT_EQ(TrovikGoalManager::instance()->currentGoal.get(), nullptr) << "no goal until its message closes";
+    playText(tapOk("EdgeMessageCenter"));
+    playText(tapOk("EdgeMessageCenterGoal"));
+    ASSERT_NE(TrovikGoalManager::instance()->currentGoal.get(), nullptr);
+    EXPECT_FALSE(TrovikAiManager::instance()->allSpawnedVehicles.empty()) << "the first rider comes at once";
+    rider()->setPlayerInvulnerable(1000);
+    ASSERT_TRUE(stepUntil([&] { autopilotStep(); return gm()->playerScore == 1; }, 180));
+    pilot.release();
+    // The scored message hides itself after 3 s (in real time, while time is
+    // frozen behind it) and the HUD tour starts.
+    auto* hud = TrovikGamePlayUIManager::instance();
+    ASSERT_TRUE(stepUntil([&] { return hud->skipTutorialButton->activeSelf(); }, 8));
+    if (skip) playText(R"([{"wait": 90}, {"tap": "HUD/Skip Tutorial"}])");
+    ASSERT_TRUE(stepUntil([&] { return !GlobalGameManager::Instance()->isTutorialLevel; }, 60));
+    EXPECT_FALSE(hud->skipTutorialButton->activeSelf());
+    EXPECT_EQ(gm()->playerScore, 0);
+    EXPECT_EQ(gm()->flagCaptured, 0);
+    EXPECT_EQ(Prefs::getInt("Tutorial", 0), 1);
+    // The ordinary match begins as any other: gift popup, then the objective.
+    startOrdinaryMatch();
+    EXPECT_NE(TrovikFlagManager::instance()->currentFlag.get(), nullptr);
+  }
+}
+
+// Thirty simulated minutes of a match that never ends (the required score
+// raised out of reach): eight AI riders and the player's bike on the
+// autopilot. Nothing crashes, the objects and the live trail blocks stay
+// bounded, and riders keep dying and coming back.
+TEST_F(ArenaScenario, SoakThirtyMinutesOfPlay) {
+  launch();
+  startOrdinaryMatch();
+  gm()->maxScore = 1000000;
+  auto* ai = TrovikAiManager::instance();
+  for (int i = int(ai->allSpawnedVehicles.size()); i < 8; ++i) ai->spawnAi(true);
+  rider()->setPlayerInvulnerable(1e6f);
+  size_t objectsAfterWarmUp = 0;
+  size_t maxObjects = 0;
+  int maxBlocks = 0;
+  for (int frame = 0; frame < 60 * 60 * 30; ++frame) {
+    autopilotStep();
+    step();
+    if (frame == 60 * 60) objectsAfterWarmUp = world->objects().size();
+    if (frame % 60 == 0) {
+      maxObjects = std::max(maxObjects, world->objects().size());
+      int blocks = 0;
+      for (auto* t : GameObject::findObjectsOfType<TrailAndColliderScript>(true)) {
+        blocks += t->activeBlocks();
+        ASSERT_LE(t->colliderPool.size(), size_t(TrailAndColliderScript::kPoolSize));
+      }
+      maxBlocks = std::max(maxBlocks, blocks);
+    }
+    ASSERT_FALSE(gm()->isGameOver);
+  }
+  pilot.release();
+  // Nine emitters of at most 30 live blocks each (3 s at 0.1 s).
+  EXPECT_LE(maxBlocks, 9 * 31);
+  EXPECT_GT(maxBlocks, 0);
+  EXPECT_LE(maxObjects, objectsAfterWarmUp + 200) << "no objects pile up (portals and power-ups are bounded)";
+  EXPECT_GT(gm()->aiScore + gm()->playerScore, 0) << "flags are taken and scored throughout";
+}
+
+// Every resource the match loads for the shipped catalogue exists: each
+// vehicle's bike template and skins, each level's arena (geometry, waypoints,
+// nav mesh) and opponent portrait, each weapon's silhouette, the riders'
+// avatars and the match's own templates.
+TEST_F(ArenaScenario, EveryResourceTheMatchLoadsForTheCatalogueExists) {
+  launch();
+  ASSERT_TRUE(stepUntil([&] { return GlobalDataHandler::Instance() && GlobalDataHandler::Instance()->isReady; }, 10));
+  GlobalGameManager* g = GlobalGameManager::Instance();
+  auto prefab = [](const std::string& p) { return !Resources::locate(typeid(Prefab), p).empty(); };
+  auto texture = [](const std::string& p) { return !Resources::locate(typeid(Texture), p).empty(); };
+  auto sprite = [](const std::string& p) { return !Resources::locate(typeid(Sprite), p).empty(); };
+  ASSERT_FALSE(g->carFactory->allCarModelControllers.empty());
+  for (auto& [key, car] : g->carFactory->allCarModelControllers) {
+    int v = car->getCarIndex();
+    EXPECT_TRUE(prefab(PlayerSpawnManager::templatePath(v))) << key;
+    for (size_t s = 0; s < car->getAllSkins().size(); ++s) {
+      EXPECT_TRUE(texture(PlayerSpawnManager::mainSkinPath(int(s)))) << key << " skin " << s;
+      EXPECT_TRUE(texture(PlayerSpawnManager::emissionSkinPath(v, int(s)))) << key << " skin " << s;
+    }
+  }
+  ASSERT_FALSE(g->levelFactory->allLevelModelControllers.empty());
+  for (auto& [key, level] : g->levelFactory->allLevelModelControllers) {
+    std::string id = level->getLevelArenaId();
+    EXPECT_TRUE(prefab(TrovikArenaManager::arenaPrefabPath(id))) << key;
+    EXPECT_TRUE(prefab(TrovikArenaManager::waypointsPath(id))) << key;
+    EXPECT_FALSE(Resources::locate(typeid(NavMeshData), TrovikArenaManager::navMeshPath(id)).empty()) << key;
+    EXPECT_TRUE(sprite("Avatars/" + level->getHenchManThumbId())) << key;
+  }
+  for (auto& [key, w] : g->WeaponFactory->allweaponModelControllers)
+    EXPECT_TRUE(sprite("Weapons/Shadows/" + std::to_string(w->getWeaponIndex()))) << key;
+  for (int k = 0; k < 9; ++k) EXPECT_TRUE(sprite("Avatars/" + std::to_string(k)));
+  for (const char* p : {"Prefabs/Arena/Flag", "Prefabs/Arena/Goal", "Prefabs/Arena/AiRider", "Prefabs/Arena/Portal",
+                        "Prefabs/Arena/PowerupShield", "Prefabs/Arena/PowerupBullets"})
+    EXPECT_TRUE(prefab(p)) << p;
+}

@@ -1,0 +1,232 @@
+// The real gameplay scene played headless through the HUD with a player's
+// input scripts: driving and steering a tracked machine, the boom, the
+// lake and the swamp, pause, time-up with extra time, and a mission's end.
+#include <gtest/gtest.h>
+
+#include "GameTypes.h"
+#include "engine/Engine.h"
+#include "engine/Prefs.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/ui/InputScript.h"
+#include "machine/CraneOperator.h"
+#include "machine/SurfaceDetector.h"
+#include "machine/TankMovement.h"
+#include "machine/VehicleInputController.h"
+#include "missions/LevelsController.h"
+#include "missions/LevelsUIManager.h"
+#include "missions/StarController.h"
+#include "missions/Timer.h"
+#include "services/CindralAdsHelperClass.h"
+#include "shell/SceneController.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class MissionScenario : public ::testing::Test {
+ protected:
+  void SetUp() override { game::registerGameTypes(); }
+  void TearDown() override { world.reset(); }
+  void launch(int level = 1, int steering = 0) {
+    world.reset();
+    auto cfg = testing_support::testConfig(data.path);
+    cfg.options["level"] = {std::to_string(level)};
+    world = std::make_unique<World>(cfg);
+    Time::setTimeScale(1);
+    ASSERT_TRUE(world->loadSceneNow("Gameplay"));
+    step(2);
+    ASSERT_NE(SceneController::instance.get(), nullptr);
+    SceneController::instance->CurrentSteeringMode = steering;
+    if (auto* ui = LevelsUIManager::instance(*world)) ui->SetSteeringMode();
+  }
+  void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) world->step(1.0 / 60.0);
+  }
+  void play(const std::string& text, int maxFrames = 20000) {
+    auto* player = world->system<ui::ScriptPlayer>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->load(text, "inline"));
+    for (int i = 0; i < maxFrames && !player->finished(); ++i) step();
+    EXPECT_TRUE(player->finished());
+    EXPECT_EQ(player->failures(), 0);
+  }
+  // Missions open frozen behind the objective panel: its button starts them.
+  void start(int level = 1) {
+    play(R"([{"waitFor": "Canvas/Objective/Level )" + std::to_string(level) + R"(/OK"}, {"wait": 2},
+             {"tap": "Canvas/Objective/Level )" + std::to_string(level) + R"(/OK"}, {"wait": 2}])");
+    EXPECT_EQ(Time::timeScale(), 1);
+  }
+  static GameObject* at(const std::string& path) {
+    auto slash = path.find('/');
+    for (GameObject* g : GameObject::allObjects()) {
+      if (g->parent() || g->name() != path.substr(0, slash) || g->destroyRequested()) continue;
+      if (slash == std::string::npos) return g;
+      if (auto* t = g->transform().find(path.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+  }
+  GameObject* scoop() { return at("Machines/Scoop Excavator"); }
+  Vec3 forwardOf(GameObject* g) { return g->transform().forward(); }
+  float yaw(GameObject* g) { return g->transform().eulerAngles().y; }
+
+  testing_support::TempDir data;
+  std::unique_ptr<World> world;
+};
+
+}  // namespace
+
+TEST_F(MissionScenario, DrivesForwardTurnsWithEachSteeringModeAndBacksUp) {
+  launch(1);
+  start();
+  Vec3 p0 = scoop()->transform().position();
+  Vec3 f0 = forwardOf(scoop());
+  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 3}, {"wait": 2}])");
+  Vec3 p1 = scoop()->transform().position();
+  float ahead = glm::dot(p1 - p0, f0);
+  EXPECT_GT(ahead, 8) << "about 6 m/s once the pedal ramps up";
+  EXPECT_LT(std::abs(glm::dot(p1 - p0, scoop()->transform().right())), 1.0f);
+
+  // Wheel: a drag to the right turns right while the pedal is held.
+  float y0 = yaw(scoop());
+  play(R"([{"together": [
+             {"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 1.5},
+             {"drag": "Canvas/HUD/TankUI/Steering Wheel", "at": [0.5, 0.1], "by": [180, 120], "seconds": 1.5}]}])");
+  float turned = std::remainder(yaw(scoop()) - y0, 360.f);
+  EXPECT_GT(turned, 10) << "the wheel steers right";
+
+  // Buttons: chosen on the pause screen, which resumes the game.
+  play(R"([{"tap": "Canvas/HUD/Pause"}, {"wait": 2}, {"tap": "Canvas/Screens/Pause/Panel/Buttons"}, {"wait": 2}])");
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_TRUE(at("Canvas/HUD/TankUI/Steering Buttons")->activeSelf());
+  EXPECT_FALSE(at("Canvas/HUD/TankUI/Steering Wheel")->activeSelf());
+  y0 = yaw(scoop());
+  play(R"([{"hold": "Canvas/HUD/TankUI/Steering Buttons/Left", "seconds": 1.5}])");
+  EXPECT_LT(std::remainder(yaw(scoop()) - y0, 360.f), -5) << "the left button steers left";
+
+  // Tilt: the device's x acceleration steers.
+  play(R"([{"tap": "Canvas/HUD/Pause"}, {"wait": 2}, {"tap": "Canvas/Screens/Pause/Panel/Tilt"}, {"wait": 2},
+           {"tilt": [0.5, 0, -0.87]}, {"wait": 60}, {"tilt": null}, {"wait": 1}])");
+  EXPECT_FALSE(at("Canvas/HUD/TankUI/Steering Wheel")->activeSelf());
+  EXPECT_FALSE(at("Canvas/HUD/TankUI/Steering Buttons")->activeSelf());
+
+  // Reverse gear: the R button, then the pedal backs the machine up.
+  SceneController::instance->CurrentSteeringMode = 1;  // no tilt left over
+  Vec3 q0 = scoop()->transform().position();
+  Vec3 g0 = forwardOf(scoop());
+  play(R"([{"tap": "Canvas/HUD/TankUI/Reverse"}, {"wait": 2}, {"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 2}])");
+  EXPECT_TRUE(at("Canvas/HUD/TankUI/Reverse/Lit")->activeSelf());
+  EXPECT_FALSE(at("Canvas/HUD/TankUI/Forward/Lit")->activeSelf());
+  EXPECT_LT(glm::dot(scoop()->transform().position() - q0, g0), -3) << "backs up in reverse";
+}
+
+TEST_F(MissionScenario, BoomRisesAndSwingsToItsLimitsThroughTheCraneSliders) {
+  launch(1);
+  start();
+  play(R"([{"tap": "Canvas/HUD/Switch Bar/Crane Off"}, {"wait": 2}])");
+  EXPECT_TRUE(at("Canvas/HUD/Crane/Scoop")->activeSelf()) << "crane mode shows the machine's sliders";
+  EXPECT_FALSE(at("Canvas/HUD/TankUI")->activeSelf());
+  auto* crane = scoop()->getComponent<CraneOperator>();
+  GameObject* boom = at("Machines/Scoop Excavator/Upper/Boom");
+  GameObject* upper = at("Machines/Scoop Excavator/Upper");
+  // Swing the upper body full left, boom up in the air.
+  play(R"([{"hold": "Canvas/HUD/Crane/Scoop/Swing", "at": [0.02, 0.5], "seconds": 2.5}])");
+  float s = std::remainder(upper->transform().localEulerAngles().y, 360.f);
+  EXPECT_LT(s, -60);
+  EXPECT_GE(s, -170.001f);
+  // Up: the top of the boom slider raises it, to its limit and not past it.
+  play(R"([{"press": "Canvas/HUD/Crane/Scoop/Boom", "at": [0.5, 0.02]}, {"wait": 10}])");
+  EXPECT_TRUE(crane->shouldRigidbodyFreeze) << "a held slider freezes the body";
+  play(R"([{"wait": 120}, {"release": "Canvas/HUD/Crane/Scoop/Boom"}, {"wait": 2}])");
+  float b = std::remainder(boom->transform().localEulerAngles().x, 360.f);
+  EXPECT_GE(b, -60.001f);
+  EXPECT_LE(b, -59.0f) << "stopped at its upper limit";
+  EXPECT_FALSE(crane->shouldRigidbodyFreeze);
+  // Down until the bucket meets the ground: the contact blocks it there.
+  play(R"([{"hold": "Canvas/HUD/Crane/Scoop/Boom", "at": [0.5, 0.98], "seconds": 4}])");
+  float low = std::remainder(boom->transform().localEulerAngles().x, 360.f);
+  EXPECT_GT(low, -40) << "it went down";
+  EXPECT_LT(low, 5) << "and stopped on the ground before its lower limit";
+  EXPECT_TRUE(crane->isCollision);
+  play(R"([{"hold": "Canvas/HUD/Crane/Scoop/Boom", "at": [0.5, 0.98], "seconds": 1}])");
+  EXPECT_NEAR(std::remainder(boom->transform().localEulerAngles().x, 360.f), low, 0.01) << "still blocked";
+  play(R"([{"hold": "Canvas/HUD/Crane/Scoop/Boom", "at": [0.5, 0.02], "seconds": 1}])");
+  EXPECT_LT(std::remainder(boom->transform().localEulerAngles().x, 360.f), low - 10) << "the other way frees it";
+  play(R"([{"tap": "Canvas/HUD/Switch Bar/Tank Off"}, {"wait": 2}])");
+  EXPECT_FALSE(at("Canvas/HUD/Crane/Scoop")->activeSelf());
+  EXPECT_TRUE(at("Canvas/HUD/TankUI")->activeSelf());
+}
+
+TEST_F(MissionScenario, FloatsOnTheLakeAndSinksAndSlowsInTheSwamp) {
+  launch(1);
+  start();
+  auto* drive = scoop()->getComponent<TankMovement>();
+  auto* detector = at("Machines/Scoop Excavator/Surface Detector")->getComponent<SurfaceDetector>();
+  // Into the swamp.
+  scoop()->transform().setPosition(Vec3(20, 0.2f, 14));
+  scoop()->transform().setRotation(Quat(1, 0, 0, 0));
+  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 2.5}, {"wait": 120}])");
+  EXPECT_EQ(detector->m_Surface, Surfaces::Swamp);
+  EXPECT_LT(drive->speed, 6) << "slower in the mud";
+  EXPECT_LT(scoop()->transform().position().y, -0.6f) << "sunk to the swamp's lower level";
+  // Into the lake: it floats near the water line, not on the lake bed.
+  scoop()->transform().setPosition(Vec3(-22, 0.5f, 24));
+  play(R"([{"wait": 240}])");
+  EXPECT_EQ(detector->m_Surface, Surfaces::Water);
+  EXPECT_FLOAT_EQ(drive->speed, 3);
+  EXPECT_GT(scoop()->transform().position().y, -2.5f) << "afloat above the lake bed at -4";
+}
+
+TEST_F(MissionScenario, PauseResumeTimeUpAndExtraTime) {
+  launch(1);
+  start();
+  play(R"([{"tap": "Canvas/HUD/Pause"}, {"wait": 2}])");
+  EXPECT_EQ(Time::timeScale(), 0);
+  EXPECT_TRUE(at("Canvas/Screens/Pause")->activeSelf());
+  play(R"([{"tap": "Canvas/Screens/Pause/Panel/Resume"}, {"wait": 2}, {"key": "Escape"}, {"wait": 2}])");
+  EXPECT_TRUE(at("Canvas/Screens/Pause")->activeSelf()) << "Escape pauses";
+  play(R"([{"key": "Escape"}, {"wait": 2}])");
+  EXPECT_FALSE(at("Canvas/Screens/Pause")->activeSelf()) << "and resumes";
+  EXPECT_EQ(Time::timeScale(), 1);
+
+  CindralAdsHelperClass::Initialize(true);
+  CindralAdsHelperClass::LoadAllAds();
+  auto* timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
+  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 2;
+  play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}])");
+  EXPECT_TRUE(timer->TimesUp);
+  EXPECT_EQ(Time::timeScale(), 0);
+  play(R"([{"tap": "Canvas/Screens/Rewarded Video/Panel/Watch"}, {"wait": 5}])");
+  EXPECT_FALSE(timer->TimesUp);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_NEAR(timer->remaining(), 119, 1) << "two more minutes";
+  EXPECT_FALSE(at("Canvas/Screens/Rewarded Video")->activeSelf());
+
+  // Declining the offer leaves the time-up screen, frozen.
+  launch(1);
+  start();
+  timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
+  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}, {"tap": "Canvas/Screens/Rewarded Video/Panel/No Thanks"},
+           {"wait": 3}])");
+  EXPECT_TRUE(at("Canvas/Screens/Times Up")->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0);
+}
+
+TEST_F(MissionScenario, FinishingAMissionSavesStarsBestTimeAndUnlocksTheNext) {
+  launch(2);
+  start(2);
+  EXPECT_EQ(LevelsController::instance(*world)->m_level.currentTaskNo, 0);
+  play(R"([{"waitSeconds": 1}, {"tap": "Canvas/HUD/Done"}, {"wait": 5}])");
+  EXPECT_TRUE(LevelsController::instance(*world)->m_level.areAllTasksComplete());
+  EXPECT_TRUE(at("Canvas/Screens/Level Complete")->activeSelf());
+  EXPECT_EQ(Prefs::getInt("StarLevel2"), 3);
+  EXPECT_GE(Prefs::getInt("BestTimeValue2"), 170);
+  EXPECT_EQ(Prefs::getInt("LevelsUnlocked"), 3);
+  // NEXT goes through the loading scene to mission 3.
+  play(R"([{"waitSeconds": 2}, {"tap": "Canvas/Screens/Level Complete/Panel/Next"}, {"wait": 3}])");
+  EXPECT_EQ(SceneController::instance->currentLevel, 3);
+  EXPECT_EQ(world->activeScene().name(), "Loading");
+}
