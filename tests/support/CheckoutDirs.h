@@ -47,7 +47,16 @@ inline const Dirs& dirs() {
 
 }  // namespace checkout
 
+// A program whose build still hands a folder in on the command line keeps it.
+#ifndef EXCAVATOR_SOURCE_DIR
 #define EXCAVATOR_SOURCE_DIR (::checkout::dirs().source.c_str())
+#endif
+#ifndef EXCAVATOR_BINARY_DIR
 #define EXCAVATOR_BINARY_DIR (::checkout::dirs().binary.c_str())
+#endif
+#ifndef EXCAVATOR_CONTENT_DIR
 #define EXCAVATOR_CONTENT_DIR (::checkout::dirs().content.c_str())
+#endif
+#ifndef EXCAVATOR_CORPORA_DIR
 #define EXCAVATOR_CORPORA_DIR (::checkout::dirs().corpora.c_str())
+#endif
