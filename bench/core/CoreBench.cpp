@@ -57,4 +57,38 @@ void BM_LoadTenThousandObjectScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTenThousandObjectScene)->Unit(benchmark::kMillisecond);
 
+struct Wanted : Behaviour {};
+struct Other : Behaviour {};
+
+// findObjectsOfType among many objects of other types: 16 wanted components
+// and range(0) objects carrying something else (the question a manager asks
+// each frame, "every flag in the arena", in a scene full of props).
+void BM_FindObjectsOfTypeAmongOthers(benchmark::State& state) {
+  World world(config());
+  const int others = int(state.range(0));
+  for (int i = 0; i < others; ++i) GameObject::create("O" + std::to_string(i))->addComponent<Other>();
+  for (int i = 0; i < 16; ++i) GameObject::create("W" + std::to_string(i))->addComponent<Wanted>();
+  world.step(1.0 / 60.0);
+  size_t found = 0;
+  for (auto _ : state) {
+    auto all = GameObject::findObjectsOfType<Wanted>();
+    found = all.size();
+    benchmark::DoNotOptimize(all.data());
+  }
+  state.counters["found"] = double(found);
+  state.counters["others"] = others;
+}
+BENCHMARK(BM_FindObjectsOfTypeAmongOthers)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FindObjectOfTypeAmongOthers(benchmark::State& state) {
+  World world(config());
+  const int others = int(state.range(0));
+  for (int i = 0; i < others; ++i) GameObject::create("O" + std::to_string(i))->addComponent<Other>();
+  GameObject::create("W")->addComponent<Wanted>();
+  world.step(1.0 / 60.0);
+  for (auto _ : state) benchmark::DoNotOptimize(GameObject::findObjectOfType<Wanted>());
+  state.counters["others"] = others;
+}
+BENCHMARK(BM_FindObjectOfTypeAmongOthers)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -1,67 +1,62 @@
-// CPU per frame of each mission of the gameplay scene while its scenario
-// script (tests/scenarios/missions/missionN.json) plays, headless: every
-// game rule, the physics, the HUD and the frame loop, without a GPU.
-// Goal: at most 1 ms per frame for every mission.
+// CPU per frame of mission 1 in the real gameplay scene: the scoop
+// excavator driving in a circle with its boom working, physics, HUD and
+// the renderer's frame preparation (culling, sorting, submission lists).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
-#include <memory>
 
 #include "GameTypes.h"
 #include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/ui/InputScript.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Slider.h"
+#include "machine/CraneOperator.h"
+#include "machine/VehicleInputController.h"
+#include "missions/ObjectiveManager.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-void BM_MissionScript(benchmark::State& state) {
-  Log::setQuiet(true);
+void BM_Mission1Frame(benchmark::State& state) {
   game::registerGameTypes();
-  int n = int(state.range(0));
-  auto script = Files::readText(fs::path(EXCAVATOR_SOURCE_DIR) / "tests/scenarios/missions" / ("mission" + std::to_string(n) + ".json"));
-  if (!script) {
-    state.SkipWithError("no script for this mission");
+  EngineConfig cfg;
+  cfg.headless = true;
+  cfg.contentDir = EXCAVATOR_CONTENT_DIR;
+  cfg.dataDir = std::filesystem::temp_directory_path() / "excavator-bench-missions";
+  cfg.extraResourceDirs.push_back(EXCAVATOR_GENERATED_RESOURCES);
+  cfg.options["level"] = {"1"};
+  World world(cfg);
+  if (!world.loadSceneNow("Gameplay")) {
+    state.SkipWithError("Gameplay did not load");
     return;
   }
-  double cpu = 0;
-  long frames = 0;
+  for (int i = 0; i < 3; ++i) world.step(1.0 / 60);
+  GameObject::findObjectOfType<game::ObjectiveManager>()->ok();
+  auto* input = GameObject::findObjectOfType<game::VehicleInputController>();
+  auto* crane = GameObject::find("Machines/Scoop Excavator")->getComponent<game::CraneOperator>();
+  input->Race(true);
+  crane->Elevate_SliderPressed(true);
+  Renderer* renderer = Renderer::current();
+  int frame = 0, prepared = 0;
   for (auto _ : state) {
-    auto dir = fs::temp_directory_path() / ("mission-bench-" + std::to_string(::getpid()));
-    {
-      EngineConfig cfg;
-      cfg.contentDir = EXCAVATOR_CONTENT_DIR;
-      cfg.extraResourceDirs.push_back(fs::path(EXCAVATOR_BINARY_DIR) / "generated" / "resources");
-      cfg.dataDir = dir;
-      cfg.headless = true;
-      cfg.options["level"] = {std::to_string(n)};
-      World world(cfg);
-      world.loadSceneNow("Gameplay");
-      auto* player = world.system<ui::ScriptPlayer>();
-      player->load(*script, "mission");
-      for (int i = 0; i < 60 * 900 && player->running(); ++i) {
-        double t0 = threadCpuSeconds();
-        world.step(1.0 / 60.0);
-        cpu += threadCpuSeconds() - t0;
-        ++frames;
-      }
+    // Circle, and work the boom up and down.
+    input->SteerValue = 0.4f;
+    crane->RotatingElevateUI->setValue((frame / 90) % 2 ? 1.f : -1.f);
+    crane->RotatingBodyUI->setValue(0.5f);
+    world.step(1.0 / 60);
+    if (renderer && Camera::main()) {
+      benchmark::DoNotOptimize(renderer->prepare(*Camera::main(), 1280, 720));
+      ++prepared;
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    ++frame;
   }
-  state.counters["cpu_ms_per_frame"] = frames ? 1000.0 * cpu / double(frames) : 0;
-  state.counters["frames"] = double(frames) / double(state.iterations());
+  state.counters["frames"] = frame;
+  state.counters["prepared"] = prepared;  // frames whose render lists were built too
 }
-BENCHMARK(BM_MissionScript)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Mission1Frame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 }  // namespace

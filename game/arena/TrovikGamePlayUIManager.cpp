@@ -16,7 +16,7 @@
 #include "engine/hud/OffScreenIndicator.h"
 #include "engine/input/Input.h"
 #include "engine/motorbike/BikeCamera.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
 #include "state/GlobalGameManager.h"

@@ -1,7 +1,7 @@
 #include "arena_menus/CarStatePanelHandler.h"
 
 #include "arena_menus/MenuCommon.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 #include "state/VehicleCatalogue.h"
 
 namespace game {

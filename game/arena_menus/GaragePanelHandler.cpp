@@ -9,7 +9,7 @@
 #include "arena_menus/MenuCommon.h"
 #include "arena_menus/PermenentUIPanelHandler.h"
 #include "arena_menus/SkinPanelHandler.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 #include "state/GlobalGiftManager.h"
 #include "state/SkinTextures.h"
 

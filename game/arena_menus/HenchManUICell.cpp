@@ -1,7 +1,7 @@
 #include "arena_menus/HenchManUICell.h"
 
 #include "arena_menus/MenuCommon.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 #include "state/ArenaCatalogue.h"
 
 namespace game {

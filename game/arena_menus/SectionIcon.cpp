@@ -2,7 +2,7 @@
 
 #include "arena_menus/MenuCommon.h"
 #include "engine/tween/TransformTweens.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "state/ArenaCatalogue.h"
 

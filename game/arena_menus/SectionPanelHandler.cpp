@@ -9,7 +9,7 @@
 #include "arena_menus/SectionPopup.h"
 #include "arena_menus/SmallLevelCellUI.h"
 #include "engine/Prefs.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "arena_menus/PermenentUIPanelHandler.h"
 #include "arena_menus/WeaponPanelHandler.h"
 #include "engine/Log.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 #include "state/GlobalGiftManager.h"
 #include "state/SkinTextures.h"
 

@@ -5,7 +5,7 @@
 #include "arena_menus/GaragePanelBikeCell.h"
 #include "arena_menus/MainMenuUIHandler.h"
 #include "arena_menus/MenuCommon.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 
 namespace game {
 

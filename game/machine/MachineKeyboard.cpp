@@ -59,7 +59,7 @@ void MachineKeyboard::Update() {
   auto* crane = machine->getComponent<CraneOperator>();
   if (!crane || !crane_) return;
   sliderKeys(crane, crane->RotatingBodyUI.get(), &CraneOperator::Body_SliderPressed, "J", "L");
-  sliderKeys(crane, crane->RotatingElevateUI.get(), &CraneOperator::Elevate_SliderPressed, "I", "K");
+  sliderKeys(crane, crane->RotatingElevateUI.get(), &CraneOperator::Elevate_SliderPressed, "K", "I");
   sliderKeys(crane, crane->RotatingBendUI.get(), &CraneOperator::Bend_SliderPressed, "U", "O");
   if (crane->hasScoop) sliderKeys(crane, crane->RotatingScoopUI.get(), &CraneOperator::Scoop_SliderPressed, "N", "M");
   if (crane->hasDrilling) sliderKeys(crane, crane->RotatingDrillUI.get(), &CraneOperator::Drill_SliderPressed, "N", "M");

@@ -30,6 +30,7 @@ void SceneController::MakeSingleton() {
     }
   } else if (instance.get() != this) {
     engine::destroy(gameObject());
+    return;  // a copy that loses is not kept across loads on its way out
   }
   engine::dontDestroyOnLoad(gameObject());
 }

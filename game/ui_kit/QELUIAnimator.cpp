@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/tween/TransformTweens.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

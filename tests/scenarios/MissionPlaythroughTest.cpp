@@ -11,7 +11,9 @@
 #include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "engine/ui/InputScript.h"
+#include "missions/GameManager.h"
 #include "missions/LevelsController.h"
+#include "missions/PlayerManager.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +64,13 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   // The clock stands while the objective panel is up; give the run its budget and a margin.
   for (int i = 0; i < 60 * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i)
     world->step(1.0 / 60.0);
-  ASSERT_TRUE(levels->m_level.areAllTasksComplete()) << "mission " << n << " stopped at task " << levels->m_level.currentTaskNo;
+  if (!levels->m_level.areAllTasksComplete()) {
+    auto* gm = game::GameManager::instance(*world);
+    auto* m = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
+    Vec3 p = m ? m->transform().position() : Vec3(0);
+    FAIL() << "mission " << n << " stopped at task " << levels->m_level.currentTaskNo << " with the machine at " << p.x << ", "
+           << p.y << ", " << p.z;
+  }
   EXPECT_EQ(player->failures(), 0);
   world->step(1.0 / 60.0);
 

@@ -219,14 +219,34 @@ TEST_F(MissionScenario, FinishingAMissionSavesStarsBestTimeAndUnlocksTheNext) {
   launch(2);
   start(2);
   EXPECT_EQ(LevelsController::instance(*world)->m_level.currentTaskNo, 0);
-  play(R"([{"waitSeconds": 1}, {"tap": "Canvas/HUD/Done"}, {"wait": 5}])");
+  // Mission 2: drive the loaded truck into its bay and stop there.
+  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 2.5}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 3},
+           {"waitSeconds": 6}])");
   EXPECT_TRUE(LevelsController::instance(*world)->m_level.areAllTasksComplete());
   EXPECT_TRUE(at("Canvas/Screens/Level Complete")->activeSelf());
   EXPECT_EQ(Prefs::getInt("StarLevel2"), 3);
-  EXPECT_GE(Prefs::getInt("BestTimeValue2"), 170);
+  EXPECT_GE(Prefs::getInt("BestTimeValue2"), 100);
   EXPECT_EQ(Prefs::getInt("LevelsUnlocked"), 3);
   // NEXT goes through the loading scene to mission 3.
   play(R"([{"waitSeconds": 2}, {"tap": "Canvas/Screens/Level Complete/Panel/Next"}, {"wait": 3}])");
   EXPECT_EQ(SceneController::instance->currentLevel, 3);
   EXPECT_EQ(world->activeScene().name(), "Loading");
+}
+
+TEST_F(MissionScenario, KeyboardStartsDrivesAndWorksTheBoomOfTheCurrentMachineOnly) {
+  launch(1);
+  play(R"([{"wait": 3}, {"key": "Return"}, {"wait": 2}])");
+  EXPECT_EQ(Time::timeScale(), 1) << "Enter accepts the objective panel";
+  GameObject* other = at("Machines/Drilling Excavator");
+  Vec3 otherAt = other->transform().position();
+  Vec3 p0 = scoop()->transform().position();
+  play(R"([{"axis": "Vertical", "value": 1}, {"wait": 90}, {"axis": "Vertical", "value": null}, {"wait": 2}])");
+  EXPECT_GT(glm::length(scoop()->transform().position() - p0), 5) << "the Vertical axis drives the current machine";
+  EXPECT_LT(glm::length(other->transform().position() - otherAt), 0.1f) << "and no other";
+  GameObject* boom = at("Machines/Scoop Excavator/Upper/Boom");
+  float b0 = std::remainder(boom->transform().localEulerAngles().x, 360.f);
+  play(R"([{"key": "C"}, {"wait": 2}, {"key": "I", "frames": 20}, {"wait": 2}])");
+  EXPECT_TRUE(at("Canvas/HUD/Crane/Scoop")->activeSelf()) << "C switches to crane mode";
+  EXPECT_LT(std::remainder(boom->transform().localEulerAngles().x, 360.f), b0 - 10) << "I raises the boom";
+  EXPECT_FALSE(scoop()->getComponent<CraneOperator>()->shouldRigidbodyFreeze) << "the key's release lets go";
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -20,11 +21,26 @@ inline std::filesystem::path makeTempDir(const std::string& prefix = "excavator-
   return dir;
 }
 
+// Data folders made for worlds that were given none; removed when the test
+// program ends, so a run leaves nothing behind in the temporary folder.
+struct ScratchFolders {
+  std::vector<std::filesystem::path> made;
+  ~ScratchFolders() {
+    std::error_code ec;
+    for (auto& d : made) std::filesystem::remove_all(d, ec);
+  }
+  static std::filesystem::path make() {
+    static ScratchFolders folders;
+    folders.made.push_back(makeTempDir());
+    return folders.made.back();
+  }
+};
+
 inline engine::EngineConfig testConfig(std::filesystem::path dataDir = {}, std::filesystem::path content = EXCAVATOR_CONTENT_DIR) {
   engine::EngineConfig cfg;
   cfg.contentDir = std::move(content);
   cfg.extraResourceDirs.push_back(std::filesystem::path(EXCAVATOR_BINARY_DIR) / "generated" / "resources");
-  cfg.dataDir = dataDir.empty() ? makeTempDir() : dataDir;
+  cfg.dataDir = dataDir.empty() ? ScratchFolders::make() : dataDir;
   cfg.headless = true;
   return cfg;
 }

@@ -9,7 +9,7 @@ make_gameplay.py to write them; the files are checked in.
 YELLOW = "Materials/MachineYellow"
 DARK = "Materials/MachineDark"
 STEEL = "Materials/MachineSteel"
-TRACK = "Materials/Track"
+TRACK = "Materials/MachineTrack"
 GLASS = "Materials/Glass"
 LAMP = "Materials/Lamp"
 TYRE = "Materials/Tyre"

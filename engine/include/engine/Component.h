@@ -83,6 +83,7 @@ class Component : public Object {
   const TypeInfo* typeInfo_ = nullptr;
   bool awoken_ = false;
   bool destroyed_ = false;  // OnDestroy has run
+  int typeSlot_ = -1;       // place in the world's list of its concrete type
 
  protected:
   bool isBehaviour_ = false;

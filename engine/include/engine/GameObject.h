@@ -4,6 +4,7 @@
 // world; keep Ref<GameObject> across frames, never raw pointers.
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <string_view>
 #include <typeindex>
 #include <vector>
@@ -106,7 +107,10 @@ class GameObject final : public Object {
   static GameObject* find(std::string_view nameOrPath);
   static GameObject* findWithTag(std::string_view tag);
   static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
-  // Every loaded object (active or not) that has a T.
+  // Every component that is a T on an active object (enabled, for a
+  // behaviour), or on any loaded object with includeInactive, in the order of
+  // the world's objects. Served from the world's lists of components by type,
+  // so the cost follows the number of T's, not the number of objects.
   template <class T>
   static std::vector<T*> findObjectsOfType(bool includeInactive = false);
   template <class T>
@@ -115,6 +119,10 @@ class GameObject final : public Object {
     return all.empty() ? nullptr : all.front();
   }
   static std::vector<GameObject*> allObjects();
+  // What findObjectsOfType stands on: the current world's components for
+  // which `isA` holds (tested once per concrete type), filtered and ordered.
+  static std::vector<Component*> componentsOfType(std::type_index type, bool (*isA)(const Component*), bool includeInactive,
+                                                  bool checkEnabled);
 
   // Visits this object and its descendants depth first; the visitor returns
   // false to stop.
@@ -167,15 +175,15 @@ T* Component::getComponentInParent(bool includeInactive) const {
 
 template <class T>
 std::vector<T*> GameObject::findObjectsOfType(bool includeInactive) {
+  auto isA = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+  std::vector<Component*> found = componentsOfType(typeid(T), isA, includeInactive, std::is_base_of_v<Behaviour, T>);
   std::vector<T*> out;
-  for (GameObject* g : allObjects()) {
-    if (!includeInactive && !g->activeInHierarchy()) continue;
-    for (T* t : g->getComponents<T>()) {
-      if constexpr (std::is_base_of_v<Behaviour, T>) {
-        if (!includeInactive && !t->enabled()) continue;
-      }
-      out.push_back(t);
-    }
+  out.reserve(found.size());
+  for (Component* c : found) {
+    if constexpr (std::is_base_of_v<Component, T>)
+      out.push_back(static_cast<T*>(c));
+    else
+      out.push_back(dynamic_cast<T*>(c));
   }
   return out;
 }

@@ -192,6 +192,15 @@ class World {
   void behaviourBecameLive(Behaviour* b);
   void behaviourLeftLive(Behaviour* b);
 
+  // ---- components by type ----
+  // Lists of the components of each concrete type, kept as components come
+  // and go; queries for a type (or a base or interface of it) visit only the
+  // lists of the types that are one. See GameObject::findObjectsOfType.
+  void indexComponent(Component* c);
+  void unindexComponent(Component* c);
+  std::vector<Component*> componentsOfType(std::type_index type, bool (*isA)(const Component*), bool includeInactive,
+                                           bool checkEnabled);
+
  private:
   friend class GameObject;
   friend class Behaviour;
@@ -205,7 +214,9 @@ class World {
   void freeObject(GameObject* g);
   void freeComponent(Component* c);
   void finishLoad(PendingLoad& load);
-  void unloadAllBut(Scene* keep);
+  // Frees every root object outside `keep` (objects kept across loads) and
+  // `incoming` (the scene being built).
+  void unloadAllBut(const Scene* keep, const Scene* incoming);
   void compactLive();
   bool buildScene(const std::filesystem::path& file, const std::string& text, int index, const std::string& name);
   bool buildScene(const std::filesystem::path& file, const Json& doc, int index, const std::string& name);
@@ -246,6 +257,19 @@ class World {
     std::shared_ptr<void> object;  // holds T's deleter
   };
   std::vector<ServiceSlot> services_;
+  struct TypeBucket {
+    std::vector<Component*> members;
+  };
+  std::vector<std::unique_ptr<TypeBucket>> buckets_;
+  std::map<std::type_index, TypeBucket*> bucketOf_;
+  // What each asked-for type matched so far: buckets [0, seen) are sorted
+  // into `matching` or, when they were empty at the time, left `pending`.
+  struct TypeQuery {
+    std::vector<TypeBucket*> matching;
+    std::vector<TypeBucket*> pending;
+    size_t seen = 0;
+  };
+  std::map<std::type_index, TypeQuery> queries_;
 };
 
 }  // namespace engine

@@ -72,6 +72,7 @@ Component* GameObject::addComponentOfType(const TypeInfo& info, const std::funct
   raw->name_ = name_;
   components_.push_back(std::move(c));
   World& w = *world_;
+  w.indexComponent(raw);
   if (activeInHierarchy_ && !w.lifecycleSuspended()) w.activateComponent(raw);
   return raw;
 }
@@ -116,6 +117,12 @@ int GameObject::broadcastMessage(std::string_view method, const Arg& arg) {
   for (auto& r : all)
     if (GameObject* g = r.get()) n += g->sendMessage(method, arg);
   return n;
+}
+
+std::vector<Component*> GameObject::componentsOfType(std::type_index type, bool (*isA)(const Component*), bool includeInactive,
+                                                     bool checkEnabled) {
+  World* w = World::currentOrNull();
+  return w ? w->componentsOfType(type, isA, includeInactive, checkEnabled) : std::vector<Component*>{};
 }
 
 std::vector<GameObject*> GameObject::allObjects() {

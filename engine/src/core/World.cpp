@@ -12,11 +12,18 @@
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneLoader.h"
+#include "WorldInternal.h"
 
 namespace engine {
 
+namespace detail {
+World*& currentWorld() {
+  static World* current = nullptr;
+  return current;
+}
+}  // namespace detail
+
 namespace {
-World* gCurrent = nullptr;
 std::vector<std::function<std::unique_ptr<System>(World&)>>& systemFactories() {
   static std::vector<std::function<std::unique_ptr<System>(World&)>> f;
   return f;
@@ -29,17 +36,11 @@ const std::string* EngineConfig::option(const std::string& name) const {
   return &it->second.back();
 }
 
-struct World::PendingLoad {
-  int index = -1;
-  std::shared_ptr<AsyncOperation> op;
-  bool background = false;
-  std::future<std::pair<Json, std::string>> parsed;  // document, error
-};
 
 World::World(EngineConfig config) : config_(std::move(config)) {
   registerModules();
-  previous_ = gCurrent;
-  gCurrent = this;
+  previous_ = detail::currentWorld();
+  detail::currentWorld() = this;
   if (config_.dataDir.empty()) config_.dataDir = Paths::defaultDataDir();
   std::error_code ec;
   std::filesystem::create_directories(config_.dataDir, ec);
@@ -57,8 +58,8 @@ World::World(EngineConfig config) : config_(std::move(config)) {
 }
 
 World::~World() {
-  World* prev = gCurrent;
-  gCurrent = this;
+  World* prev = detail::currentWorld();
+  detail::currentWorld() = this;
   pendingLoad_.reset();
   // Tear down every object with OnDisable / OnDestroy so components drop
   // what they registered (single instances, systems).
@@ -84,14 +85,14 @@ World::~World() {
   for (auto& s : systems_) s.reset();
   systems_.clear();
   Resources::clearCache();  // they came from this world's content folders
-  gCurrent = (prev == this) ? previous_ : prev;
+  detail::currentWorld() = (prev == this) ? previous_ : prev;
 }
 
 World& World::current() {
-  assert(gCurrent && "no engine::World is running");
-  return *gCurrent;
+  assert(detail::currentWorld() && "no engine::World is running");
+  return *detail::currentWorld();
 }
-World* World::currentOrNull() { return gCurrent; }
+World* World::currentOrNull() { return detail::currentWorld(); }
 
 void World::registerSystemFactory(std::function<std::unique_ptr<System>(World&)> factory) {
   systemFactories().push_back(std::move(factory));
@@ -288,6 +289,7 @@ void World::freeComponent(Component* c) {
   deactivateComponent(c, true);
   if (c->awoken_ && suspend_ == 0) c->OnDestroy();
   c->destroyed_ = true;
+  unindexComponent(c);
   auto& v = g->components_;
   auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
   if (it != v.end()) v.erase(it);
@@ -339,6 +341,8 @@ void World::freeObject(GameObject* g) {
     if (!o) continue;
     size_t idx = o->worldIndex_;
     assert(idx < objects_.size() && objects_[idx].get() == o);
+    // Every component leaves the lists, also one added by an OnDestroy above.
+    for (auto& c : o->components_) unindexComponent(c.get());
     std::unique_ptr<GameObject> doomed = std::move(objects_[idx]);
     if (idx + 1 != objects_.size()) {
       objects_[idx] = std::move(objects_.back());
@@ -349,141 +353,64 @@ void World::freeObject(GameObject* g) {
   }
 }
 
-// ---- routines and invokes -------------------------------------------------
+// ---- components by type ------------------------------------------------------
 
-RoutineHandle World::startRoutine(Behaviour* owner, Routine routine) {
-  if (!routine.valid()) return {};
-  auto st = routine.release();
-  if (owner && (!owner->gameObject() || !owner->gameObject()->activeInHierarchy())) {
-    Log::error("Core", "startCoroutine on inactive object '", owner ? owner->name() : "", "' ignored");
-    st->handle.destroy();
-    st->handle = {};
-    return {};
+void World::indexComponent(Component* c) {
+  std::type_index type(typeid(*c));
+  TypeBucket*& bucket = bucketOf_[type];
+  if (!bucket) {
+    buckets_.push_back(std::make_unique<TypeBucket>());
+    bucket = buckets_.back().get();
   }
-  st->owner = owner;
-  st->ownerLife = owner ? owner->lifeToken() : std::weak_ptr<void>{};
-  st->id = nextRoutineId_++;
-  st->frameStarted = time_.frameCount;
-  routines_.push_back(st);
-  resumeRoutine(st);
-  return RoutineHandle(st);
+  c->typeSlot_ = int(bucket->members.size());
+  bucket->members.push_back(c);
 }
 
-void World::resumeRoutine(const std::shared_ptr<RoutineState>& r) {
-  if (r->done || r->stopped || !r->handle) return;
-  r->running = true;
-  r->wait = RoutineState::Wait::None;
-  r->handle.resume();
-  r->running = false;
-  if (r->error) {
-    try {
-      std::rethrow_exception(r->error);
-    } catch (const std::exception& e) {
-      Log::error("Core", "routine of '", r->owner ? r->owner->name() : "", "' failed: ", e.what());
-    } catch (...) {
-      Log::error("Core", "routine failed with an unknown exception");
-    }
-    r->error = nullptr;
-    r->done = true;
+void World::unindexComponent(Component* c) {
+  if (c->typeSlot_ < 0) return;
+  auto it = bucketOf_.find(std::type_index(typeid(*c)));
+  assert(it != bucketOf_.end());
+  auto& m = it->second->members;
+  size_t slot = size_t(c->typeSlot_);
+  assert(slot < m.size() && m[slot] == c);
+  if (slot + 1 != m.size()) {
+    m[slot] = m.back();
+    m[slot]->typeSlot_ = int(slot);
   }
-  r->frameStarted = time_.frameCount;
+  m.pop_back();
+  c->typeSlot_ = -1;
 }
 
-void World::stopRoutine(const RoutineHandle& handle) {
-  if (auto s = handle.lock()) {
-    s->stopped = true;
-    if (s->child) s->child->stopped = true;
-  }
-}
+std::vector<Component*> World::componentsOfType(std::type_index type, bool (*isA)(const Component*), bool includeInactive,
+                                                bool checkEnabled) {
+  TypeQuery& q = queries_[type];
+  // A bucket's members share one concrete type, so one member tells for all.
+  auto sort = [&](TypeBucket* b) {
+    if (b->members.empty()) return false;
+    if (isA(b->members.front())) q.matching.push_back(b);
+    return true;
+  };
+  std::erase_if(q.pending, sort);
+  for (; q.seen < buckets_.size(); ++q.seen)
+    if (!sort(buckets_[q.seen].get())) q.pending.push_back(buckets_[q.seen].get());
 
-void World::stopRoutinesOf(const Behaviour* owner) {
-  for (auto& r : routines_)
-    if (r->owner == owner) r->stopped = true;
-}
-
-void World::resumeRoutines(RoutineState::Wait kind) {
-  // Snapshot: resumed routines may start others.
-  std::vector<std::shared_ptr<RoutineState>> list = routines_;
-  for (auto& r : list) {
-    if (r->done || r->stopped) continue;
-    if (r->owner && r->ownerLife.expired()) {
-      r->stopped = true;
-      continue;
+  std::vector<Component*> out;
+  for (TypeBucket* b : q.matching)
+    for (Component* c : b->members) {
+      if (c->destroyed_) continue;
+      if (!includeInactive) {
+        if (!c->gameObject_->activeInHierarchy_) continue;
+        if (checkEnabled && c->isBehaviour_ && !static_cast<Behaviour*>(c)->enabled_) continue;
+      }
+      out.push_back(c);
     }
-    bool go = false;
-    switch (r->wait) {
-      case RoutineState::Wait::None: go = kind == RoutineState::Wait::Frame && r->frameStarted < time_.frameCount; break;
-      case RoutineState::Wait::Scaled: go = kind == RoutineState::Wait::Frame && time_.time >= r->resumeAt - 1e-9; break;
-      case RoutineState::Wait::Realtime:
-        go = kind == RoutineState::Wait::Frame && time_.unscaledTime >= r->resumeAt - 1e-9;
-        break;
-      case RoutineState::Wait::Frame: go = kind == RoutineState::Wait::Frame && r->frameStarted < time_.frameCount; break;
-      case RoutineState::Wait::Fixed: go = kind == RoutineState::Wait::Fixed; break;
-      case RoutineState::Wait::EndOfFrame: go = kind == RoutineState::Wait::EndOfFrame; break;
-      case RoutineState::Wait::Until: go = kind == RoutineState::Wait::Frame && r->predicate && r->predicate(); break;
-      case RoutineState::Wait::While: go = kind == RoutineState::Wait::Frame && !(r->predicate && r->predicate()); break;
-      case RoutineState::Wait::Child:
-        go = !r->child || r->child->done || r->child->stopped;
-        break;
-      case RoutineState::Wait::Done: break;
-    }
-    if (go) resumeRoutine(r);
-  }
-  // Drop finished routines and free their frames.
-  auto it = std::remove_if(routines_.begin(), routines_.end(), [](const std::shared_ptr<RoutineState>& r) {
-    if ((r->done || r->stopped) && !r->running) {
-      if (r->handle) r->handle.destroy();
-      r->handle = {};
-      r->done = true;
-      return true;
-    }
-    return false;
+  // The order of the world's objects, then of the components on each (the
+  // order in which they were added).
+  std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) {
+    size_t ia = a->gameObject_->worldIndex_, ib = b->gameObject_->worldIndex_;
+    return ia != ib ? ia < ib : a->instanceId() < b->instanceId();
   });
-  routines_.erase(it, routines_.end());
-}
-
-void World::addInvoke(Behaviour* target, std::string method, float delay, float repeat) {
-  if (!target) return;
-  const MethodInfo* m = target->typeInfo().findMethod(method);
-  if (!m) {
-    Log::error("Core", "Invoke: ", target->typeName(), " has no callable method '", method, "'");
-    return;
-  }
-  invokes_.push_back({Ref<Behaviour>(target), std::move(method), time_.time + std::max(0.f, delay), repeat, nextInvokeOrder_++});
-}
-
-void World::cancelInvokes(const Behaviour* target, std::string_view method) {
-  std::erase_if(invokes_, [&](const InvokeEntry& e) {
-    return e.target.get() == target && (method.empty() || e.method == method);
-  });
-}
-
-bool World::hasInvoke(const Behaviour* target, std::string_view method) const {
-  for (auto& e : invokes_)
-    if (e.target.get() == target && (method.empty() || e.method == method)) return true;
-  return false;
-}
-
-void World::runInvokes() {
-  std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.target; });
-  // Due calls in time order; repeating ones may fire several times in a long frame.
-  for (int guard = 0; guard < 10000; ++guard) {
-    InvokeEntry* next = nullptr;
-    for (auto& e : invokes_)
-      if (e.target && e.at <= time_.time + 1e-9 && (!next || e.at < next->at || (e.at == next->at && e.order < next->order)))
-        next = &e;
-    if (!next) break;
-    Ref<Behaviour> target = next->target;
-    std::string method = next->method;
-    if (next->repeat < 0) {
-      next->target = nullptr;
-    } else {
-      next->at += std::max(next->repeat, time_.deltaTime > 0 ? 1e-4f : 1.f);
-      if (next->repeat == 0) next->at = time_.time + 1e-6;
-    }
-    if (Behaviour* b = target.get()) callMethod(*b, method);
-    std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.target; });
-  }
+  return out;
 }
 
 // ---- loop -------------------------------------------------------------------
@@ -505,8 +432,8 @@ void World::runPendingStarts() {
 }
 
 void World::step(double unscaledDt) {
-  World* prev = gCurrent;
-  gCurrent = this;
+  World* prev = detail::currentWorld();
+  detail::currentWorld() = this;
   if (unscaledDt < 0) unscaledDt = 0;
   ++time_.frameCount;
   for (auto& s : systems_) s->beginFrame();
@@ -581,7 +508,7 @@ void World::step(double unscaledDt) {
 
   endOfFrame();
   for (auto& s : systems_) s->endFrame();
-  gCurrent = prev ? prev : this;
+  detail::currentWorld() = prev ? prev : this;
 }
 
 void World::endOfFrame() {
@@ -620,156 +547,6 @@ void World::endOfFrame() {
   }
 }
 
-std::shared_ptr<AsyncOperation> World::queueLoad(int index, bool background) {
-  auto op = std::make_shared<AsyncOperation>();
-  if (index < 0 || size_t(index) >= buildList_.size()) {
-    Log::error("Scenes", "scene index ", index, " is not in the build list (", buildList_.size(), " scenes)");
-    op->failed_ = true;
-    op->done_ = true;
-    op->progress_ = 1;
-    return op;
-  }
-  if (pendingLoad_) {
-    Log::warning("Scenes", "a load of scene ", pendingLoad_->index, " was pending; loading ", index, " instead");
-  }
-  pendingLoad_ = std::make_unique<PendingLoad>();
-  pendingLoad_->index = index;
-  pendingLoad_->op = op;
-  pendingLoad_->background = background;
-  if (background) {
-    auto file = buildList_[size_t(index)].file;
-    pendingLoad_->parsed = std::async(std::launch::async, [file]() -> std::pair<Json, std::string> {
-      try {
-        return {SceneLoader::parseFile(file), ""};
-      } catch (const std::exception& e) {
-        return {Json(), e.what()};
-      }
-    });
-  }
-  return op;
-}
-
-void World::finishLoad(PendingLoad& load) {
-  const BuildEntry& entry = buildList_[size_t(load.index)];
-  bool ok = false;
-  if (load.background) {
-    auto [doc, err] = load.parsed.get();
-    if (!err.empty()) {
-      Log::error("Scenes", err);
-    } else {
-      ok = buildScene(entry.file, doc, load.index, entry.name);
-    }
-  } else {
-    auto text = Files::readText(entry.file);
-    if (!text) {
-      Log::error("Scenes", entry.file.string(), ": cannot read scene file");
-    } else {
-      ok = buildScene(entry.file, *text, load.index, entry.name);
-    }
-  }
-  load.op->failed_ = !ok;
-  load.op->progress_ = 1;
-  load.op->done_ = true;
-}
-
-void World::unloadAllBut(Scene* keep) {
-  (void)keep;
-  std::vector<Ref<GameObject>> roots;
-  for (GameObject* g : activeScene_->rootObjects()) roots.emplace_back(g);
-  for (auto& r : roots)
-    if (GameObject* g = r.get()) freeObject(g);
-}
-
-bool World::buildScene(const std::filesystem::path& file, const std::string& text, int index, const std::string& name) {
-  Json doc;
-  try {
-    doc = SceneLoader::parseText(text, file.string());
-  } catch (const std::exception& e) {
-    Log::error("Scenes", e.what());
-    return false;
-  }
-  return buildScene(file, doc, index, name);
-}
-
-bool World::buildScene(const std::filesystem::path& file, const Json& doc, int index, const std::string& name) {
-  auto scene = std::make_unique<Scene>();
-  scene->name_ = name;
-  scene->path_ = file.string();
-  scene->buildIndex_ = index;
-  std::vector<GameObject*> roots;
-  try {
-    roots = SceneLoader::buildScene(doc, file.string(), *scene);
-  } catch (const std::exception& e) {
-    Log::error("Scenes", e.what());
-    return false;
-  }
-  unloadAllBut(keepScene_.get());
-  Scene* old = activeScene_.get();
-  activeScene_ = std::move(scene);
-  activeScene_->loaded_ = true;
-  for (auto& o : objects_)
-    if (o->scene_ == old) o->scene_ = activeScene_.get();  // stragglers made during unload
-  time_.levelLoadTime = time_.time;
-  std::vector<Ref<GameObject>> rootRefs(roots.begin(), roots.end());
-  for (auto& r : rootRefs)
-    if (GameObject* g = r.get()) activateTree(g);
-  Log::info("Scenes", "scene loaded: ", name, " (", index, ")");
-  for (auto& s : systems_) s->sceneLoaded(*activeScene_);
-  auto listeners = sceneLoaded_;
-  for (auto& [id, fn] : listeners) fn(*activeScene_);
-  return true;
-}
-
-bool World::loadSceneNow(int buildIndex) {
-  if (buildIndex < 0 || size_t(buildIndex) >= buildList_.size()) {
-    Log::error("Scenes", "scene index ", buildIndex, " is not in the build list");
-    return false;
-  }
-  const BuildEntry& e = buildList_[size_t(buildIndex)];
-  auto text = Files::readText(e.file);
-  if (!text) {
-    Log::error("Scenes", e.file.string(), ": cannot read scene file");
-    return false;
-  }
-  World* prev = gCurrent;
-  gCurrent = this;
-  bool ok = buildScene(e.file, *text, buildIndex, e.name);
-  gCurrent = prev ? prev : this;
-  return ok;
-}
-
-bool World::loadSceneNow(const std::string& name) {
-  for (size_t i = 0; i < buildList_.size(); ++i)
-    if (buildList_[i].name == name) return loadSceneNow(int(i));
-  Log::error("Scenes", "scene '", name, "' is not in the build list");
-  return false;
-}
-
-bool World::loadSceneFile(const std::filesystem::path& file) {
-  auto text = Files::readText(file);
-  if (!text) {
-    Log::error("Scenes", file.string(), ": cannot read scene file");
-    return false;
-  }
-  return buildScene(file, *text, -1, file.stem().string());
-}
-
-bool World::loadSceneFromString(const std::string& json, const std::string& name) {
-  World* prev = gCurrent;
-  gCurrent = this;
-  bool ok = buildScene(name, json, -1, name);
-  gCurrent = prev ? prev : this;
-  return ok;
-}
-
-int World::addSceneLoaded(std::function<void(Scene&)> fn) {
-  sceneLoaded_.emplace_back(nextListener_, std::move(fn));
-  return nextListener_++;
-}
-void World::removeSceneLoaded(int id) {
-  std::erase_if(sceneLoaded_, [id](auto& p) { return p.first == id; });
-}
-
 void World::quit() {
   if (quitDone_) return;
   quitDone_ = true;
@@ -803,46 +580,7 @@ void World::setPaused(bool paused) {
     if (Component* c = r.get(); c && c->awoken_) c->OnApplicationPause(paused);
 }
 
-// ---- Scene / SceneManager / Time facades -------------------------------------
-
-std::vector<GameObject*> Scene::rootObjects() const {
-  std::vector<GameObject*> out;
-  World* w = World::currentOrNull();
-  if (!w) return out;
-  for (auto& o : w->objects())
-    if (o->scene() == this && !o->parent()) out.push_back(o.get());
-  return out;
-}
-
-int SceneManager::sceneCountInBuildSettings() { return int(World::current().buildList().size()); }
-std::string SceneManager::sceneNameByBuildIndex(int index) {
-  auto& b = World::current().buildList();
-  return index >= 0 && size_t(index) < b.size() ? b[size_t(index)].name : std::string();
-}
-int SceneManager::buildIndexByName(const std::string& name) {
-  auto& b = World::current().buildList();
-  for (size_t i = 0; i < b.size(); ++i)
-    if (b[i].name == name) return int(i);
-  return -1;
-}
-Scene& SceneManager::activeScene() { return World::current().activeScene(); }
-bool SceneManager::loadScene(int buildIndex) { return !World::current().queueLoad(buildIndex, false)->failed(); }
-bool SceneManager::loadScene(const std::string& name) {
-  int i = buildIndexByName(name);
-  if (i < 0) {
-    Log::error("Scenes", "scene '", name, "' is not in the build list");
-    return false;
-  }
-  return loadScene(i);
-}
-std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int buildIndex) { return World::current().queueLoad(buildIndex, true); }
-std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& name) {
-  int i = buildIndexByName(name);
-  if (i < 0) Log::error("Scenes", "scene '", name, "' is not in the build list");
-  return World::current().queueLoad(i, true);
-}
-int SceneManager::addSceneLoaded(std::function<void(Scene&)> fn) { return World::current().addSceneLoaded(std::move(fn)); }
-void SceneManager::removeSceneLoaded(int id) { World::current().removeSceneLoaded(id); }
+// ---- Time facades -------------------------------------
 
 float Time::deltaTime() { return World::current().time().deltaTime; }
 float Time::unscaledDeltaTime() { return World::current().time().unscaledDeltaTime; }

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 namespace engine::input {
 namespace {
@@ -159,12 +159,6 @@ void InputSystem::handle(const SDL_Event& e) {
       else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !screenSetByHand)
         screen = Vec2(static_cast<float>(e.window.data1), static_cast<float>(e.window.data2));
       return;
-    case SDL_APP_WILLENTERBACKGROUND:
-      world_.setPaused(true);
-      return;
-    case SDL_APP_DIDENTERFOREGROUND:
-      world_.setPaused(false);
-      return;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
       return;
@@ -260,7 +254,6 @@ void InputSystem::applyQueued() {
               keysUp[k] = true;
             }
         }
-        world_.setFocus(focused);
         break;
     }
   }
@@ -527,7 +520,12 @@ void Input::injectBack() {
   if (auto* s = InputSystem::get()) s->push({InputSystem::Queued::Type::Back});
 }
 void Input::injectFocus(bool focused) {
-  if (auto* s = InputSystem::get()) s->push({InputSystem::Queued::Type::Focus, 0, {}, focused});
+  // Through the platform, as a polled event goes: the game is told once, and
+  // input hears it like any other event.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  Window::dispatch(e);
 }
 void Input::handleEvent(const SDL_Event& event) {
   if (auto* s = InputSystem::get()) s->handle(event);

@@ -1,5 +1,5 @@
-// The windowed platform: an SDL2 window with a GL context, its events and
-// presenting frames.
+// The windowed platform: an SDL2 window with a GL context, presenting frames;
+// its events go through the platform module's pump.
 #include "Platform.h"
 
 #include <SDL.h>
@@ -7,7 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/render/GL.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 namespace engine::render {
 namespace {
@@ -21,45 +21,8 @@ class WindowPlatform : public Platform {
   }
   ~WindowPlatform() override { Window::setHandle(nullptr); }
 
-  bool beginFrame(World& world) override {
-    SDL_Event e;
-    bool keepRunning = true;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
-          keepRunning = false;
-          break;
-        case SDL_APP_WILLENTERBACKGROUND:
-          world.setPaused(true);
-          break;
-        case SDL_APP_DIDENTERFOREGROUND:
-          world.setPaused(false);
-          break;
-        case SDL_WINDOWEVENT:
-          switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-              world.setFocus(true);
-              break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-              world.setFocus(false);
-              break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-              world.setPaused(true);
-              break;
-            case SDL_WINDOWEVENT_RESTORED:
-              world.setPaused(false);
-              break;
-            default:
-              break;  // resizes: sizes are read from the window every frame
-          }
-          break;
-        default:
-          break;
-      }
-      Window::dispatch(e);
-    }
-    return keepRunning;
-  }
+  // The one event pump: application events reach the world from there, once.
+  bool beginFrame(World& world) override { return Window::pumpEvents(world); }
 
   void endFrame(World&) override { context_->swap(); }
   std::string name() const override { return "sdl-gl"; }

@@ -5,8 +5,8 @@
 
 #include "RendererImpl.h"
 #include "engine/Application.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/Window.h"
 
 namespace engine {
 

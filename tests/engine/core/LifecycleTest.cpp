@@ -181,6 +181,57 @@ TEST_F(Lifecycle, FindsComponentsInChildrenAndParentsWithOrWithoutInactiveOnes) 
   EXPECT_EQ(GameObject::findObjectsOfType<Recorder>(true).size(), 2u);
 }
 
+// findObjectsOfType follows components as they come, go, switch on and off,
+// and finds derived types and interfaces, in the order of the world's objects.
+struct Scored {
+  virtual ~Scored() = default;
+  virtual int points() const = 0;
+};
+struct Flag : Behaviour, Scored {
+  int points() const override { return 1; }
+};
+struct GoldFlag : Flag {
+  int points() const override { return 5; }
+};
+struct Prop : Component {};
+
+TEST_F(Lifecycle, FindObjectsOfTypeFollowsComponentsAsTheyChange) {
+  auto names = [](const auto& found) {
+    std::vector<std::string> out;
+    for (auto* c : found) out.push_back(dynamic_cast<const Component*>(c)->gameObject()->name());
+    return out;
+  };
+  GameObject* a = GameObject::create("A");
+  Flag* fa = a->addComponent<Flag>();
+  GameObject::create("P")->addComponent<Prop>();
+  GameObject* b = GameObject::create("B");
+  b->addComponent<GoldFlag>();
+  GameObject* c = GameObject::create("C");
+  Flag* fc = c->addComponent<Flag>();
+  EXPECT_THAT(names(GameObject::findObjectsOfType<Flag>()), ElementsAre("A", "B", "C")) << "derived types too, in object order";
+  EXPECT_THAT(names(GameObject::findObjectsOfType<GoldFlag>()), ElementsAre("B"));
+  EXPECT_THAT(names(GameObject::findObjectsOfType<Scored>()), ElementsAre("A", "B", "C")) << "an interface finds its implementers";
+  EXPECT_THAT(names(GameObject::findObjectsOfType<Prop>()), ElementsAre("P"));
+
+  fa->setEnabled(false);
+  c->setActive(false);
+  EXPECT_THAT(names(GameObject::findObjectsOfType<Flag>()), ElementsAre("B"));
+  EXPECT_THAT(names(GameObject::findObjectsOfType<Flag>(true)), ElementsAre("A", "B", "C"));
+  fa->setEnabled(true);
+  c->setActive(true);
+  destroy(fc);
+  destroy(b);
+  world.step(1.0 / 60);
+  EXPECT_THAT(names(GameObject::findObjectsOfType<Flag>(true)), ElementsAre("A"));
+  // A type first seen after the first query is found too.
+  GameObject* d = GameObject::create("D");
+  d->addComponent<GoldFlag>();
+  EXPECT_THAT(names(GameObject::findObjectsOfType<Scored>()), ElementsAre("A", "D"));
+  EXPECT_EQ(GameObject::findObjectOfType<GoldFlag>()->gameObject(), d);
+  d->addComponent<Flag>();
+  EXPECT_EQ(GameObject::findObjectsOfType<Flag>().size(), 3u) << "two on one object";
+}
+
 TEST_F(Lifecycle, SendMessageReachesEveryComponentWithTheMethodAndConvertsItsArgument) {
   GameObject* g = GameObject::create("G");
   g->addComponent<Recorder>()->label = "A";

@@ -231,4 +231,38 @@ TEST_F(Loader, AFailedLoadKeepsThePreviousScene) {
   EXPECT_TRUE(take().empty()) << "no callbacks for the discarded objects";
 }
 
+// Every way of loading builds into the world it is asked of, even while
+// another world is the current one.
+TEST_F(Loader, EveryLoadBuildsIntoItsOwnWorld) {
+  std::ofstream(content.path / "Fixture.json") << R"({"objects": [{"name": "FromFile"}]})";
+  World first(testConfig({}, content.path));
+  World second(testConfig({}, content.path));  // the current world from here on
+  ASSERT_TRUE(first.loadSceneFile(content.path / "Fixture.json"));
+  ASSERT_TRUE(first.loadSceneFromString(R"({"objects": [{"name": "FromText"}]})", "Text"));
+  auto names = [](World& w) {
+    std::vector<std::string> out;
+    for (auto& o : w.objects()) out.push_back(o->name());
+    return out;
+  };
+  EXPECT_THAT(names(first), ::testing::ElementsAre("FromText"));
+  EXPECT_TRUE(names(second).empty()) << "nothing of the first world's scenes lands in the second";
+  EXPECT_EQ(first.activeScene().name(), "Text");
+}
+
+// Objects that the old scene's OnDestroy makes while it unloads go with it;
+// only what was kept across loads stays.
+struct MakesOnDestroy : Behaviour {
+  void OnDestroy() override { GameObject::create("Straggler"); }
+};
+TEST_F(Loader, ASceneChangeLeavesOnlyTheKeptObjectsAndTheNewScene) {
+  registerType<MakesOnDestroy>("MakesOnDestroy");
+  World world(testConfig({}, content.path));
+  ASSERT_TRUE(world.loadSceneFromString(R"({"objects": [{"name": "Old", "components": [{"type": "MakesOnDestroy"}]}, {"name": "Kept"}]})", "A"));
+  dontDestroyOnLoad(GameObject::find("Kept"));
+  ASSERT_TRUE(world.loadSceneFromString(R"({"objects": [{"name": "New"}]})", "B"));
+  std::vector<std::string> names;
+  for (auto& o : world.objects()) names.push_back(o->name());
+  EXPECT_THAT(names, ::testing::UnorderedElementsAre("Kept", "New"));
+}
+
 }  // namespace

@@ -7,7 +7,7 @@
 #include "../../../engine/src/render/Platform.h"
 #include "support/GLTestSupport.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -55,6 +55,10 @@ TEST(WindowPlatform, PumpsEventsToListenersAndTheWorld) {
   finger.tfinger.x = 0.5f;
   SDL_PushEvent(&finger);
   EXPECT_TRUE(platform->beginFrame(world));
+  // Read after frames have run, so input (which hears the same events) had
+  // its chance to tell the game a second time.
+  world.step(1.0 / 60.0);
+  world.step(1.0 / 60.0);
   EXPECT_EQ(rec->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
   EXPECT_EQ(std::count(heard.begin(), heard.end(), Uint32(SDL_WINDOWEVENT)), 4);
   EXPECT_EQ(std::count(heard.begin(), heard.end(), Uint32(SDL_FINGERDOWN)), 1) << "touches reach the input module";
@@ -70,8 +74,9 @@ TEST(WindowPlatform, PumpsEventsToListenersAndTheWorld) {
   EXPECT_EQ(heard.size(), before) << "a removed listener hears nothing";
 
   // While the window exists a step draws into it.
+  int drawn = world.system<Renderer>()->framesRendered();
   world.step(1.0 / 60.0);
-  EXPECT_EQ(world.system<Renderer>()->framesRendered(), 1);
+  EXPECT_EQ(world.system<Renderer>()->framesRendered(), drawn + 1);
   platform.reset();
   EXPECT_FALSE(Window::exists());
 }

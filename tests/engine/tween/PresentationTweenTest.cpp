@@ -8,8 +8,8 @@
 #include "engine/anim/Animation.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/tween/MaterialTweens.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/render/MaterialTweens.h"
+#include "engine/ui/Tweens.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

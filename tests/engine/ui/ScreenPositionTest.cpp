@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "UiFixture.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/Tweens.h"
 #include "engine/ui/Graphic.h"
 
 using namespace engine;

@@ -63,6 +63,15 @@ TEST_F(ShellTest, TheFirstControllerSurvivesAndLaterCopiesRemoveThemselves) {
   EXPECT_EQ(active(), "Loading");
   EXPECT_EQ(GameObject::findObjectsOfType<SceneController>().size(), 1u);
   EXPECT_EQ(SceneController::instance->currentLevel, 7);
+  // A copy that loses is not also kept across loads on its way out.
+  ASSERT_TRUE(world->loadSceneNow(2));
+  std::vector<SceneController*> all = GameObject::findObjectsOfType<SceneController>();
+  ASSERT_EQ(all.size(), 2u);
+  SceneController* copy = all[0] == first ? all[1] : all[0];
+  EXPECT_TRUE(copy->gameObject()->destroyRequested());
+  EXPECT_EQ(copy->gameObject()->scene(), &SceneManager::activeScene()) << "the doomed copy stays in its own scene";
+  frames(1);
+  EXPECT_EQ(GameObject::findObjectsOfType<SceneController>().size(), 1u);
 }
 
 TEST_F(ShellTest, LevelOptionChoosesTheMissionAtStart) {
