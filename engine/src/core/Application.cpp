@@ -172,10 +172,23 @@ void Application::setExitCode(int code) {
   if (code != 0) app().exitCode = code;
 }
 
+namespace {
+// How often a paused game looks at its events.
+constexpr double kPausedPoll = 0.05;
+}  // namespace
+
 long Application::runLoop(World& world, Platform& platform, FramePacer& pacer, const LoopLimits& limits) {
   long frame = 0;
   while (true) {
     if (!platform.beginFrame(world)) break;
+    if (world.applicationPaused()) {
+      // In the background: no frames (a phone gives no surface to draw on),
+      // only the platform's events until the game comes back; that wait is
+      // not game time.
+      pacer.restart();
+      pacer.clock().sleepUntil(pacer.clock().now() + kPausedPoll);
+      continue;
+    }
     const double measured = pacer.beginFrame();
     world.step(limits.fixedDt > 0 ? limits.fixedDt : measured);
     platform.endFrame(world);
