@@ -5,7 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "GameTypes.h"
+#include "arena/PlayerSpawnManager.h"
 #include "arena/SoundManager.h"
+#include "arena/TrovikFlagManager.h"
+#include "arena/TrovikGameManager.h"
+#include "arena/TrovikGoalManager.h"
+#include "arena/TrovikPlayerScript.h"
+#include "engine/Random.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "support/ArenaAutopilot.h"
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuUIHandler.h"
@@ -34,7 +43,11 @@ namespace {
 class ArenaMenuScenario : public ::testing::Test {
  protected:
   void SetUp() override { game::registerGameTypes(); }
-  void TearDown() override { world.reset(); }
+  void TearDown() override {
+    Input::clearAxisOverride("Horizontal");
+    Input::clearAxisOverride("Vertical");
+    world.reset();
+  }
 
   // A fresh start of the program on the same data folder, straight into the
   // arena menu; returns once the catalogue and the state are loaded.
@@ -314,4 +327,66 @@ TEST_F(ArenaMenuScenario, WithNoLivesTheRideOpensTheLivesPanelWhereAVideoOrGoldB
   // With lives, the start dialog's press rides.
   tap("Canvas/SectionPanel/StartDialog/Card/Play");
   ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "Arena"; }));
+}
+
+// From the arena menu into a real match, won on the keys, and back: the
+// match's pay shows on the persistent HUD and is on disk.
+TEST_F(ArenaMenuScenario, AMatchWonOnTheKeysFromTheMenuBringsItsGoldBackToTheHud) {
+  launch();
+  Prefs::setInt("Tutorial", 1);  // past the tutorial: the campaign's first heat is an ordinary match
+  const int gold0 = state().getCurrentCoins();
+  EXPECT_EQ(text("PermanentUI/HUD/Bar/Gold/Value"), std::to_string(gold0));
+  play("arena_campaign_to_match.json");
+  Random::setSeed(7);
+  tap("Canvas/SectionPanel/StartDialog/Card/Play");
+  ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "Arena"; }));
+  EXPECT_FALSE(game::GlobalGameManager::Instance()->isTutorialLevel);
+  // The gift popup, then the objective message.
+  steps(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
+            {"tap": "GlobalGiftManager/Gift Canvas/Close"},
+            {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 30},
+            {"tap": "Messages/EdgeMessageCenter/ok"}, {"wait": 5}])");
+  game::TrovikGameManager* gm = game::TrovikGameManager::instance();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_TRUE(gm->matchRunning());
+  game::TrovikPlayerScript* rider = game::PlayerSpawnManager::instance()->player.get();
+  ASSERT_NE(rider, nullptr);
+  // Under a long shield this match is about the flags, not dodging trails.
+  rider->setPlayerInvulnerable(1000);
+  testing_support::ArenaAutopilot pilot;
+  for (int frame = 0; frame < 60 * 240 && !gm->isGameOver && !rider->isDead; ++frame) {
+    GameObject* target = rider->isFlagCarrier ? game::TrovikGoalManager::instance()->currentGoal.get()
+                                              : game::TrovikFlagManager::instance()->currentFlag.get();
+    auto* rb = rider->getComponent<Rigidbody>();
+    if (target && target->activeInHierarchy())
+      pilot.drive(rider->transform(), target->transform().position(), 1.f / 60.f,
+                  rb ? glm::length(rb->velocity()) : 0.f);
+    world->step(1.0 / 60.0);
+  }
+  pilot.release();
+  ASSERT_TRUE(gm->isGameOver);
+  ASSERT_TRUE(gm->isSuccess);
+  steps(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
+            {"waitFor": "HUD/Rate Panel/No", "timeout": 5}, {"tap": "HUD/Rate Panel/No"},
+            {"waitFor": "HUD/Level End Panel", "timeout": 5}, {"wait": 10}])");
+  ASSERT_TRUE(gm->rewardsPaid());
+  const int paidGold = state().getCurrentCoins();
+  EXPECT_GT(paidGold, gold0);
+
+  // Home, through whatever popups the win brings (level up, a vehicle).
+  for (int i = 0; i < 8 && world->activeScene().name() != "MainMenu"; ++i) {
+    if (active("HUD/Xp Popup/Ok"))
+      tap("HUD/Xp Popup/Ok");
+    else if (active("HUD/Vehicle Popup/Ok"))
+      tap("HUD/Vehicle Popup/Ok");
+    else if (active("HUD/Level End Panel/Home"))
+      tap("HUD/Level End Panel/Home");
+    else
+      testing_support::stepFrames(*world, 10);
+  }
+  ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "MainMenu"; }));
+  testing_support::stepFrames(*world, 5);
+  EXPECT_TRUE(active("PermanentUI/HUD/Bar"));
+  EXPECT_EQ(text("PermanentUI/HUD/Bar/Gold/Value"), std::to_string(paidGold));
+  EXPECT_EQ(game::state::text(saved(), "gold"), std::to_string(paidGold));
 }
