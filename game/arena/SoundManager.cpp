@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 
 namespace game {
 
@@ -22,6 +23,56 @@ std::string SoundManager::clipPath(AudioClipName clip) { return std::string("Sou
 void SoundManager::Awake() {
   world().service<ArenaWorld>().soundManager = this;
   if (!sfxAudioSource) sfxAudioSource = getComponent<engine::AudioSource>();
+  if (bgAudioSource) musicBase_ = bgAudioSource->volume;
+  if (sfxAudioSource) sfxBase_ = sfxAudioSource->volume;
+  ArenaSoundSettings::current.set(world(), this);
+  applySettings();
+}
+
+void SoundManager::OnDestroy() {
+  if (ArenaSoundSettings::current.get(world()) == this) ArenaSoundSettings::current.set(world(), nullptr);
+}
+
+namespace {
+// 1 = off, 0 or absent = on: shared with the excavator side's sound manager.
+const char* kMusicOff = "isMusicOff";
+const char* kSoundOff = "isSoundOff";
+const char* kMusicLevel = "arenaMusicLevel";
+const char* kSfxLevel = "arenaSfxLevel";
+float clamp01(float v) { return v != v ? 1.f : std::clamp(v, 0.f, 1.f); }
+}  // namespace
+
+bool SoundManager::musicEnabled() const { return engine::Prefs::getInt(kMusicOff, 0) != 1; }
+bool SoundManager::effectsEnabled() const { return engine::Prefs::getInt(kSoundOff, 0) != 1; }
+float SoundManager::soundLevel() const { return clamp01(engine::Prefs::getFloat(kMusicLevel, 1.f)); }
+float SoundManager::effectsLevel() const { return clamp01(engine::Prefs::getFloat(kSfxLevel, 1.f)); }
+
+void SoundManager::setMusicEnabled(bool on) {
+  engine::Prefs::setInt(kMusicOff, on ? 0 : 1);
+  applySettings();
+}
+void SoundManager::setEffectsEnabled(bool on) {
+  engine::Prefs::setInt(kSoundOff, on ? 0 : 1);
+  applySettings();
+}
+void SoundManager::setSoundLevel(float level) {
+  engine::Prefs::setFloat(kMusicLevel, clamp01(level));
+  applySettings();
+}
+void SoundManager::setEffectsLevel(float level) {
+  engine::Prefs::setFloat(kSfxLevel, clamp01(level));
+  applySettings();
+}
+
+void SoundManager::applySettings() {
+  if (engine::AudioSource* bg = bgAudioSource.get()) {
+    bg->mute = !musicEnabled();
+    bg->volume = musicBase_ * soundLevel();
+  }
+  if (engine::AudioSource* fx = sfxAudioSource.get()) {
+    fx->mute = !effectsEnabled();
+    fx->volume = sfxBase_ * effectsLevel();
+  }
 }
 
 void SoundManager::oneShot(const std::string& path) {

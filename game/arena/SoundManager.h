@@ -15,10 +15,14 @@
 #include "engine/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "shell/SettingOfSoundManager.h"
 
 namespace game {
 
-class SoundManager : public engine::Behaviour {
+// Also the arena's sound settings: music and effects can each be muted and
+// levelled. The mutes are the same preferences the excavator side uses, so
+// one switch silences the whole game; the levels are the arena's own.
+class SoundManager : public engine::Behaviour, public ArenaSoundSettings {
  public:
   engine::Ref<engine::AudioSource> bgAudioSource;
   engine::Ref<engine::AudioSource> sfxAudioSource;
@@ -32,6 +36,18 @@ class SoundManager : public engine::Behaviour {
   ARENA_INSTANCE(SoundManager, soundManager)
 
   void Awake() override;
+  void OnDestroy() override;
+
+  bool musicEnabled() const override;
+  bool effectsEnabled() const override;
+  float soundLevel() const override;
+  float effectsLevel() const override;
+  void setMusicEnabled(bool on) override;
+  void setEffectsEnabled(bool on) override;
+  void setSoundLevel(float level) override;
+  void setEffectsLevel(float level) override;
+  // Puts the stored settings on both audio sources.
+  void applySettings();
   void playSound(AudioClipName clipName);
   void playSfx(int sfx);
   // `which` names one of the two music clips: gamePlayBg or mainMenuBg.
@@ -51,6 +67,8 @@ class SoundManager : public engine::Behaviour {
  private:
   void oneShot(const std::string& path);
   unsigned tauntTurn_ = 0;
+  float musicBase_ = 1.f;  // the sources' volumes as the scene sets them
+  float sfxBase_ = 1.f;
 };
 
 }  // namespace game

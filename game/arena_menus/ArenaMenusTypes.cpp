@@ -89,6 +89,8 @@ void register_arena_menus() {
       .field("XpLoading", &HudPanelHandler::XpLoading)
       .field("hudPanel", &HudPanelHandler::hudPanel)
       .field("backButton", &HudPanelHandler::backButton)
+      .field("livesPanel", &HudPanelHandler::livesPanel)
+      .field("livesPanelText", &HudPanelHandler::livesPanelText)
       .field("SettingPanel", &HudPanelHandler::SettingPanel)
       .field("windowTitle", &HudPanelHandler::windowTitle)
       .field("AdNotAvailableDialog", &HudPanelHandler::AdNotAvailableDialog)
@@ -99,6 +101,9 @@ void register_arena_menus() {
       .method("backButtonPressed", &HudPanelHandler::backButtonPressed)
       .method("HandleTimeScale", &HudPanelHandler::HandleTimeScale)
       .method("ShowAdForAddLives", &HudPanelHandler::ShowAdForAddLives)
+      .method("BuyLivesWithGold", &HudPanelHandler::BuyLivesWithGold)
+      .method("showLivesPanel", &HudPanelHandler::showLivesPanel)
+      .method("hideLivesPanel", &HudPanelHandler::hideLivesPanel)
       .method("ShowAdForAddCoins", &HudPanelHandler::ShowAdForAddCoins)
       .method("ShowAdForAddNitro", &HudPanelHandler::ShowAdForAddNitro)
       .method("ShowAdForAddAdsNitro", &HudPanelHandler::ShowAdForAddAdsNitro);

@@ -6,6 +6,7 @@
 #include "arena_menus/MainMenuUIHandler.h"
 #include "arena_menus/MenuCommon.h"
 #include "engine/Time.h"
+#include "services/CindralAdsHelperClass.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void HudPanelHandler::refreshView() {
   if (!gs || !gs->stateModel.gameStateTable) return;
   setText(coinText, std::to_string(gs->getCurrentCoins()));
   setText(livesText, std::to_string(gs->getCurrentLives()));
+  setText(livesPanelText, "You have " + std::to_string(gs->getCurrentLives()) + " lives");
   setText(fuelText, std::to_string(gs->getCurrentNitro()));
   setText(xpLevelText, std::to_string(gs->getCurrentXPLevel()));
   if (engine::ui::Image* bar = XpLoading.get()) {
@@ -44,6 +46,33 @@ void HudPanelHandler::activeSceneChanged(engine::Scene& scene) {
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   show(hudPanel, name == "mainmenu");
   if (name == "mainmenu") refreshView();
+}
+
+void HudPanelHandler::showLivesPanel() {
+  refreshView();
+  show(livesPanel, true);
+}
+
+void HudPanelHandler::hideLivesPanel() { show(livesPanel, false); }
+
+void HudPanelHandler::ShowAdForAddLives() {
+  if (!CindralAdsHelperClass::IsRewardedAvailable()) {
+    show(AdNotAvailableDialog, true);
+    return;
+  }
+  engine::Ref<HudPanelHandler> self(this);
+  CindralAdsHelperClass::ShowRewardedVideo([self] {
+    if (GameStateController* gs = gameState()) gs->addToCurrentLives(kLivesForAd);
+    if (HudPanelHandler* h = self.get()) h->refreshView();
+  });
+}
+
+void HudPanelHandler::BuyLivesWithGold() {
+  GameStateController* gs = gameState();
+  if (!gs || gs->getCurrentCoins() < kLivesGoldPrice) return;
+  gs->addToCoins(-kLivesGoldPrice);
+  gs->addToCurrentLives(kLivesForGold);
+  refreshView();
 }
 
 void HudPanelHandler::HandleTimeScale() { engine::Time::setTimeScale(1.f); }

@@ -15,6 +15,16 @@ class HudPanelHandler : public engine::Behaviour {
   engine::Ref<engine::ui::Image> XpLoading;
   engine::Ref<engine::GameObject> hudPanel, backButton, SettingPanel;
   engine::Ref<engine::GameObject> windowTitle, AdNotAvailableDialog, AnnoyingAdsDialog;
+  // Where a player gets more lives: from the lives counter, and in the way
+  // of a match when none are left.
+  engine::Ref<engine::GameObject> livesPanel;
+  engine::Ref<engine::ui::Text> livesPanelText;
+
+  // A watched rewarded video gives kLivesForAd lives; kLivesForGold lives
+  // cost kLivesGoldPrice gold.
+  static constexpr int kLivesForAd = 2;
+  static constexpr int kLivesForGold = 3;
+  static constexpr int kLivesGoldPrice = 300;
 
   void Start() override;
   void refreshView();
@@ -24,7 +34,12 @@ class HudPanelHandler : public engine::Behaviour {
   void activeSceneChanged(engine::Scene& scene);
   void HandleTimeScale();
   bool CheckInternetConnection();
-  void ShowAdForAddLives() {}
+  void showLivesPanel();
+  void hideLivesPanel();
+  // With no video ready, the not-available notice opens instead.
+  void ShowAdForAddLives();
+  // Nothing happens when the gold does not cover the price.
+  void BuyLivesWithGold();
   void ShowAdForAddCoins() {}
   void ShowAdForAddNitro() {}
   void ShowAdForAddAdsNitro() {}

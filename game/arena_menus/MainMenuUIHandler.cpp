@@ -256,6 +256,13 @@ void MainMenuUIHandler::ShowSetting() {
 }
 
 void MainMenuUIHandler::loadGamePlay() {
+  // Every way into a match passes here: with no lives left the lives panel
+  // comes first, and the ride waits for another press.
+  GameStateController* gs = gameState();
+  if (gs && gs->stateModel.gameStateTable && gs->getCurrentLives() <= 0) {
+    if (auto* overlay = PermenentUIPanelHandler::instance(world()); overlay && overlay->hud) overlay->hud->showLivesPanel();
+    return;
+  }
   if (auto* overlay = PermenentUIPanelHandler::instance(world())) {
     overlay->enableLoadingScreen();
     overlay->showStatsPanel(false);

@@ -38,8 +38,17 @@ class MenuSound {
     else if (SoundManager* s = SoundManager::instance())
       s->playBgSound(clip == "gamePlayBg" ? s->gamePlayBg : s->mainMenuBg);
   }
-  float soundLevel() const { return target ? target->soundLevel() : 0.f; }
-  float effectsLevel() const { return target ? target->effectsLevel() : 0.f; }
+  float soundLevel() const {
+    if (target) return target->soundLevel();
+    SoundManager* s = SoundManager::instance();
+    return s ? s->soundLevel() : 0.f;
+  }
+  // Effects that are switched off count as level 0.
+  float effectsLevel() const {
+    if (target) return target->effectsLevel();
+    SoundManager* s = SoundManager::instance();
+    return s && s->effectsEnabled() ? s->effectsLevel() : 0.f;
+  }
 };
 
 }  // namespace game

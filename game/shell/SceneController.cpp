@@ -56,7 +56,10 @@ int SceneController::missionCount(const std::filesystem::path& contentDir) {
   try {
     auto build = engine::Files::readText(contentDir / "build.json");
     if (!build) return 0;
-    for (const auto& e : engine::parseJsonBounded(*build, "build.json").at("scenes")) {
+    // Held by name: a range-for keeps only the outermost temporary alive, and
+    // the list lives inside the parsed document.
+    const engine::Json list = engine::parseJsonBounded(*build, "build.json");
+    for (const auto& e : list.at("scenes")) {
       std::string file = e.is_string() ? e.get<std::string>() : e.at("file").get<std::string>();
       auto text = engine::Files::readText(contentDir / file);
       if (!text) continue;

@@ -5,6 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "GameTypes.h"
+#include "arena/PlayerSpawnManager.h"
+#include "arena/SoundManager.h"
+#include "arena/TrovikFlagManager.h"
+#include "arena/TrovikGameManager.h"
+#include "arena/TrovikGoalManager.h"
+#include "arena/TrovikPlayerScript.h"
+#include "engine/Random.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "support/ArenaAutopilot.h"
 #include "arena_menus/GaragePanelHandler.h"
 #include "arena_menus/HudPanelHandler.h"
 #include "arena_menus/MainMenuUIHandler.h"
@@ -13,6 +23,11 @@
 #include "arena_menus/SectionPanelHandler.h"
 #include "arena_menus/SectionPopup.h"
 #include "engine/Files.h"
+#include "services/CindralAdsHelperClass.h"
+#include "services/LocalAdProvider.h"
+#include "services/ProductSettings.h"
+#include "engine/Prefs.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/plist/Plist.h"
 #include "engine/ui/InputScript.h"
 #include "state/GlobalDataHandler.h"
@@ -28,7 +43,11 @@ namespace {
 class ArenaMenuScenario : public ::testing::Test {
  protected:
   void SetUp() override { game::registerGameTypes(); }
-  void TearDown() override { world.reset(); }
+  void TearDown() override {
+    Input::clearAxisOverride("Horizontal");
+    Input::clearAxisOverride("Vertical");
+    world.reset();
+  }
 
   // A fresh start of the program on the same data folder, straight into the
   // arena menu; returns once the catalogue and the state are loaded.
@@ -51,6 +70,12 @@ class ArenaMenuScenario : public ::testing::Test {
     for (int i = 0; i < maxFrames && !player->finished(); ++i) world->step(1.0 / 60.0);
     EXPECT_TRUE(player->finished()) << name << " did not finish";
     EXPECT_EQ(player->failures(), 0) << name;
+  }
+  void steps(const std::string& json) {
+    auto* player = world->system<ui::ScriptPlayer>();
+    ASSERT_TRUE(player->load(json, "steps"));
+    for (int i = 0; i < 600 && !player->finished(); ++i) world->step(1.0 / 60.0);
+    EXPECT_EQ(player->failures(), 0) << json;
   }
   void tap(const std::string& target) {
     auto* player = world->system<ui::ScriptPlayer>();
@@ -180,4 +205,188 @@ TEST_F(ArenaMenuScenario, TheWayInIsTheExcavatorMenusLightArenaButtonAndTheWayBa
   tap("Canvas/MainPanel/Buttons/Exit");
   ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "VXMainMenu"; }));
   EXPECT_FALSE(active("PermanentUI/HUD/Bar")) << "the arena HUD stays out of the excavator menu";
+}
+
+TEST_F(ArenaMenuScenario, TheSettingsCardMutesAndLevelsTheArenaSoundsAndTheyStaySoAfterARestart) {
+  launch();
+  game::SoundManager* sound = game::SoundManager::instance();
+  ASSERT_NE(sound, nullptr);
+  AudioSource* music = GameObject::find("Audio/Music")->getComponent<AudioSource>();
+  AudioSource* sfx = GameObject::find("Audio/Sfx")->getComponent<AudioSource>();
+  const float musicBase = music->volume, sfxBase = sfx->volume;
+  ASSERT_GT(musicBase, 0.f);
+  EXPECT_FALSE(music->mute);
+
+  tap("PermanentUI/HUD/Bar/Settings");
+  ASSERT_TRUE(active("PermanentUI/HUD/Settings"));
+  // The card opens showing what the sound manager holds: both on, full.
+  auto* musicBox = GameObject::find("PermanentUI/HUD/Settings/Card/Music/Box")->getComponent<ui::Toggle>();
+  auto* musicBar = GameObject::find("PermanentUI/HUD/Settings/Card/Music/Track")->getComponent<ui::Slider>();
+  auto* sfxBar = GameObject::find("PermanentUI/HUD/Settings/Card/Effects/Track")->getComponent<ui::Slider>();
+  EXPECT_TRUE(musicBox->isOn);
+  EXPECT_FLOAT_EQ(musicBar->value(), 1.f);
+
+  tap("PermanentUI/HUD/Settings/Card/Music/Box");
+  EXPECT_FALSE(sound->musicEnabled());
+  EXPECT_TRUE(music->mute) << "music off silences the music source";
+  EXPECT_TRUE(sound->effectsEnabled()) << "effects are switched apart from music";
+  EXPECT_EQ(Prefs::getInt("isMusicOff", 0), 1) << "one music switch for the whole game";
+
+  steps(R"([{"tap": "PermanentUI/HUD/Settings/Card/Effects/Track", "at": [0.25, 0.5]}, {"wait": 3}])");
+  const float level = sfxBar->value();
+  EXPECT_GT(level, 0.1f);
+  EXPECT_LT(level, 0.4f);
+  EXPECT_FLOAT_EQ(sound->effectsLevel(), level);
+  EXPECT_FLOAT_EQ(sfx->volume, sfxBase * level);
+  tap("PermanentUI/HUD/Settings/Card/Effects/Box");
+  EXPECT_TRUE(sfx->mute);
+  tap("PermanentUI/HUD/Settings/Card/Close");
+
+  // A new start: the sound manager wakes with the stored settings, and the
+  // card opens showing them.
+  launch();
+  music = GameObject::find("Audio/Music")->getComponent<AudioSource>();
+  sfx = GameObject::find("Audio/Sfx")->getComponent<AudioSource>();
+  EXPECT_TRUE(music->mute);
+  EXPECT_TRUE(sfx->mute);
+  EXPECT_FLOAT_EQ(sfx->volume, sfxBase * level);
+  EXPECT_FLOAT_EQ(music->volume, musicBase);
+  tap("PermanentUI/HUD/Bar/Settings");
+  EXPECT_FALSE(GameObject::find("PermanentUI/HUD/Settings/Card/Music/Box")->getComponent<ui::Toggle>()->isOn);
+  EXPECT_FALSE(GameObject::find("PermanentUI/HUD/Settings/Card/Effects/Box")->getComponent<ui::Toggle>()->isOn);
+  EXPECT_NEAR(GameObject::find("PermanentUI/HUD/Settings/Card/Effects/Track")->getComponent<ui::Slider>()->value(),
+              level, 1e-4);
+  // Switching music back on brings it back at its level.
+  tap("PermanentUI/HUD/Settings/Card/Music/Box");
+  EXPECT_FALSE(music->mute);
+}
+
+// A player with no lives left meets the lives panel instead of the match, and
+// gets lives there from a rewarded video or for gold; the counter opens the
+// same panel from any screen.
+TEST_F(ArenaMenuScenario, WithNoLivesTheRideOpensTheLivesPanelWhereAVideoOrGoldBuysMore) {
+  launch();
+  state().addToCurrentLives(-state().getCurrentLives());
+  ASSERT_EQ(state().getCurrentLives(), 0);
+  const int gold0 = state().getCurrentCoins();
+  ASSERT_GE(gold0, 300);
+  play("arena_campaign_to_match.json");
+  tap("Canvas/SectionPanel/StartDialog/Card/Play");
+  testing_support::stepFrames(*world, 30);
+  EXPECT_EQ(world->activeScene().name(), "MainMenu") << "no match without a life";
+  ASSERT_TRUE(active("PermanentUI/HUD/Lives"));
+  EXPECT_EQ(text("PermanentUI/HUD/Lives/Card/Count"), "You have 0 lives");
+
+  // No video ready (the ad service has not started): a notice, nothing given.
+  tap("PermanentUI/HUD/Lives/Card/Ad");
+  EXPECT_TRUE(active("PermanentUI/HUD/NoAd"));
+  EXPECT_EQ(state().getCurrentLives(), 0);
+  tap("PermanentUI/HUD/NoAd/Card/Close");
+  EXPECT_FALSE(active("PermanentUI/HUD/NoAd"));
+
+  // A video watched to the end gives two lives, once.
+  game::CindralAdsHelperClass::Initialize(true);
+  tap("PermanentUI/HUD/Lives/Card/Ad");
+  EXPECT_TRUE(game::LocalAdProvider::instance().fullScreenIsRewarded());
+  EXPECT_EQ(state().getCurrentLives(), 0) << "nothing before the video ends";
+  testing_support::stepSeconds(*world, game::ProductSettings::get().ads.countdownSeconds + 1.0);
+  testing_support::stepFrames(*world, 3);
+  EXPECT_EQ(state().getCurrentLives(), 2);
+  EXPECT_EQ(text("PermanentUI/HUD/Bar/Lives/Value"), "2");
+  EXPECT_EQ(text("PermanentUI/HUD/Lives/Card/Count"), "You have 2 lives");
+
+  // Three lives for 300 gold, written to disk at once.
+  tap("PermanentUI/HUD/Lives/Card/Buy");
+  EXPECT_EQ(state().getCurrentLives(), 5);
+  EXPECT_EQ(state().getCurrentCoins(), gold0 - 300);
+  EXPECT_EQ(game::state::text(saved(), "lives"), "5");
+  EXPECT_EQ(game::state::text(saved(), "gold"), std::to_string(gold0 - 300));
+  EXPECT_EQ(text("PermanentUI/HUD/Bar/Gold/Value"), std::to_string(gold0 - 300));
+  // Gold short of the price buys nothing.
+  state().addToCoins(299 - state().getCurrentCoins());
+  const std::string before = stateBytes();
+  tap("PermanentUI/HUD/Lives/Card/Buy");
+  EXPECT_EQ(stateBytes(), before);
+  EXPECT_EQ(state().getCurrentLives(), 5);
+
+  tap("PermanentUI/HUD/Lives/Card/Close");
+  EXPECT_FALSE(active("PermanentUI/HUD/Lives"));
+  tap("PermanentUI/HUD/Bar/Lives");
+  EXPECT_TRUE(active("PermanentUI/HUD/Lives")) << "the lives counter opens the panel";
+  tap("PermanentUI/HUD/Lives/Card/Close");
+  // Every way into a match (the quick arena, the garage's ride) goes
+  // through the same load, gated the same way.
+  const int lives = state().getCurrentLives();
+  state().addToCurrentLives(-lives);
+  game::MainMenuUIHandler::instance(*world)->loadGamePlay();
+  testing_support::stepFrames(*world, 10);
+  EXPECT_EQ(world->activeScene().name(), "MainMenu");
+  EXPECT_TRUE(active("PermanentUI/HUD/Lives"));
+  tap("PermanentUI/HUD/Lives/Card/Close");
+  state().addToCurrentLives(lives);
+  // With lives, the start dialog's press rides.
+  tap("Canvas/SectionPanel/StartDialog/Card/Play");
+  ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "Arena"; }));
+}
+
+// From the arena menu into a real match, won on the keys, and back: the
+// match's pay shows on the persistent HUD and is on disk.
+TEST_F(ArenaMenuScenario, AMatchWonOnTheKeysFromTheMenuBringsItsGoldBackToTheHud) {
+  launch();
+  Prefs::setInt("Tutorial", 1);  // past the tutorial: the campaign's first heat is an ordinary match
+  const int gold0 = state().getCurrentCoins();
+  EXPECT_EQ(text("PermanentUI/HUD/Bar/Gold/Value"), std::to_string(gold0));
+  play("arena_campaign_to_match.json");
+  Random::setSeed(7);
+  tap("Canvas/SectionPanel/StartDialog/Card/Play");
+  ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "Arena"; }));
+  EXPECT_FALSE(game::GlobalGameManager::Instance()->isTutorialLevel);
+  // The gift popup, then the objective message.
+  steps(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
+            {"tap": "GlobalGiftManager/Gift Canvas/Close"},
+            {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 30},
+            {"tap": "Messages/EdgeMessageCenter/ok"}, {"wait": 5}])");
+  game::TrovikGameManager* gm = game::TrovikGameManager::instance();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_TRUE(gm->matchRunning());
+  game::TrovikPlayerScript* rider = game::PlayerSpawnManager::instance()->player.get();
+  ASSERT_NE(rider, nullptr);
+  // Under a long shield this match is about the flags, not dodging trails.
+  rider->setPlayerInvulnerable(1000);
+  testing_support::ArenaAutopilot pilot;
+  for (int frame = 0; frame < 60 * 240 && !gm->isGameOver && !rider->isDead; ++frame) {
+    GameObject* target = rider->isFlagCarrier ? game::TrovikGoalManager::instance()->currentGoal.get()
+                                              : game::TrovikFlagManager::instance()->currentFlag.get();
+    auto* rb = rider->getComponent<Rigidbody>();
+    if (target && target->activeInHierarchy())
+      pilot.drive(rider->transform(), target->transform().position(), 1.f / 60.f,
+                  rb ? glm::length(rb->velocity()) : 0.f);
+    world->step(1.0 / 60.0);
+  }
+  pilot.release();
+  ASSERT_TRUE(gm->isGameOver);
+  ASSERT_TRUE(gm->isSuccess);
+  steps(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
+            {"waitFor": "HUD/Rate Panel/No", "timeout": 5}, {"tap": "HUD/Rate Panel/No"},
+            {"waitFor": "HUD/Level End Panel", "timeout": 5}, {"wait": 10}])");
+  ASSERT_TRUE(gm->rewardsPaid());
+  const int paidGold = state().getCurrentCoins();
+  EXPECT_GT(paidGold, gold0);
+
+  // Home, through whatever popups the win brings (level up, a vehicle).
+  for (int i = 0; i < 8 && world->activeScene().name() != "MainMenu"; ++i) {
+    if (active("HUD/Xp Popup/Ok"))
+      tap("HUD/Xp Popup/Ok");
+    else if (active("HUD/Vehicle Popup/Ok"))
+      tap("HUD/Vehicle Popup/Ok");
+    else if (active("HUD/Level End Panel/Home"))
+      tap("HUD/Level End Panel/Home");
+    else
+      testing_support::stepFrames(*world, 10);
+  }
+  ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "MainMenu"; }));
+  testing_support::stepFrames(*world, 5);
+  EXPECT_TRUE(active("PermanentUI/HUD/Bar"));
+  EXPECT_EQ(text("PermanentUI/HUD/Bar/Gold/Value"), std::to_string(paidGold));
+  EXPECT_EQ(game::state::text(saved(), "gold"), std::to_string(paidGold));
 }

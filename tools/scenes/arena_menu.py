@@ -559,8 +559,10 @@ def section_panel():
 def hud():
     h = "PermanentUI/HUD"
     bar = h + "/Bar"
-    counter = lambda name, icon, x, colour: node(name, [rect((1, 0.5), pivot=(1, 0.5), size=(230, 80), pos=(x, 0)),
-                                                       image("UI/Panels/Dark", color="#050816", sliced=True)], [
+    counter = lambda name, icon, x, colour, calls=(): node(name, [
+        rect((1, 0.5), pivot=(1, 0.5), size=(230, 80), pos=(x, 0)),
+        image("UI/Panels/Dark", color="#050816", sliced=True, raycast=bool(calls))] +
+        ([{"type": "Button", "onClick": list(calls) + [CLICK]}] if calls else []), [
         node("Icon", [rect((0, 0.5), pivot=(0, 0.5), size=(60, 60), pos=(8, 0)),
                       image("UI/Icons/" + icon, preserveAspect=True)]),
         label("Value", rect((0, 0), (1, 1), size=(-84, 0), pos=(34, 0)), "0", 2, "MiddleLeft", color=colour)])
@@ -572,20 +574,29 @@ def hud():
                      {"type": "Toggle", "isOn": True, "graphic": settings + "/" + name + "/Box/Check",
                       "onValueChanged": [call("PermanentUI", "SettingHandler", method), CLICK]}],
              [node("Check", [rect(size=(54, 54)), image("UI/Icons/StarFull", color=CYAN, preserveAspect=True)])])])
-    slider = lambda name, t, y, method: node(name, [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-80, 90), pos=(0, y))], [
-        label("Label", rect((0, 0), (0.4, 1), pivot=(0, 0.5)), t, 3, "MiddleLeft"),
-        node("Track", [rect((0.45, 0.5), (1, 0.5), size=(0, 24)), image("UI/Panels/Dark", color="#1A2550", sliced=True,
-                                                                          raycast=True),
+    # A level slider with its on/off box: both also drive the arena sound manager.
+    slider = lambda name, t, y, method, level, switch: node(name, [rect((0, 1), (1, 1), pivot=(0.5, 1),
+                                                                         size=(-80, 90), pos=(0, y))], [
+        label("Label", rect((0, 0), (0.3, 1), pivot=(0, 0.5)), t, 3, "MiddleLeft"),
+        node("Box", [rect((1, 0.5), pivot=(1, 0.5), size=(90, 70)),
+                     image("UI/Panels/Dark", color="#1A2550", sliced=True, raycast=True),
+                     {"type": "Toggle", "isOn": True, "graphic": settings + "/" + name + "/Box/Check",
+                      "onValueChanged": [call("PermanentUI/HUD/Settings", "SettingOfSoundManager", switch), CLICK]}],
+             [node("Check", [rect(size=(54, 54)), image("UI/Icons/StarFull", color=CYAN, preserveAspect=True)])]),
+        node("Track", [rect((0.32, 0.5), (0.84, 0.5), size=(0, 24)), image("UI/Panels/Dark", color="#1A2550",
+                                                                           sliced=True, raycast=True),
                        {"type": "Slider", "value": 0, "fillRect": settings + "/" + name + "/Track/Fill",
                         "handleRect": settings + "/" + name + "/Track/Handle",
-                        "onValueChanged": [call("PermanentUI", "SettingHandler", method)]}],
+                        "onValueChanged": [call("PermanentUI", "SettingHandler", method),
+                                           call("PermanentUI/HUD/Settings", "SettingOfSoundManager", level)]}],
              [node("Fill", [rect((0, 0), (0, 1), pivot=(0, 0.5), size=(0, 0)), image("UI/Panels/Panel", color=CYAN,
                                                                                      sliced=True)]),
               node("Handle", [rect((0, 0.5), size=(56, 56)), image("UI/Slider/Knob")])])])
     return node("HUD", [fill(), {
         "type": "HudPanelHandler", "coinText": bar + "/Gold/Value", "livesText": bar + "/Lives/Value",
         "fuelText": bar + "/Fuel/Value", "xpLevelText": bar + "/Xp/Level", "XpLoading": bar + "/Xp/Bar/Fill",
-        "hudPanel": bar, "backButton": bar + "/Back", "SettingPanel": h + "/Settings", "windowTitle": bar}], [
+        "hudPanel": bar, "backButton": bar + "/Back", "SettingPanel": h + "/Settings", "windowTitle": bar,
+        "livesPanel": h + "/Lives", "livesPanelText": h + "/Lives/Card/Count", "AdNotAvailableDialog": h + "/NoAd"}], [
         panel_bg("Bar", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-40, 110), pos=(0, -16)), "#0B1026EE", children=[
             round_button("Back", rect((0, 0.5), size=(92, 92), pos=(62, 0)), "#E5484D", "Back",
                          [call("PermanentUI/HUD", "HudPanelHandler", "backButtonPressed")], active=False),
@@ -601,17 +612,43 @@ def hud():
                     node("Fill", [fill(), image("UI/Panels/Panel", color=CYAN, imageType="Filled",
                                                 fillMethod="Horizontal", fillOrigin=0, fillAmount=0)])])]),
             counter("Fuel", "Fuel", -140, "#8CF5FF"),
-            counter("Lives", "Heart", -390, "#FF8FA8"),
+            counter("Lives", "Heart", -390, "#FF8FA8", [call(h, "HudPanelHandler", "showLivesPanel")]),
             counter("Gold", "Gold", -640, GOLD),
             round_button("Settings", rect((1, 0.5), size=(92, 92), pos=(-62, 0)), "#2F8CFF", "Settings",
                          [call("PermanentUI/HUD/Settings", "ShowHide", "Show")]),
         ]),
-        node("Settings", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"}], [
+        # Shown on demand, so the sound binding reads the sound manager's state each time it opens.
+        # More lives: a rewarded video, or gold.
+        node("Lives", [fill(), image(color="#000000B0", raycast=True)], [
+            panel_bg("Card", rect(size=(860, 560)), "#101838F8", children=[
+                label("Title", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 100), pos=(0, -10)), "MORE LIVES", 1,
+                      color=GOLD, outline=True, outlineColor=INK),
+                node("Heart", [rect((0.5, 1), size=(110, 110), pos=(0, -170)),
+                               image("UI/Icons/Heart", preserveAspect=True)]),
+                label("Count", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 60), pos=(0, -240)), "", 3),
+                button("Ad", rect((0.5, 0), pivot=(1, 0), size=(360, 110), pos=(-15, 140)), "Purple", "WATCH +2",
+                       [call(h, "HudPanelHandler", "ShowAdForAddLives")], style=8, icon="Play"),
+                button("Buy", rect((0.5, 0), pivot=(0, 0), size=(360, 110), pos=(15, 140)), "Yellow", "3 FOR $300",
+                       [call(h, "HudPanelHandler", "BuyLivesWithGold")], style=8, icon="Gold"),
+                button("Close", rect((0.5, 0), pivot=(0.5, 0), size=(300, 100), pos=(0, 24)), "Gray", "CLOSE",
+                       [call(h, "HudPanelHandler", "hideLivesPanel")], style=8),
+            ])], active=False),
+        node("NoAd", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"}], [
+            panel_bg("Card", rect(size=(760, 360)), "#101838F8", children=[
+                label("Text", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-60, 180), pos=(0, -20)),
+                      "No video is ready right now.\nPlease try again later.", 3),
+                button("Close", rect((0.5, 0), pivot=(0.5, 0), size=(300, 100), pos=(0, 24)), "Green", "OK",
+                       [call(h + "/NoAd", "ShowHide", "Hide")], style=8),
+            ])], active=False),
+        node("Settings", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"},
+                          {"type": "SettingOfSoundManager", "audioSound": settings + "/Music/Box",
+                           "sfxSound": settings + "/Effects/Box", "musicBar": settings + "/Music/Track",
+                           "sfxBar": settings + "/Effects/Track"}], [
             panel_bg("Card", rect(size=(900, 620)), "#101838F8", children=[
                 label("Title", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 100), pos=(0, -10)), "SETTINGS", 1,
                       color=GOLD, outline=True, outlineColor=INK),
-                slider("Music", "MUSIC", -120, "OnSoundChange"),
-                slider("Effects", "EFFECTS", -220, "OnSfxChange"),
+                slider("Music", "MUSIC", -120, "OnSoundChange", "OnSoundValueChangeSlider", "OnMusicValueChange"),
+                slider("Effects", "EFFECTS", -220, "OnSfxChange", "OnSfxValueSlider", "OnSfxValueChange"),
                 toggle("AutoAim", "AUTO AIM", -320, "OnToggleAutoAim"),
                 toggle("AutoShoot", "AUTO SHOOT", -420, "OnToggleAutoShoot"),
                 button("Close", rect((0.5, 0), pivot=(0.5, 0), size=(300, 100), pos=(0, 24)), "Green", "DONE",

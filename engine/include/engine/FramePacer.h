@@ -31,6 +31,12 @@ class FramePacer {
   // At the end of a frame: waits until the next one is due at `fps` frames
   // per second (0 or less: no waiting).
   void waitForNextFrame(int fps);
+  // Forgets the previous frame (after a pause): the next frame counts no
+  // time and starts a new schedule.
+  void restart() {
+    frameStart_ = -1;
+    nextFrame_ = -1;
+  }
   FrameClock& clock() { return clock_; }
 
  private:

@@ -61,6 +61,16 @@ class SceneLoader {
   // {"live": instanceId}; with withLiveIds each object and component also
   // carries "_live" so a copy can map references into itself).
   static Json serialize(const GameObject& root, bool withLiveIds = false);
+  // What one walk of a live tree writes, for copies and for the state dump.
+  struct WriteOptions {
+    // Each object and component carries "_live" (its instance id).
+    bool liveIds = false;
+    // The state dump's view: every object's flags whether or not they are
+    // the defaults, its activeInHierarchy and world "position", each
+    // component's "enabled", and empty lists written out.
+    bool liveState = false;
+  };
+  static Json serialize(const GameObject& root, const WriteOptions& options);
   // Layer names in scene files ("layer": "Stones") resolve through this.
   static void setLayerResolver(std::function<int(const std::string&)> resolver);
 };

@@ -125,9 +125,14 @@ class World {
   void quit();
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
-  // Reports focus and pause changes to every behaviour.
+  // Reports focus and pause changes to every behaviour, each change once.
+  // Losing focus or going to the background also saves the preferences (a
+  // phone may end a background app without warning); while paused the main
+  // loop runs no frames, and the first frame after it counts no time.
   void setFocus(bool focused);
   void setPaused(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
+  bool applicationFocused() const { return applicationFocused_; }
 
   TimeState& time() { return time_; }
   PrefStore& prefs() { return *prefs_; }
@@ -244,6 +249,8 @@ class World {
   int suspend_ = 0;
   bool quitRequested_ = false;
   bool quitDone_ = false;
+  bool applicationPaused_ = false;
+  bool applicationFocused_ = true;
   World* previous_ = nullptr;
   struct ServiceSlot {
     std::type_index type;

@@ -84,33 +84,6 @@ long peakResidentKb() {
   return 0;
 }
 
-Json dumpObject(const GameObject& g) {
-  Json o = Json::object();
-  o["name"] = g.name();
-  o["active"] = g.activeSelf();
-  o["activeInHierarchy"] = g.activeInHierarchy();
-  o["tag"] = g.tag();
-  o["layer"] = g.layer();
-  Json comps = Json::array();
-  Json fields = Json::object();
-  for (auto& c : g.components()) {
-    comps.push_back(c->typeName());
-    Json f = Json::object();
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get())) f["enabled"] = b->enabled();
-    for (const TypeInfo* t = &c->typeInfo(); t; t = t->base)
-      for (auto& fi : t->fields)
-        if (!f.contains(fi.name)) f[fi.name] = fi.write(*c);
-    if (!fields.contains(c->typeName())) fields[c->typeName()] = f;
-  }
-  o["components"] = comps;
-  o["fields"] = fields;
-  Json children = Json::array();
-  for (Transform* c : g.transform().children()) children.push_back(dumpObject(*c->gameObject()));
-  o["children"] = children;
-  Vec3 p = g.transform().position();
-  o["position"] = Json::array({p.x, p.y, p.z});
-  return o;
-}
 }  // namespace
 
 std::optional<long long> parseWholeInteger(std::string_view text, long long min, long long max) {
@@ -199,10 +172,23 @@ void Application::setExitCode(int code) {
   if (code != 0) app().exitCode = code;
 }
 
+namespace {
+// How often a paused game looks at its events.
+constexpr double kPausedPoll = 0.05;
+}  // namespace
+
 long Application::runLoop(World& world, Platform& platform, FramePacer& pacer, const LoopLimits& limits) {
   long frame = 0;
   while (true) {
     if (!platform.beginFrame(world)) break;
+    if (world.applicationPaused()) {
+      // In the background: no frames (a phone gives no surface to draw on),
+      // only the platform's events until the game comes back; that wait is
+      // not game time.
+      pacer.restart();
+      pacer.clock().sleepUntil(pacer.clock().now() + kPausedPoll);
+      continue;
+    }
     const double measured = pacer.beginFrame();
     world.step(limits.fixedDt > 0 ? limits.fixedDt : measured);
     platform.endFrame(world);
@@ -232,7 +218,7 @@ Json Application::dumpState(World& world) {
   Json objs = Json::array();
   for (Scene* s : {&world.activeScene(), &world.dontDestroyScene()})
     for (GameObject* g : s->rootObjects()) {
-      Json o = dumpObject(*g);
+      Json o = SceneLoader::serialize(*g, SceneLoader::WriteOptions{.liveState = true});
       o["scene"] = s->name();
       objs.push_back(o);
     }

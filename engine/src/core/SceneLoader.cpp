@@ -433,13 +433,17 @@ void SceneLoader::check(const std::filesystem::path& file) {
   }
 }
 
-Json SceneLoader::serialize(const GameObject& g, bool withLive) {
+Json SceneLoader::serialize(const GameObject& g, bool withLive) { return serialize(g, WriteOptions{.liveIds = withLive}); }
+
+Json SceneLoader::serialize(const GameObject& g, const WriteOptions& opt) {
+  const bool all = opt.liveState;
   Json o = Json::object();
   o["name"] = g.name();
-  if (g.tag() != "Untagged") o["tag"] = g.tag();
-  if (g.layer() != 0) o["layer"] = g.layer();
-  if (!g.activeSelf()) o["active"] = false;
-  if (withLive) o["_live"] = g.instanceId();
+  if (all || g.tag() != "Untagged") o["tag"] = g.tag();
+  if (all || g.layer() != 0) o["layer"] = g.layer();
+  if (all || !g.activeSelf()) o["active"] = g.activeSelf();
+  if (all) o["activeInHierarchy"] = g.activeInHierarchy();
+  if (opt.liveIds) o["_live"] = g.instanceId();
   const Transform& t = g.transform();
   Json tr = Json::object();
   tr["position"] = FieldCodec<Vec3>::write(t.localPosition());
@@ -447,21 +451,22 @@ Json SceneLoader::serialize(const GameObject& g, bool withLive) {
   tr["rotation"] = Json::array({e.x, e.y, e.z});
   tr["scale"] = FieldCodec<Vec3>::write(t.localScale());
   o["transform"] = tr;
+  if (all) o["position"] = FieldCodec<Vec3>::write(t.position());
   Json comps = Json::array();
   for (auto& c : g.components()) {
     Json cj = Json::object();
     cj["type"] = c->typeName();
-    if (withLive) cj["_live"] = c->instanceId();
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) cj["enabled"] = false;
+    if (opt.liveIds) cj["_live"] = c->instanceId();
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && (all || !b->enabled())) cj["enabled"] = b->enabled();
     for (const TypeInfo* ti = &c->typeInfo(); ti; ti = ti->base)
       for (auto& f : ti->fields)
         if (!cj.contains(f.name)) cj[f.name] = f.write(*c);
     comps.push_back(cj);
   }
-  if (!comps.empty()) o["components"] = comps;
+  if (all || !comps.empty()) o["components"] = comps;
   Json children = Json::array();
-  for (Transform* c : t.children()) children.push_back(serialize(*c->gameObject(), withLive));
-  if (!children.empty()) o["children"] = children;
+  for (Transform* c : t.children()) children.push_back(serialize(*c->gameObject(), opt));
+  if (all || !children.empty()) o["children"] = children;
   return o;
 }
 

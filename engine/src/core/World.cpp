@@ -559,6 +559,9 @@ void World::quit() {
 }
 
 void World::setFocus(bool focused) {
+  if (focused == applicationFocused_) return;
+  applicationFocused_ = focused;
+  if (!focused) prefs_->save();
   std::vector<Ref<Component>> all;
   for (auto& o : objects_)
     for (auto& c : o->components_) all.emplace_back(c.get());
@@ -567,6 +570,9 @@ void World::setFocus(bool focused) {
 }
 
 void World::setPaused(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
+  if (paused) prefs_->save();
   std::vector<Ref<Component>> all;
   for (auto& o : objects_)
     for (auto& c : o->components_) all.emplace_back(c.get());

@@ -82,7 +82,9 @@ TEST(WavTest, ShortDataChunkKeepsWholeFrames) {
 }
 
 TEST(OggTest, DecodesVorbisMadeByAnEncoder) {
-  if (std::system("command -v oggenc > /dev/null 2>&1") != 0) GTEST_SKIP() << "oggenc is not installed";
+  // tools/setup.sh installs the encoder (vorbis-tools).
+  ASSERT_EQ(std::system("command -v oggenc > /dev/null 2>&1"), 0)
+      << "oggenc is not on PATH (" << (std::getenv("PATH") ? std::getenv("PATH") : "") << "): run tools/setup.sh";
   testing_support::TempDir dir;
   auto wavPath = dir.path / "tone.wav";
   auto oggPath = dir.path / "tone.ogg";

@@ -3,6 +3,7 @@
 // by the world, then the target rate again with no burst of catch-up frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/Application.h"
@@ -127,4 +128,73 @@ TEST(FramePacing, FrameTimeComesFromTheClockUnlessFixed) {
   Application::runLoop(world, run.platform, unpaced, {.frames = 10, .fixedDt = 1.0 / 30, .paced = false});
   EXPECT_NEAR(run.counter->deltas.back(), 1.0 / 30, 1e-6);
   EXPECT_NEAR(clock.t - before, 10 * 0.004, 1e-9) << "an unpaced loop never waits";
+}
+
+namespace {
+
+struct AppEvents : Behaviour {
+  std::vector<bool> pauses, focus;
+  void OnApplicationPause(bool p) override { pauses.push_back(p); }
+  void OnApplicationFocus(bool f) override { focus.push_back(f); }
+};
+
+// Goes to the background at frame `leaveAt` for `away` seconds of the clock;
+// the system reports each change twice, as some do.
+struct BackgroundPlatform : WorkingPlatform {
+  long leaveAt = 60;
+  double away = 30, backAt = -1;
+  int pausedPolls = 0;
+  using WorkingPlatform::WorkingPlatform;
+  bool beginFrame(World& w) override {
+    if (frame == leaveAt && backAt < 0) {
+      for (int i = 0; i < 2; ++i) w.setFocus(false);
+      for (int i = 0; i < 2; ++i) w.setPaused(true);
+      backAt = clock.t + away;
+    } else if (w.applicationPaused()) {
+      ++pausedPolls;
+      if (clock.t >= backAt) {
+        for (int i = 0; i < 2; ++i) w.setPaused(false);
+        for (int i = 0; i < 2; ++i) w.setFocus(true);
+      }
+    }
+    return WorkingPlatform::beginFrame(w);
+  }
+};
+
+}  // namespace
+
+TEST(FramePacing, TheBackgroundPausesSavesAndResumesWithoutAJump) {
+  testing_support::TempDir data;
+  World world(testing_support::testConfig(data.path));
+  auto* events = GameObject::create("Events")->addComponent<AppEvents>();
+  auto* counter = GameObject::create("Counter")->addComponent<StepCounter>();
+  world.step(0);
+  counter->deltas.clear();
+  world.prefs().setInt("StarLevel1", 3);
+  // A save that was lost (say the folder was full): going away saves again.
+  std::filesystem::remove(data.path / "prefs.json");
+
+  FakeClock clock;
+  FramePacer pacer(clock);
+  BackgroundPlatform platform(clock);
+  Application::setTargetFrameRate(60);
+  const double start = clock.t;
+  EXPECT_EQ(Application::runLoop(world, platform, pacer, {.frames = 120}), 120);
+
+  EXPECT_EQ(events->pauses, (std::vector<bool>{true, false})) << "each change told once";
+  EXPECT_EQ(events->focus, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(std::filesystem::exists(data.path / "prefs.json")) << "going to the background saves";
+  EXPECT_GT(platform.pausedPolls, 100) << "the loop waited for the game to come back";
+  EXPECT_GE(clock.t - start, 30.0);
+  // No frame ran while away, and the one after it counts no time: game time
+  // is that of 120 frames at 60 per second, with nothing to catch up.
+  ASSERT_EQ(counter->deltas.size(), 120u);
+  EXPECT_FLOAT_EQ(counter->deltas[60], 0.f);
+  for (size_t i = 1; i < counter->deltas.size(); ++i) {
+    if (i != 60) {
+      EXPECT_NEAR(counter->deltas[i], 1.0 / 60, 1e-6) << "frame " << i;
+    }
+  }
+  EXPECT_NEAR(Time::unscaledTime(), 118.0 / 60, 1e-4);
+  for (int n : counter->fixedPerFrame) EXPECT_LE(n, 1);
 }

@@ -67,9 +67,12 @@ struct Waiter : Behaviour {
 struct Invoker : Behaviour {
   int calls = 0;
   std::vector<double> at;
+  // Also counted here when set: outlives the component.
+  int* callsOutside = nullptr;
   void Fire() {
     ++calls;
     at.push_back(Time::unscaledTime());
+    if (callsOutside) ++*callsOutside;
   }
 };
 
@@ -219,12 +222,19 @@ TEST_F(TimeTest, InvokesFollowScaledTimeAndCanBeCancelled) {
 }
 
 TEST_F(TimeTest, InvokesOnDestroyedTargetsAreDropped) {
+  int destroyedCalls = 0, keptCalls = 0;
   GameObject* g = GameObject::create("I");
   auto* inv = g->addComponent<Invoker>();
+  inv->callsOutside = &destroyedCalls;
   inv->invoke("Fire", 0.1f);
+  // The same call on an object that stays: the wait was long enough.
+  auto* kept = GameObject::create("Kept")->addComponent<Invoker>();
+  kept->callsOutside = &keptCalls;
+  kept->invoke("Fire", 0.1f);
   destroy(g);
   stepSeconds(world, 0.5, 0.05);  // must not call into freed memory
-  SUCCEED();
+  EXPECT_EQ(destroyedCalls, 0);
+  EXPECT_EQ(keptCalls, 1);
 }
 
 TEST_F(TimeTest, DelayedDestroyUsesScaledTime) {

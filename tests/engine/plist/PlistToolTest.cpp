@@ -116,6 +116,7 @@ TEST(PlistTool, WritesPropertyListsFromJson) {
 TEST(PlistTool, GivesTheReadersVerdictOnEveryCorpusFile) {
   fs::path corpus = fs::path(EXCAVATOR_CORPORA_DIR) / "plist";
   std::ifstream index(corpus / "VERDICTS.tsv");
+  ASSERT_TRUE(index.is_open()) << "no corpus index at " << corpus / "VERDICTS.tsv";
   std::string line;
   std::getline(index, line);
   size_t files = 0;

@@ -69,8 +69,11 @@ TEST(UiDemo, RendersAtEveryScreenShape) {
   if (!context()) GTEST_SKIP() << "no GL context";
   {
     UiWorld probe;
-    if (Resources::locate(typeid(Sprite), "UI/Vignette").empty())
-      GTEST_SKIP() << "the generated UI sprites are missing (build generate_assets)";
+    // The asset generator runs with every build; without its sprites the
+    // demo has nothing to show.
+    ASSERT_FALSE(Resources::locate(typeid(Sprite), "UI/Vignette").empty())
+        << "the generated sprite UI/Vignette is in neither " << EXCAVATOR_CONTENT_DIR << "/resources nor "
+        << EXCAVATOR_BINARY_DIR << "/generated/resources (build generate_assets)";
   }
   struct Shape {
     const char* name;

@@ -327,8 +327,9 @@ TEST_F(ArenaMenu, SettingsStartOnAndRememberAutoAim) {
   EXPECT_EQ(Prefs::getInt("autoAim", -1), 0);
   EXPECT_FALSE(SettingHandler::GetAutoAim());
   EXPECT_TRUE(SettingHandler::GetAutoShoot());
-  // The effect level reaches the click source; no sound manager reports 0.
-  EXPECT_EQ(menu->ButtonAS->volume, 0.f);
+  // The click source starts at the sound manager's effect level (full until
+  // the player lowers it), and follows the effects slider.
+  EXPECT_FLOAT_EQ(menu->ButtonAS->volume, 1.f);
   settings->OnSfxChange(0.7f);
   EXPECT_FLOAT_EQ(menu->ButtonAS->volume, 0.7f);
 }

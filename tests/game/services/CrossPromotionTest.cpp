@@ -192,6 +192,13 @@ TEST_F(CrossPromotion, AFailedOrHostileRefreshLeavesThePreviousContent) {
   };
   Log::setQuiet(true);
   for (auto& b : bad) {
+    // The last refresh is over (a refresh asked for while one is on its way
+    // is not started again).
+    for (int i = 0; i < 600 && init()->downloading(); ++i) {
+      w->step(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(init()->downloading()) << b.what;
     server.set(path, b.reply);
     int before = server.requests(path);
     init()->DeleteAndRedownload();
@@ -199,6 +206,9 @@ TEST_F(CrossPromotion, AFailedOrHostileRefreshLeavesThePreviousContent) {
       w->step(1.0 / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // The refresh reached the server: otherwise the old content stays for
+    // want of trying and nothing below is tested.
+    EXPECT_GT(server.requests(path), before) << b.what;
     stepFrames(*w, 30);
     EXPECT_TRUE(fs::is_regular_file(folder() / "com.example.old.png")) << b.what;
     EXPECT_FALSE(fs::exists(folder() / "com.example.new.png")) << b.what;

@@ -155,6 +155,7 @@ TEST(SafeUnzip, EveryCorpusArchiveStaysInsideItsFolder) {
 
 TEST(SafeUnzip, KnownGoodCorpusArchivesUnpackExactly) {
   fs::path corpus = fs::path(EXCAVATOR_CORPORA_DIR) / "zip" / "yauzl" / "test" / "success";
+  ASSERT_TRUE(fs::is_directory(corpus)) << "no corpus at " << corpus;
   TempDir tmp;
   for (const char* name : {"deflate.zip", "linux-info-zip.zip", "directories.zip"}) {
     fs::path out = tmp.path / name;
