@@ -10,7 +10,7 @@ using namespace menus;
 
 void CarStatePanelHandler::populateDialsAndNumbers(CarModelController* carModelController) {
   if (!carModelController) return;
-  CarSpecs specs = carModelController->getCarSpecsStruct();
+  CarSpecs stats = carModelController->getCarSpecsStruct();
   const float max = maxNumbers.empty() || maxNumbers[0] == 0 ? 100.f : static_cast<float>(maxNumbers[0]);
   auto dial = [&](const engine::Ref<engine::ui::Image>& image, float value) {
     if (engine::ui::Image* i = image.get()) {
@@ -18,11 +18,11 @@ void CarStatePanelHandler::populateDialsAndNumbers(CarModelController* carModelC
       engine::tween::fillAmount(*i, value / max, 0.2f);
     }
   };
-  dial(powerSprite, specs.power);
-  dial(durabilitySprite, specs.durabulity);
-  dial(speedSprite, specs.speed);
-  dial(nitroSprite, specs.nitro);
-  dial(handlingSprite, specs.handling);
+  dial(powerSprite, stats.power);
+  dial(durabilitySprite, stats.durabulity);
+  dial(speedSprite, stats.speed);
+  dial(nitroSprite, stats.nitro);
+  dial(handlingSprite, stats.handling);
   setText(carName, carModelController->carModel.carName);
   setText(LivesText, std::to_string(carModelController->carModel.lives));
 }

@@ -220,9 +220,7 @@ void GaragePanelHandler::nextButtonPressed() {
 
 void GaragePanelHandler::BackButtonPressed() {
   if (MainMenuUIHandler* menu = MainMenuUIHandler::instance(world())) {
-    menu->openPanel(static_cast<int>(PanelType::sectionPanel));
-    menu->stopCarButtonAnimation();
-    menu->stopArenaButtonAnimation();
+    menu->openPanelAndStopHints(static_cast<int>(PanelType::sectionPanel));
   }
 }
 

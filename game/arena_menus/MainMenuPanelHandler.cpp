@@ -31,9 +31,7 @@ void MainMenuPanelHandler::buttonPressed(int buttonIndex) {
     case 0:
     case 2:
       if (!menu) return;
-      menu->openPanel(static_cast<int>(buttonIndex == 0 ? PanelType::sectionPanel : PanelType::garagePanel));
-      menu->stopCarButtonAnimation();
-      menu->stopArenaButtonAnimation();
+      menu->openPanelAndStopHints(static_cast<int>(buttonIndex == 0 ? PanelType::sectionPanel : PanelType::garagePanel));
       break;
     case 3:
     case 10:

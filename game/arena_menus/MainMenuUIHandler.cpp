@@ -237,6 +237,12 @@ void MainMenuUIHandler::stopArenaButtonAnimation() {
   if (auto* a = arenaButtonAnim.get()) a->rewind();
 }
 
+void MainMenuUIHandler::openPanelAndStopHints(int panelType) {
+  openPanel(panelType);
+  stopCarButtonAnimation();
+  stopArenaButtonAnimation();
+}
+
 engine::Routine MainMenuUIHandler::showCarGraphic(float time) {
   show(carsAttentionGraphics, true);
   if (auto* a = carButtonAnim.get()) a->play();

@@ -58,6 +58,9 @@ class MainMenuUIHandler : public engine::Behaviour {
   void OnDestroy() override;
 
   void openPanel(int panelType);
+  // Opens a panel from one of the menu's own buttons: the garage and arena
+  // buttons stop drawing attention once the player has moved on.
+  void openPanelAndStopHints(int panelType);
   void turnOffAllPanelsAndTurnOn(int panelType);
   void navigateBack();
   // The back key: home leaves for the excavator main menu, any other panel goes back.

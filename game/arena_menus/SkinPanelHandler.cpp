@@ -232,9 +232,7 @@ void SkinPanelHandler::nextButtonPressed() {
 
 void SkinPanelHandler::BackButtonPressed() {
   if (MainMenuUIHandler* menu = MainMenuUIHandler::instance(world())) {
-    menu->openPanel(static_cast<int>(PanelType::sectionPanel));
-    menu->stopCarButtonAnimation();
-    menu->stopArenaButtonAnimation();
+    menu->openPanelAndStopHints(static_cast<int>(PanelType::sectionPanel));
   }
 }
 
