@@ -1,43 +1,70 @@
-// CPU per frame of each mission of the gameplay scene while its scenario
-// script (tests/scenarios/missions/missionN.json) plays, headless: every
-// game rule, the physics, the HUD and the frame loop, without a GPU.
+// CPU per frame of each mission of the gameplay scene while its playthrough
+// script (tests/scenarios/missions/missionN.json) plays, headless: the whole
+// world step (input script, game rules, routines, tweens, physics, animation,
+// HUD logic and layout, audio state) and the renderer's CPU share of the frame
+// (culling, sorting and batching for every camera there is headless: the
+// minimap makes its camera only with GL, so its share is not counted).
+// GL submission and UI vertex building are not in it: a headless run has no
+// GL context. Scene load and the first frame (the scene's Start pass, the
+// render lists built from scratch) are outside the measured frames.
+// Counters: median_ms, p99_ms, worst_ms (at worst_frame), over_1ms, mean_ms,
+// and what a frame would draw (triangles, draw_calls). A mission without a
+// script, or whose script does not finish it, is an error, not a figure.
 // Goal: at most 1 ms per frame for every mission.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <memory>
+#include <vector>
 
 #include "GameTypes.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/InputScript.h"
+#include "missions/LevelsController.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-double threadCpuSeconds() {
+// Process CPU, so work moved onto another thread would still be counted.
+double processCpuSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+  return v[i];
 }
 
 void BM_MissionScenario(benchmark::State& state) {
   Log::setQuiet(true);
   game::registerGameTypes();
   int n = int(state.range(0));
-  auto script = Files::readText(fs::path(EXCAVATOR_SOURCE_DIR) / "tests/scenarios/missions" / ("mission" + std::to_string(n) + ".json"));
+  std::string file = "mission" + std::to_string(n) + ".json";
+  auto script = Files::readText(fs::path(EXCAVATOR_SOURCE_DIR) / "tests/scenarios/missions" / file);
   if (!script) {
-    state.SkipWithError("no script for this mission");
+    state.SkipWithError(("no script: tests/scenarios/missions/" + file).c_str());
     return;
   }
-  double cpu = 0;
-  long frames = 0;
+  std::vector<double> frameMs;
+  double triangles = 0, drawCalls = 0;  // summed over the measured frames
+  bool completed = true;
+  int failures = 0;
   for (auto _ : state) {
     auto dir = fs::temp_directory_path() / ("mission-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // As the playthrough test starts it: terms accepted, the same seed.
+    Files::writeAtomic(dir / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
     {
       EngineConfig cfg;
       cfg.contentDir = EXCAVATOR_CONTENT_DIR;
@@ -45,22 +72,62 @@ void BM_MissionScenario(benchmark::State& state) {
       cfg.dataDir = dir;
       cfg.headless = true;
       cfg.options["level"] = {std::to_string(n)};
+      cfg.options["seed"] = {"7"};
       World world(cfg);
-      world.loadSceneNow("Gameplay");
-      auto* player = world.system<ui::ScriptPlayer>();
-      player->load(*script, "mission");
-      for (int i = 0; i < 60 * 900 && player->running(); ++i) {
-        double t0 = threadCpuSeconds();
-        world.step(1.0 / 60.0);
-        cpu += threadCpuSeconds() - t0;
-        ++frames;
+      if (!world.loadSceneNow("Gameplay")) {
+        state.SkipWithError("Gameplay did not load");
+        return;
       }
+      auto* player = world.system<ui::ScriptPlayer>();
+      player->load(*script, file);
+      Renderer* renderer = world.system<Renderer>();
+      RenderStats stats;
+      auto frame = [&] {
+        world.step(1.0 / 60.0);
+        stats = {};
+        if (renderer)
+          for (Camera* cam : renderer->cameras()) {
+            int w = cam->targetTexture ? cam->targetTexture->width() : 1280;
+            int h = cam->targetTexture ? cam->targetTexture->height() : 720;
+            RenderStats s = renderer->prepare(*cam, w, h);
+            stats.triangles += s.triangles;
+            stats.drawCalls += s.drawCalls;
+          }
+      };
+      // The first frame runs the scene's Start pass and builds the render
+      // lists from scratch: part of the scene's load.
+      frame();
+      for (int i = 0; i < 60 * 900 && player->running(); ++i) {
+        double t0 = processCpuSeconds();
+        frame();
+        frameMs.push_back((processCpuSeconds() - t0) * 1e3);
+        triangles += stats.triangles;
+        drawCalls += stats.drawCalls;
+      }
+      auto* levels = game::LevelsController::instance(world);
+      completed = completed && levels && levels->m_level.areAllTasksComplete();
+      failures += player->failures();
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  state.counters["cpu_ms_per_frame"] = frames ? 1000.0 * cpu / double(frames) : 0;
-  state.counters["frames"] = double(frames) / double(state.iterations());
+  if (!completed || failures) {
+    state.SkipWithError(failures ? "the script failed a step" : "the script did not finish the mission");
+    return;
+  }
+  double sum = 0;
+  for (double v : frameMs) sum += v;
+  state.counters["median_ms"] = percentile(frameMs, 0.5);
+  state.counters["p99_ms"] = percentile(frameMs, 0.99);
+  auto worst = std::max_element(frameMs.begin(), frameMs.end());
+  state.counters["worst_ms"] = worst == frameMs.end() ? 0 : *worst;
+  state.counters["worst_frame"] = double(worst - frameMs.begin() + 2);  // counting the Start frame as 1
+  state.counters["over_1ms"] = double(std::count_if(frameMs.begin(), frameMs.end(), [](double v) { return v > 1.0; }));
+  state.counters["mean_ms"] = frameMs.empty() ? 0 : sum / double(frameMs.size());
+  // What the frames would draw (every camera, shadow map included).
+  state.counters["triangles"] = frameMs.empty() ? 0 : triangles / double(frameMs.size());
+  state.counters["draw_calls"] = frameMs.empty() ? 0 : drawCalls / double(frameMs.size());
+  state.counters["frames"] = double(frameMs.size()) / double(state.iterations());
 }
 BENCHMARK(BM_MissionScenario)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kSecond);
 
