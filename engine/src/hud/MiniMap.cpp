@@ -176,6 +176,9 @@ void MiniMap::ensureCamera() {
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = groundColor;
   cam->nearClipPlane = 0.5f;
+  // A map seen from straight above: the sun's shadows would cost a shadow
+  // pass of the whole map area for detail nobody reads there.
+  cam->renderShadows = false;
   texture_ = std::make_shared<RenderTexture>(std::max(textureSize, 16), std::max(textureSize, 16));
   cam->targetTexture = texture_;
   camera_ = g;

@@ -19,16 +19,41 @@ class WindowPlatform : public Platform {
     // Vsync where there is a display; the offscreen driver may refuse, which is fine.
     SDL_GL_SetSwapInterval(1);
   }
-  ~WindowPlatform() override { Window::setHandle(nullptr); }
+  ~WindowPlatform() override {
+    for (GLsync& f : inFlight_)
+      if (f) glDeleteSync(f);
+    Window::setHandle(nullptr);
+  }
 
   // The one event pump: application events reach the world from there, once.
   bool beginFrame(World& world) override { return Window::pumpEvents(world); }
 
-  void endFrame(World&) override { context_->swap(); }
+  void endFrame(World&) override {
+    context_->swap();
+    limitFramesInFlight();
+  }
   std::string name() const override { return "sdl-gl"; }
 
  private:
+  // When nothing throttles the swap (the offscreen driver, a display without
+  // vsync) a driver may queue many frames behind the one being drawn, each
+  // holding its commands, vertex data and binned triangles: memory and input
+  // latency grow with the queue. Waiting for the frame before last keeps at
+  // most two frames in flight, as a swap chain would.
+  static constexpr int kFramesInFlight = 2;
+  void limitFramesInFlight() {
+    GLsync& oldest = inFlight_[next_];
+    if (oldest) {
+      glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1'000'000'000));
+      glDeleteSync(oldest);
+    }
+    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    next_ = (next_ + 1) % kFramesInFlight;
+  }
+
   std::unique_ptr<gl::Context> context_;
+  GLsync inFlight_[kFramesInFlight] = {};
+  int next_ = 0;
 };
 
 }  // namespace

@@ -132,7 +132,8 @@ void register_render() {
       .field("orthographic", &Camera::orthographic)
       .field("orthographicSize", &Camera::orthographicSize)
       .field("rect", &Camera::rect)
-      .field("cullingMask", &Camera::cullingMask);
+      .field("cullingMask", &Camera::cullingMask)
+      .field("renderShadows", &Camera::renderShadows);
   registerType<Light>("Light")
       .field("lightType", &Light::type)
       .field("color", &Light::color)

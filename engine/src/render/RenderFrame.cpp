@@ -121,7 +121,7 @@ class FrameDrawer {
 
   ShadowMap drawShadowMap(const CameraView& v) {
     ShadowMap shadow;
-    if (!light_ || !light_->shadows || light_->shadowStrength <= 0) return shadow;
+    if (!light_ || !light_->shadows || light_->shadowStrength <= 0 || !v.camera->renderShadows) return shadow;
     I.ensureShadowMap();
     shadow.lightViewProj = I.lightMatrix(*v.camera, v.view, v.aspect, *light_);
 
@@ -368,7 +368,7 @@ RenderStats Renderer::prepare(Camera& camera, int width, int height) {
   Mat4 viewProj = camera.projectionMatrix(aspect) * view;
   Vec3 eye = camera.transform().position();
   Light* light = sun();
-  if (light && light->shadows && light->shadowStrength > 0) {
+  if (light && light->shadows && light->shadowStrength > 0 && camera.renderShadows) {
     I.collect(Frustum::fromMatrix(I.lightMatrix(camera, view, aspect, *light)), &camera, eye, true, stats);
     I.sortItems(true);
     I.makeBatches(true);

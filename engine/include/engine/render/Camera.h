@@ -36,6 +36,9 @@ class Camera : public Behaviour {
   float orthographicSize = 5.f;  // half the view height in world units
   Vec4 rect{0, 0, 1, 1};         // viewport x, y, width, height in 0..1, origin bottom-left
   int cullingMask = -1;          // bit per layer
+  // Draws the sun's shadows (a shadow-map pass of its own). Views that show
+  // no shadows worth the pass, such as a top-down minimap, turn it off.
+  bool renderShadows = true;
   // Draw into this texture instead of the screen (set from code).
   std::shared_ptr<RenderTexture> targetTexture;
 
