@@ -14,6 +14,7 @@ GLASS = "Materials/Glass"
 LAMP = "Materials/Lamp"
 TYRE = "Materials/Tyre"
 HAZARD = "Materials/Hazard"
+ARROW = "Materials/GuidanceArrow"
 
 
 def box(name, size, pos, mat, rot=None):
@@ -90,9 +91,11 @@ def models():
                             box("Block", [0.5, 0.3, 0.35], [0, 0, -0.8], YELLOW)]
     m["ExcavatorJaw"] = [box("Jaw", [0.7, 0.1, 0.8], [0, 0, -0.4], DARK),
                          box("Tine", [0.7, 0.35, 0.08], [0, 0.13, -0.8], STEEL)]
-    m["GuidanceArrow"] = [box("Shaft", [0.25, 0.08, 0.8], [0, 0, -0.2], "Materials/Zone"),
-                          box("Head L", [0.12, 0.08, 0.6], [-0.18, 0, 0.3], "Materials/Zone", rot=[0, -35, 0]),
-                          box("Head R", [0.12, 0.08, 0.6], [0.18, 0, 0.3], "Materials/Zone", rot=[0, 35, 0])]
+    # Lifted clear of the raised boom and tipped 35 degrees nose-down, so the
+    # chase camera behind the machine sees its face rather than its edge.
+    m["GuidanceArrow"] = [box("Shaft", [0.5, 0.16, 1.6], [0.0, 0.829, -0.328], ARROW, rot=[35.0, 0.0, 0.0]),
+                          box("Head L", [0.24, 0.16, 1.2], [-0.36, 0.256, 0.491], ARROW, rot=[28.02, 40.52, 21.88]),
+                          box("Head R", [0.24, 0.16, 1.2], [0.36, 0.256, 0.491], ARROW, rot=[28.02, -40.52, -21.88])]
     m["DumperChassis"] = [
         box("Chassis", [1.8, 0.4, 5.2], [0, 0.9, 0], DARK),
         box("Cab", [2.2, 1.3, 1.5], [0, 1.75, 1.9], YELLOW),
