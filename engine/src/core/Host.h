@@ -1,0 +1,23 @@
+#pragma once
+// Facts about the machine the game runs on, kept in one place because they
+// differ between a desktop and a phone: where the program sits, its peak
+// memory, whether there is a route to the internet, and how a web page opens.
+#include <filesystem>
+#include <string>
+
+#include "engine/Application.h"
+
+namespace engine::host {
+
+// The folder of the running program; empty where there is none to speak of
+// (on Android the game is a library inside the package).
+std::filesystem::path programFolder();
+// Peak resident memory of this process in KiB (0 if the system cannot tell).
+long peakResidentKb();
+// From the routing table where it can be read; a phone that hides it is
+// taken to be online (requests report their own failures).
+NetworkReachability reachability();
+// Hands a URL to the system's browser.
+void openUrl(const std::string& url);
+
+}  // namespace engine::host
