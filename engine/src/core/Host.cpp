@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +48,18 @@ NetworkReachability reachability() {
     if (destination == "00000000" && (flags & kRouteUp) && iface != "lo") return NetworkReachability::ViaLocalArea;
   }
   return NetworkReachability::NotReachable;
+}
+
+void console(LogLevel level, const std::string& line) {
+#ifdef __ANDROID__
+  const SDL_LogPriority priority = level == LogLevel::Error     ? SDL_LOG_PRIORITY_ERROR
+                                   : level == LogLevel::Warning ? SDL_LOG_PRIORITY_WARN
+                                                                : SDL_LOG_PRIORITY_INFO;
+  SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%s", line.c_str());
+#else
+  (void)level;
+  std::fprintf(stderr, "%s\n", line.c_str());
+#endif
 }
 
 void openUrl(const std::string& url) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/Log.h"
 
 namespace engine::host {
 
@@ -19,5 +20,9 @@ long peakResidentKb();
 NetworkReachability reachability();
 // Hands a URL to the system's browser.
 void openUrl(const std::string& url);
+// One log line for whoever watches the program: standard error on a desktop,
+// the system log on Android (adb logcat -s SDL/APP), where standard error
+// goes nowhere.
+void console(LogLevel level, const std::string& line);
 
 }  // namespace engine::host
