@@ -134,9 +134,17 @@ std::shared_ptr<const Manifest> parseManifest(const std::string& text, const std
   return m;
 }
 
+// Where a folder sits: the nearest manifest at or above it, and the folder's
+// path within that manifest's folder ("." for the manifest's own).
+struct Where {
+  std::shared_ptr<const Manifest> manifest;
+  std::string folder;
+};
+
 struct ManifestCache {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<const Manifest>> byFolder;  // null: the folder has none
+  std::map<std::string, Where> resolved;                             // folder -> where it sits
   std::set<std::string> warned;
 };
 ManifestCache& cache() {
@@ -160,26 +168,25 @@ std::shared_ptr<const Manifest> manifestOf(const fs::path& folder) {
   return parseManifest(*text, file.string());
 }
 
-struct Found {
-  std::shared_ptr<const Manifest> manifest;
-  std::string relative;  // the path within the manifest's folder ("." for the folder itself)
-};
-
-// The nearest manifest at or above `start`, and `path` relative to it.
-Found findManifest(const fs::path& path, const fs::path& start) {
+// Where a (normalised) folder sits; each folder is worked out once, as
+// resources are looked up many times over in the same few folders.
+Where locateFolder(const fs::path& start) {
   ManifestCache& c = cache();
   std::lock_guard lock(c.mutex);
+  const std::string key = start.string();
+  if (auto it = c.resolved.find(key); it != c.resolved.end()) return it->second;
+  Where where;
   for (fs::path folder = start; !folder.empty(); folder = folder.parent_path()) {
-    auto key = folder.string();
-    auto it = c.byFolder.find(key);
-    if (it == c.byFolder.end()) it = c.byFolder.emplace(key, manifestOf(folder)).first;
+    auto it = c.byFolder.find(folder.string());
+    if (it == c.byFolder.end()) it = c.byFolder.emplace(folder.string(), manifestOf(folder)).first;
     if (it->second) {
-      ++gManifestLookups;
-      return {it->second, path.lexically_relative(folder).generic_string()};
+      where = {it->second, start.lexically_relative(folder).generic_string()};
+      break;
     }
     if (folder == folder.parent_path()) break;
   }
-  return {};
+  c.resolved.emplace(key, where);
+  return where;
 }
 
 void warnOnce(const fs::path& folder, const char* what) {
@@ -205,6 +212,7 @@ void ContentFiles::forgetManifests() {
   ManifestCache& c = cache();
   std::lock_guard lock(c.mutex);
   c.byFolder.clear();
+  c.resolved.clear();
   c.warned.clear();
 }
 
@@ -225,8 +233,12 @@ bool ContentFiles::isFile(const fs::path& file) {
     return fs::is_regular_file(file, ec);
   }
   const fs::path p = file.lexically_normal();
-  Found f = findManifest(p, p.parent_path());
-  if (f.manifest) return f.manifest->files.count(f.relative) > 0;
+  Where w = locateFolder(p.parent_path());
+  if (w.manifest) {
+    ++gManifestLookups;
+    const std::string name = p.filename().string();
+    return w.manifest->files.count(w.folder == "." ? name : w.folder + "/" + name) > 0;
+  }
   // Outside every manifest (a test's own folder): try to open it.
 #ifndef __ANDROID__
   if (refuseNonFile(p, nullptr)) return false;
@@ -242,9 +254,10 @@ bool ContentFiles::isFolder(const fs::path& folder) {
     std::error_code ec;
     return fs::is_directory(folder, ec);
   }
-  const fs::path p = folder.lexically_normal();
-  Found f = findManifest(p, p);
-  return f.manifest && f.manifest->folders.count(f.relative) > 0;
+  Where w = locateFolder(folder.lexically_normal());
+  if (!w.manifest) return false;
+  ++gManifestLookups;
+  return w.manifest->folders.count(w.folder) > 0;
 }
 
 std::vector<std::string> ContentFiles::list(const fs::path& folder) {
@@ -260,12 +273,13 @@ std::vector<std::string> ContentFiles::list(const fs::path& folder) {
     return out;
   }
   const fs::path p = folder.lexically_normal();
-  Found f = findManifest(p, p);
-  if (!f.manifest) {
+  Where w = locateFolder(p);
+  if (!w.manifest) {
     warnOnce(p, "its files cannot be listed");
     return out;
   }
-  if (auto it = f.manifest->folders.find(f.relative); it != f.manifest->folders.end()) out = it->second;
+  ++gManifestLookups;
+  if (auto it = w.manifest->folders.find(w.folder); it != w.manifest->folders.end()) out = it->second;
   return out;
 }
 
