@@ -130,7 +130,7 @@ std::shared_ptr<const Manifest> parseManifest(const std::string& text, const std
     for (fs::path up = p.parent_path(); up.has_parent_path(); up = up.parent_path()) m->folders[up.parent_path().generic_string()];
   }
   for (auto& [folder, names] : m->folders) std::sort(names.begin(), names.end());
-  if (refused > 0) Log::warning("Content", where, ": ", refused, " entries that are no plain relative path were left out");
+  if (refused > 0) Log::warning("Content", where, ": ", refused, " entries that are not plain relative paths were left out");
   return m;
 }
 
