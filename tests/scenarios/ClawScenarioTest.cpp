@@ -111,7 +111,7 @@ TEST_F(ClawScenario, TheJawsOpenAgainstEachOtherAndTheGripRaySeesPastTheClaw) {
 TEST_F(ClawScenario, TheLogIsTakenOnlyWhenBothJawsCloseOnIt) {
   start();
   // Up to the log, grapple open, lowered over it until a jaw rests on it.
-  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 1.45}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 1},
+  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 1.52}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 1},
            {"tap": "Canvas/HUD/Switch Bar/Crane Off"}, {"wait": 10},
            {"hold": "Canvas/HUD/Crane/Claw/Grapple", "at": [0.5, 0.02], "frames": 40}, {"wait": 5},
            {"hold": "Canvas/HUD/Crane/Claw/Boom", "at": [0.5, 0.98], "frames": 14}, {"wait": 5}])");
