@@ -4,8 +4,10 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "engine/Log.h"
 
@@ -21,6 +23,13 @@ std::filesystem::path programFolder() {
 }
 
 long peakResidentKb() {
+  // The peak of this process image (VmHWM), not getrusage's ru_maxrss: Linux
+  // carries the memory of the process that started this one into ru_maxrss
+  // when it was started through vfork (Python's subprocess, posix_spawn), so a
+  // game run by the benchmark would report the benchmark's memory as its own.
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);  // KiB
   rusage usage{};
   if (::getrusage(RUSAGE_SELF, &usage) != 0) return 0;
   return usage.ru_maxrss;  // KiB on Linux and Android
