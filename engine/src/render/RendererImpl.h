@@ -91,7 +91,9 @@ struct Renderer::Impl {
   size_t instanceCapacity = 0;
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
-  int shadowSize = 2048;
+  // 1024 texels over the shadow distance is sharp enough for the machines'
+  // shadows and a quarter of the memory (4 MB) of 2048.
+  int shadowSize = 1024;
   GLuint offFbo = 0, offColor = 0, offDepth = 0;
   int offW = 0, offH = 0;
   GLuint vao2d = 0, vbo2d = 0;
