@@ -115,7 +115,8 @@ MISSIONS = [
      [drilling([-9, 0, -4], [-9, 0, -13]), tankmove([14, 0, -22], [[0, 0, -20]])]),
     (210, "Drive the cutter to the marked tree and saw it down. Then park in the green zone.",
      [cutter([9, 0, -6], [12, 0, -15]), tankmove([32, 0, 2], [[22, 0, -8]])]),
-    (240, "Grip the log with the claw: close both jaws on it. Carry it to the blue drop zone and mind the workers.",
+    (240, "Drive the claw up to the log, open the grapple, lower it over the log and close both jaws on it. "
+          "Then carry the log to the blue drop zone.",
      [claw([-14, 0, 4], [-6, 0, 10], [-20, 0, -6], [[-3, 0, 12], [-8, 0, 13]])]),
     (420, "Load the truck and haul the stones to the bay. Then break the rock by the swamp and drive the driller "
           "across the swamp to the zone.",
