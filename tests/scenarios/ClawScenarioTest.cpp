@@ -15,7 +15,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/InputScript.h"
+#include "engine/Prefs.h"
 #include "machine/CraneOperator.h"
+#include "missions/LevelsController.h"
 #include "tasks/ClawController.h"
 #include "support/TestWorld.h"
 
@@ -41,6 +43,8 @@ class ClawScenario : public ::testing::Test {
     crane = machine->getComponent<game::CraneOperator>();
     claw = machine->getComponent<game::ClawController>();
     ASSERT_TRUE(crane && claw);
+  }
+  void start() {
     play(R"([{"waitFor": "Canvas/Objective/Level 6/OK"}, {"wait": 2}, {"tap": "Canvas/Objective/Level 6/OK"}, {"wait": 10}])");
   }
   void TearDown() override { world.reset(); }
@@ -78,6 +82,7 @@ class ClawScenario : public ::testing::Test {
 }  // namespace
 
 TEST_F(ClawScenario, TheJawsOpenAgainstEachOtherAndTheGripRaySeesPastTheClaw) {
+  start();
   play(R"([{"tap": "Canvas/HUD/Switch Bar/Crane Off"}, {"wait": 10}])");
   auto* front = crane->GrappleFrontTeeth.get();
   auto* back = crane->GrappleBackTeeth.get();
@@ -104,8 +109,9 @@ TEST_F(ClawScenario, TheJawsOpenAgainstEachOtherAndTheGripRaySeesPastTheClaw) {
 }
 
 TEST_F(ClawScenario, TheLogIsTakenOnlyWhenBothJawsCloseOnIt) {
+  start();
   // Up to the log, grapple open, lowered over it until a jaw rests on it.
-  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 1.45}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 1},
+  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 1.52}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 1},
            {"tap": "Canvas/HUD/Switch Bar/Crane Off"}, {"wait": 10},
            {"hold": "Canvas/HUD/Crane/Claw/Grapple", "at": [0.5, 0.02], "frames": 40}, {"wait": 5},
            {"hold": "Canvas/HUD/Crane/Claw/Boom", "at": [0.5, 0.98], "frames": 14}, {"wait": 5}])");
@@ -126,4 +132,24 @@ TEST_F(ClawScenario, TheLogIsTakenOnlyWhenBothJawsCloseOnIt) {
   float y0 = log->transform().position().y;
   play(R"([{"hold": "Canvas/HUD/Crane/Claw/Boom", "at": [0.5, 0.02], "frames": 15}, {"wait": 5}])");
   EXPECT_GT(log->transform().position().y, y0 + 0.5f);
+}
+
+TEST_F(ClawScenario, TheKeyboardAloneFinishesTheClawMission) {
+  // Enter accepts the objective; W drives, D turns right, C switches between
+  // driving and the crane, H opens and Y closes the grapple, K lowers and I
+  // raises the boom.
+  play(R"([{"waitFor": "Canvas/Objective/Level 6/OK"}, {"wait": 2}, {"key": "Return"}, {"wait": 10},
+           {"key": "W", "seconds": 0.68}, {"wait": 60},
+           {"key": "C"}, {"wait": 10},
+           {"key": "H", "frames": 40}, {"wait": 5},
+           {"key": "K", "frames": 14}, {"wait": 5},
+           {"key": "Y", "frames": 40}, {"wait": 5},
+           {"key": "I", "frames": 30}, {"wait": 5},
+           {"key": "C"}, {"wait": 10},
+           {"key": "D", "seconds": 2.35}, {"wait": 10},
+           {"key": "W", "seconds": 1.8}, {"wait": 60},
+           {"waitSeconds": 6}])");
+  EXPECT_TRUE(game::LevelsController::instance(*world)->m_level.areAllTasksComplete());
+  EXPECT_EQ(Prefs::getInt("LevelsUnlocked", 0), 7);
+  EXPECT_EQ(Prefs::getInt("StarLevel6", 0), 3);
 }
