@@ -1,10 +1,11 @@
 // The real program rendering offscreen twice, reading content as plain files
 // and then as an Android package is read (EXCAVATOR_CONTENT_VIA_SDL=1): every
 // texture, sprite, font and mesh found and decoded the same way gives the
-// same picture. Not always to the last pixel: opaque draws are ordered by
-// the addresses of their materials and meshes, and the two ways of reading
-// allocate differently, so a few edge pixels of touching faces may change.
-// A texture, sprite or font not found changes far more than that.
+// same picture. Draws are ordered by when their materials and meshes were
+// made, not by where the two ways of reading happened to allocate them (which
+// let touching faces swap edge pixels), so the two pictures normally match to
+// the last pixel; a handful is allowed for what a busy machine may shift by a
+// frame. A texture, sprite or font not found changes far more than that.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
@@ -79,7 +80,7 @@ TEST(PackageRead, RealScenesRenderTheSameThroughSdl) {
     ASSERT_FALSE(files.png.empty()) << scene << ": no screenshot\n" << files.output;
     const Difference d = differingPixels(files.png, sdl.png);
     ASSERT_GE(d.pixels, 0) << scene << ": the SDL run wrote no picture of the same size\n" << sdl.output;
-    EXPECT_LE(d.pixels, d.total / 500) << scene << ": " << d.pixels << " pixels differ when content is read through SDL\n"
+    EXPECT_LE(d.pixels, d.total / 5000) << scene << ": " << d.pixels << " pixels differ when content is read through SDL\n"
                                        << sdl.output;
   }
 }

@@ -220,7 +220,7 @@ TEST_F(MissionScenario, FinishingAMissionSavesStarsBestTimeAndUnlocksTheNext) {
   start(2);
   EXPECT_EQ(LevelsController::instance(*world)->m_level.currentTaskNo, 0);
   // Mission 2: drive the loaded truck into its bay and stop there.
-  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 2.9}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 3},
+  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 3.0}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 3},
            {"waitSeconds": 6}])");
   EXPECT_TRUE(LevelsController::instance(*world)->m_level.areAllTasksComplete());
   EXPECT_TRUE(at("Canvas/Screens/Level Complete")->activeSelf());
