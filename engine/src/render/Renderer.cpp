@@ -202,6 +202,12 @@ void Renderer::render() {
   ++framesRendered_;
 }
 
+void Renderer::sceneLoaded(Scene&) {
+  auto isA = [](const Component* c) { return dynamic_cast<const MeshRenderer*>(c) != nullptr; };
+  for (Component* c : world_.componentsOfType(typeid(MeshRenderer), isA, true, false))
+    for (const MaterialRef& material : static_cast<MeshRenderer*>(c)->materials) material.get();
+}
+
 void Renderer::endFrame() {
   if (impl_->shots.empty()) return;
   if (!gl::ready() || !Window::exists()) {

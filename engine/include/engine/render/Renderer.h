@@ -66,6 +66,10 @@ class Renderer : public System {
   void beginFrame() override;
   void render() override;
   void endFrame() override;
+  // Resolves the materials (and so decodes the textures) of every renderer
+  // of the new scene, the inactive ones too, so that an object shown later
+  // in the session does not stall the frame it first appears in.
+  void sceneLoaded(Scene& scene) override;
 
   // ---- overlay passes ----
   // Called after the cameras, lowest order first, with the framebuffer size in
