@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/input/Input.h"
@@ -108,6 +109,13 @@ void VehicleInputController::ResetPlayerControls() {
   engine::GameObject* player = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
   _tankController = player ? player->getComponent<TankMovement>() : nullptr;
   m_vehicleStandardInput = player ? player->getComponent<engine::VehicleStandardInput>() : nullptr;
+  // A keyboard or game pad drives the current machine only: a parked truck
+  // must not roll off with it while the player works another machine.
+  for (auto* input : engine::GameObject::findObjectsOfType<engine::VehicleStandardInput>(true)) {
+    bool current = input == m_vehicleStandardInput.get();
+    input->steerAxis = current ? "Horizontal" : "";
+    input->throttleAxis = current ? "Vertical" : "";
+  }
 }
 
 }  // namespace game

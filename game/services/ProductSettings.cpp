@@ -4,6 +4,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/JsonRead.h"
 #include "engine/Log.h"
@@ -103,7 +104,7 @@ void ProductSettings::reload() {
   }
   c.loadedFrom = file();
   c.settings = ProductSettings{};
-  auto text = engine::Files::readText(c.loadedFrom);
+  auto text = engine::ContentFiles::read(c.loadedFrom);
   if (!text) {
     engine::Log::error("Services", "no product settings at ", c.loadedFrom.string(), "; store links, ads and promotions are off");
     return;

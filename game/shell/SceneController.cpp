@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/Application.h"
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/JsonRead.h"
@@ -54,14 +55,14 @@ int levelsUnder(const engine::Json& objects) {
 
 int SceneController::missionCount(const std::filesystem::path& contentDir) {
   try {
-    auto build = engine::Files::readText(contentDir / "build.json");
+    auto build = engine::ContentFiles::read(contentDir / "build.json");
     if (!build) return 0;
     // Held by name: a range-for keeps only the outermost temporary alive, and
     // the list lives inside the parsed document.
     const engine::Json list = engine::parseJsonBounded(*build, "build.json");
     for (const auto& e : list.at("scenes")) {
       std::string file = e.is_string() ? e.get<std::string>() : e.at("file").get<std::string>();
-      auto text = engine::Files::readText(contentDir / file);
+      auto text = engine::ContentFiles::read(contentDir / file);
       if (!text) continue;
       engine::Json doc = engine::parseJsonBounded(*text, file);
       if (int n = doc.is_object() && doc.contains("objects") ? levelsUnder(doc["objects"]) : 0) return n;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -56,9 +57,10 @@ void GlobalDataHandler::fail(const std::string& message) {
   Log::error("State", message);
 }
 
-// Reads a whole document: through a web request when the path is a URL (the
-// streaming-assets folder inside an Android package), from the file
-// otherwise. A failed request is a failure, never an empty document.
+// Reads a whole document: through a web request when the path is a URL,
+// as shipped content when it lies in the streaming-assets folder (inside an
+// Android package that is an asset), from the saved file otherwise. A failed
+// request is a failure, never an empty document.
 engine::Routine GlobalDataHandler::fetch(std::string path, std::string* out, bool* ok) {
   *ok = false;
   out->clear();
@@ -74,9 +76,12 @@ engine::Routine GlobalDataHandler::fetch(std::string path, std::string* out, boo
     *ok = true;
     co_return;
   }
-  std::optional<std::string> text = engine::Files::readText(path);
+  const std::string shippedPrefix = streamingFolder().empty() ? std::string() : join(streamingFolder(), "");
+  const bool isShipped = !shippedPrefix.empty() && path.rfind(shippedPrefix, 0) == 0;
+  std::string why;
+  std::optional<std::string> text = isShipped ? engine::ContentFiles::read(path, &why) : engine::Files::readText(path, &why);
   if (!text) {
-    *out = "cannot read " + path;
+    *out = "cannot read " + path + " (" + why + ")";
     co_return;
   }
   *out = std::move(*text);

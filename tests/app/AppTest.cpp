@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
-#include "support/RawHttpServer.h"
+#include "support/LoopbackServer.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -227,7 +227,7 @@ TEST(App, ALogFileThatCannotBeOpenedIsReportedOnce) {
 TEST(App, QuittingWhileADownloadIsStalledExitsAtOnce) {
   // The real content, but with the cross-promotion server pointed at a
   // loopback server that takes the connection and never answers.
-  testing_support::RawHttpServer server;
+  testing_support::LoopbackServer server;
   server.stall("/cp/com.gravelworks.excavatorsim.zip");
   TempDir content, data;
   const std::filesystem::path real = EXCAVATOR_CONTENT_DIR;

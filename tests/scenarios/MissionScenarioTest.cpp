@@ -220,7 +220,7 @@ TEST_F(MissionScenario, FinishingAMissionSavesStarsBestTimeAndUnlocksTheNext) {
   start(2);
   EXPECT_EQ(LevelsController::instance(*world)->m_level.currentTaskNo, 0);
   // Mission 2: drive the loaded truck into its bay and stop there.
-  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 2.5}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 3},
+  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 3.0}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 3},
            {"waitSeconds": 6}])");
   EXPECT_TRUE(LevelsController::instance(*world)->m_level.areAllTasksComplete());
   EXPECT_TRUE(at("Canvas/Screens/Level Complete")->activeSelf());
@@ -238,11 +238,16 @@ TEST_F(MissionScenario, KeyboardStartsDrivesAndWorksTheBoomOfTheCurrentMachineOn
   play(R"([{"wait": 3}, {"key": "Return"}, {"wait": 2}])");
   EXPECT_EQ(Time::timeScale(), 1) << "Enter accepts the objective panel";
   GameObject* other = at("Machines/Drilling Excavator");
+  GameObject* truck = at("Machines/Dumper Truck");
   Vec3 otherAt = other->transform().position();
   Vec3 p0 = scoop()->transform().position();
-  play(R"([{"axis": "Vertical", "value": 1}, {"wait": 90}, {"axis": "Vertical", "value": null}, {"wait": 2}])");
+  step(30);  // the parked truck settles on its wheels
+  Vec3 truckAt = truck->transform().position();
+  play(R"([{"axis": "Vertical", "value": 1}, {"axis": "Horizontal", "value": 0.5}, {"wait": 90},
+           {"axis": "Vertical", "value": null}, {"axis": "Horizontal", "value": null}, {"wait": 2}])");
   EXPECT_GT(glm::length(scoop()->transform().position() - p0), 5) << "the Vertical axis drives the current machine";
   EXPECT_LT(glm::length(other->transform().position() - otherAt), 0.1f) << "and no other";
+  EXPECT_LT(glm::length(truck->transform().position() - truckAt), 0.1f) << "not even the parked truck";
   GameObject* boom = at("Machines/Scoop Excavator/Upper/Boom");
   float b0 = std::remainder(boom->transform().localEulerAngles().x, 360.f);
   play(R"([{"key": "C"}, {"wait": 2}, {"key": "I", "frames": 20}, {"wait": 2}])");

@@ -89,7 +89,7 @@ def models():
     m["ExcavatorPulley"] = [cyl("Cable", 0.03, 0.7, [0, 0, -0.35], STEEL, rot=[90, 0, 0], segments=6),
                             box("Block", [0.5, 0.3, 0.35], [0, 0, -0.8], YELLOW)]
     m["ExcavatorJaw"] = [box("Jaw", [0.7, 0.1, 0.8], [0, 0, -0.4], DARK),
-                         box("Tine", [0.7, 0.35, 0.08], [0, 0.13, -0.8], STEEL)]
+                         box("Tine", [0.7, 0.35, 0.08], [0, -0.13, -0.8], STEEL)]  # hooks inwards
     m["GuidanceArrow"] = [box("Shaft", [0.25, 0.08, 0.8], [0, 0, -0.2], "Materials/Zone"),
                           box("Head L", [0.12, 0.08, 0.6], [-0.18, 0, 0.3], "Materials/Zone", rot=[0, -35, 0]),
                           box("Head R", [0.12, 0.08, 0.6], [0.18, 0, 0.3], "Materials/Zone", rot=[0, 35, 0])]
@@ -170,8 +170,10 @@ def tool(kind):
         return head, {"hasCutter": True, "RotatingCutterObject": "Upper/Boom/Stick/Cutter", "rotationCutterSpeed": 1.5,
                       "minCutterRotation": -60, "maxCutterRotation": 80}
     if kind == "Claw":
-        front = obj("Front Jaw", [0, 0.12, -0.85], [-20, 0, 0], mf("ExcavatorJaw"))
-        back = obj("Back Jaw", [0, -0.12, -0.85], [20, 180, 0], mf("ExcavatorJaw"))
+        # The back jaw is the front one turned half round the pulley's vertical axis,
+        # so the same slider turns them against each other and the limits fit both.
+        front = obj("Front Jaw", [0, 0.12, -0.85], [-10, 0, 0], mf("ExcavatorJaw"))
+        back = obj("Back Jaw", [0, -0.12, -0.85], [10, 0, 180], mf("ExcavatorJaw"))
         pulley = obj("Pulley", [0, 0, 0.15], [-90, 0, 0], mf("ExcavatorPulley") +
                      [{"type": "BoxCollider", "center": [0, 0, -0.8], "size": [0.5, 0.3, 0.35]}], [front, back])
         head = obj("Claw", [0, 0, 2.5], [0, 0, 0], mf("ExcavatorClawHead"), [pulley])
@@ -179,7 +181,7 @@ def tool(kind):
         return head, {"hasClaw": True, "RotatingClawObject": base, "GrapplePulleyHolderObject": base + "/Pulley",
                       "rotationClawSpeed": 1.5, "minClawRotation": -60, "maxClawRotation": 60,
                       "GrappleFrontTeeth": base + "/Pulley/Front Jaw", "GrappleBackTeeth": base + "/Pulley/Back Jaw",
-                      "operatingGrappleSpeed": 1.5, "minGrappleRotation": -45, "maxGrappleRotation": 10}
+                      "operatingGrappleSpeed": 1.5, "minGrappleRotation": -45, "maxGrappleRotation": 45}
     raise ValueError(kind)
 
 
@@ -187,7 +189,8 @@ def excavator(kind, index):
     head, tool_fields = tool(kind)
     stick = obj("Stick", [0, 0, 3.4], [80, 0, 0], mf("ExcavatorStick") +
                 [{"type": "BoxCollider", "center": [0, 0, 1.25], "size": [0.36, 0.4, 2.5]}], [head])
-    boom = obj("Boom", [0.4, 1.0, 1.2], [-38, 0, 0], mf("ExcavatorBoom") +
+    # The claw's boom starts higher, so its hanging jaws clear a log on the ground.
+    boom = obj("Boom", [0.4, 1.0, 1.2], [-42 if kind == "Claw" else -38, 0, 0], mf("ExcavatorBoom") +
                [{"type": "BoxCollider", "center": [0, 0, 1.7], "size": [0.45, 0.5, 3.5]}], [stick])
     upper = obj("Upper", [0, 0.92, 0], None, mf("ExcavatorUpper") +
                 [{"type": "BoxCollider", "center": [0, 0.75, -0.3], "size": [2.5, 1.2, 2.8]}], [boom])

@@ -71,8 +71,9 @@ def tool(root, head, tag):
 def claw(root):
     base = "Upper/Boom/Stick/Claw/Pulley"
     pulley = child(root, base)
-    # The ray of the grip runs along the frame's up axis: down between the jaws.
-    add_child(pulley, {"name": "Grip Frame", "transform": {"position": [0, 0, -0.35], "rotation": [-90, 0, 0]}})
+    # The ray of the grip runs along the frame's up axis: down between the jaws,
+    # from just under the pulley block so the block's own collider is not in its way.
+    add_child(pulley, {"name": "Grip Frame", "transform": {"position": [0, 0, -1.0], "rotation": [-90, 0, 0]}})
     for jaw in ("Front Jaw", "Back Jaw"):
         add_comp(child(pulley, jaw), {"type": "BoxCollider", "center": [0, 0, -0.45], "size": [0.7, 0.12, 0.8]})
     add_comp(root, {"type": "ClawController", "clawPulleyObject": base + "/Grip Frame",

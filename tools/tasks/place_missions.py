@@ -87,8 +87,9 @@ def cutter(start, tree):
 
 
 def claw(start, log, drop, people=()):
-    """0 start, 1 the log (with its bystanders), 2 the drop zone."""
-    log_obj = inst("Log", "Log", [log[0], 0.35, log[2]], heading(start, log) + 90, components=[
+    """0 start, 1 the log (with its bystanders), 2 the drop zone. The log lies across the approach
+    line: the grapple's jaws close fore and aft of the machine, so they take it by its sides."""
+    log_obj = inst("Log", "Log", [log[0], 0.35, log[2]], heading(start, log), components=[
         {"type": "ParkingParentScript"},
         {"type": "MyTaskCharacterController",
          "m_Characters": [{"m_CharacterObject": "@/Bystander %d" % (i + 1)} for i in range(len(people))]}])
@@ -106,16 +107,17 @@ MISSIONS = [
     (150, "Drive to the stone pile, switch to crane mode, curl the bucket into the stones and tip them into the truck's bed.",
      [scoop([0, 0, -6], [0, 0, 5], [4.8, 0, 4])]),
     (120, "Drive the loaded dumper truck to the yellow unloading bay and stop inside it.",
-     [dumper([8, 0, -4], [2, 0, 16])]),
+     [dumper([13, 0, -4], [7, 0, 16])]),
     (240, "Load the truck with stones, then drive it to the unloading bay.",
-     [scoop([-10, 0, -6], [-10, 0, 4], [-5.2, 0, 3]), dumper([-5.2, 0, 3], [-4, 0, -24], 180)]),
+     [scoop([20, 0, -16], [20, 0, -6], [24.8, 0, -7]), dumper([24.8, 0, -7], [26, 0, -34], 180)]),
     (210, "Take the drilling excavator to the rock, switch to crane mode, lower the drill onto it and drill until it breaks. "
           "Then drive through the checkpoint to the parking zone.",
      [drilling([-9, 0, -4], [-9, 0, -13]), tankmove([14, 0, -22], [[0, 0, -20]])]),
     (210, "Drive the cutter to the marked tree and saw it down. Then park in the green zone.",
      [cutter([9, 0, -6], [12, 0, -15]), tankmove([32, 0, 2], [[22, 0, -8]])]),
-    (240, "Grip the log with the claw: close both jaws on it. Carry it to the blue drop zone and mind the workers.",
-     [claw([-14, 0, 4], [-6, 0, 10], [-2, 0, -10], [[-3, 0, 12], [-8, 0, 13]])]),
+    (240, "Drive the claw up to the log, open the grapple, lower it over the log and close both jaws on it. "
+          "Then carry the log to the blue drop zone.",
+     [claw([-14, 0, 4], [-6, 0, 10], [-20, 0, -6], [[-3, 0, 12], [-8, 0, 13]])]),
     (420, "Load the truck and haul the stones to the bay. Then break the rock by the swamp and drive the driller "
           "across the swamp to the zone.",
      [scoop([30, 0, -8], [30, 0, 2], [34.8, 0, 1]), dumper([34.8, 0, 1], [38, 0, 20], 0),

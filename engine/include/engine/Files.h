@@ -1,5 +1,6 @@
 #pragma once
 // File locations and safe file writing.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ class Files {
  public:
   // The whole file, or nothing when it cannot be read. Only regular files are
   // read: a folder, FIFO or device in place of a data file is refused (a FIFO
-  // would block the caller forever), with the reason in `error` when given.
-  static std::optional<std::string> readText(const std::filesystem::path& file, std::string* error = nullptr);
+  // would block the caller forever), with the reason in `error` when given;
+  // so is a file bigger than `maxBytes`.
+  static std::optional<std::string> readText(const std::filesystem::path& file, std::string* error = nullptr,
+                                             size_t maxBytes = SIZE_MAX);
   // Removes "<name>.tmp-*" files beside `file` left by saves that were cut
   // short (a crash or a kill between writing and renaming).
   static void removeStaleTemporaries(const std::filesystem::path& file);

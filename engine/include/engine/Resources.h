@@ -4,6 +4,8 @@
 // trying the extensions the type's loader accepts, and caches the result.
 // Core types: TextAsset (text and binary data) and Prefab (a scene-file
 // object tree to instantiate). Modules register loaders for their types.
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,8 +25,27 @@ class Transform;
 // Base of every loadable resource.
 class Resource {
  public:
+  Resource() : serial_(nextSerial()) {}
+  // A copy is a resource of its own, made later: it gets its own serial.
+  Resource(const Resource& other) : path(other.path), serial_(nextSerial()) {}
+  Resource& operator=(const Resource& other) {
+    path = other.path;
+    return *this;
+  }
   virtual ~Resource() = default;
   std::string path;  // resource path it was loaded by
+  // Creation order within the process: a key for orders that must not hang
+  // on where the allocator happened to put things (draw sorting).
+  uint64_t serial() const { return serial_; }
+
+ private:
+  // In the header, so that modules which only describe resources (the nav
+  // mesh baker) need not link the resource loader.
+  static uint64_t nextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
+  uint64_t serial_;
 };
 
 class TextAsset : public Resource {

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "AnimationSystem.h"
-#include "engine/Files.h"
+#include "engine/ContentFiles.h"
 #include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -17,9 +17,10 @@ namespace {
 template <class T>
 std::shared_ptr<Resource> loadJsonResource(const std::filesystem::path& file, const std::string& path,
                                            std::shared_ptr<T> (*parse)(const Json&, std::string&)) {
-  auto text = Files::readText(file);
+  std::string why;
+  auto text = ContentFiles::read(file, &why);
   if (!text) {
-    Log::error("Animation", file.string(), ": cannot read the file");
+    Log::error("Animation", file.string(), ": cannot read the file (", why, ")");
     return nullptr;
   }
   Json j;

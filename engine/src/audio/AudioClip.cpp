@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "AudioInternal.h"
 #include "engine/audio/AudioSystem.h"
@@ -135,9 +136,10 @@ std::shared_ptr<AudioClip> AudioClip::fromOgg(std::string_view bytes, std::strin
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromFile(const std::filesystem::path& file, std::string& error) {
-  auto bytes = Files::readText(file);
+  std::string why;
+  auto bytes = ContentFiles::read(file, &why);
   if (!bytes) {
-    error = "cannot read the file";
+    error = "cannot read the file: " + why;
     return nullptr;
   }
   std::string ext = file.extension().string();

@@ -1,17 +1,16 @@
 #include "engine/Application.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
+#include "Host.h"
+#include "engine/ContentFiles.h"
 #include "engine/Engine.h"
 #include "engine/FramePacer.h"
 #include "engine/JsonRead.h"
@@ -39,12 +38,23 @@ class HeadlessPlatform : public Platform {
  public:
   bool beginFrame(World&) override { return true; }
   std::string name() const override { return "headless"; }
+  // No screen, so no browser: the request is only logged.
+  void openURL(const std::string& url) override { Log::info("App", "open URL: ", url); }
 };
 
-std::filesystem::path exeDir() {
-  std::error_code ec;
-  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : p.parent_path();
+// Where shipped content is looked for when no --content is given: beside the
+// program, then where the build left it. Inside an Android package the
+// program has no folder and content is the package's "content" and
+// "generated/resources" assets.
+std::vector<std::filesystem::path> contentCandidates() {
+  std::filesystem::path beside = host::programFolder();
+  if (beside.empty()) return {"content"};
+  return {beside / "content", std::filesystem::path(EXCAVATOR_DEFAULT_CONTENT)};
+}
+std::vector<std::filesystem::path> generatedCandidates() {
+  std::filesystem::path beside = host::programFolder();
+  if (beside.empty()) return {std::filesystem::path("generated") / "resources"};
+  return {beside / "generated" / "resources", std::filesystem::path(EXCAVATOR_DEFAULT_GENERATED)};
 }
 
 void printHelp() {
@@ -76,14 +86,6 @@ double processCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// VmHWM of this process image (where /proc has it; 0 elsewhere).
-long peakResidentKb() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
-
 }  // namespace
 
 std::optional<long long> parseWholeInteger(std::string_view text, long long min, long long max) {
@@ -105,11 +107,7 @@ std::optional<double> parseFiniteNumber(std::string_view text, double min, doubl
 void Platform::openURL(const std::string& url) {
   Log::info("App", "open URL: ", url);
   if (std::getenv("CI")) return;
-  pid_t pid = fork();
-  if (pid == 0) {
-    execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  host::openUrl(url);
 }
 
 void Application::setWindowedPlatformFactory(PlatformFactory f) { app().windowed = std::move(f); }
@@ -130,21 +128,7 @@ void Application::setReachabilityOverride(std::optional<NetworkReachability> val
 
 NetworkReachability Application::internetReachability() {
   if (reachabilityOverride()) return *reachabilityOverride();
-  // A default route (destination 00000000) on an interface that is up means
-  // the machine can at least try to reach the internet.
-  std::ifstream routes("/proc/net/route");
-  std::string line;
-  std::getline(routes, line);  // header
-  while (std::getline(routes, line)) {
-    std::istringstream in(line);
-    std::string iface, destination;
-    unsigned flags = 0;
-    std::string gateway;
-    if (!(in >> iface >> destination >> gateway >> std::hex >> flags)) continue;
-    const unsigned kRouteUp = 0x1;
-    if (destination == "00000000" && (flags & kRouteUp) && iface != "lo") return NetworkReachability::ViaLocalArea;
-  }
-  return NetworkReachability::NotReachable;
+  return host::reachability();
 }
 
 bool Application::isDevelopmentBuild() {
@@ -320,17 +304,20 @@ int Application::run(int argc, char** argv) {
   }
 
   if (cfg.contentDir.empty()) {
-    auto beside = exeDir() / "content";
-    cfg.contentDir = std::filesystem::exists(beside / "build.json") ? beside : std::filesystem::path(EXCAVATOR_DEFAULT_CONTENT);
+    auto candidates = contentCandidates();
+    cfg.contentDir = candidates.back();
+    for (auto& d : candidates)
+      if (ContentFiles::isFile(d / "build.json")) {
+        cfg.contentDir = d;
+        break;
+      }
   }
-  for (auto& d : {exeDir() / "generated" / "resources", std::filesystem::path(EXCAVATOR_DEFAULT_GENERATED)}) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(d, ec)) {
+  for (auto& d : generatedCandidates())
+    if (ContentFiles::isFolder(d)) {
       cfg.extraResourceDirs.push_back(d);
       break;
     }
-  }
-  if (!std::filesystem::exists(cfg.contentDir / "build.json")) {
+  if (!ContentFiles::isFile(cfg.contentDir / "build.json")) {
     std::cerr << "excavator: no content at " << cfg.contentDir << " (give --content DIR)\n";
     return 2;
   }
@@ -350,7 +337,7 @@ int Application::run(int argc, char** argv) {
     // A scene index must name a scene of the build list.
     size_t count = 0;
     try {
-      auto text = Files::readText(cfg.contentDir / "build.json");
+      auto text = ContentFiles::read(cfg.contentDir / "build.json");
       if (text) count = parseJsonBounded(*text, "build.json").at("scenes").size();
     } catch (const std::exception&) {
     }
@@ -389,7 +376,8 @@ int Application::run(int argc, char** argv) {
     }
   }
   app().platform = platform.get();
-  Log::info("App", "starting (", platform->name(), "), content ", cfg.contentDir.string(), ", data ", cfg.dataDir.string());
+  Log::info("App", "starting (", platform->name(), "), content ", cfg.contentDir.string(), ", data ", cfg.dataDir.string(),
+            ContentFiles::viaSdl() ? ", content read through SDL" : "");
 
   bool started = false;
   if (scene.empty()) {
@@ -399,7 +387,7 @@ int Application::run(int argc, char** argv) {
     if (scene.size() > 5 && scene.ends_with(".json")) {
       // A scene file outside the build list (demos, fixtures), relative to the content folder or absolute.
       std::filesystem::path f = scene;
-      if (f.is_relative() && !std::filesystem::exists(f)) f = cfg.contentDir / f;
+      if (f.is_relative() && !ContentFiles::isFile(f)) f = cfg.contentDir / f;
       started = world.loadSceneFile(f);
     } else {
       started = numeric ? world.loadSceneNow(int(*parseWholeInteger(scene, 0, INT32_MAX))) : world.loadSceneNow(scene);
@@ -423,7 +411,7 @@ int Application::run(int argc, char** argv) {
   // first (start-up excluded) and the process's peak resident memory.
   if (frame > 1)
     Log::info("App", "CPU per frame after the first: ", (processCpuSeconds() - app().cpuAfterFirstFrame) * 1e3 / double(frame - 1), " ms");
-  if (long kb = peakResidentKb(); kb > 0) Log::info("App", "peak resident memory: ", double(kb) / 1024.0, " MB");
+  if (long kb = host::peakResidentKb(); kb > 0) Log::info("App", "peak resident memory: ", double(kb) / 1024.0, " MB");
   app().platform = nullptr;
   int code = app().exitCode;
   Log::setFile("");

@@ -38,7 +38,7 @@ std::filesystem::path Paths::defaultDataDir() {
   return out;
 }
 
-std::optional<std::string> Files::readText(const std::filesystem::path& file, std::string* error) {
+std::optional<std::string> Files::readText(const std::filesystem::path& file, std::string* error, size_t maxBytes) {
   auto failWith = [&](std::string why) -> std::optional<std::string> {
     if (error) *error = std::move(why);
     return std::nullopt;
@@ -57,6 +57,11 @@ std::optional<std::string> Files::readText(const std::filesystem::path& file, st
     ::close(fd);
     return failWith(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
   }
+  auto tooBig = [&] { return "is larger than " + std::to_string(maxBytes) + " bytes"; };
+  if (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return failWith(tooBig());
+  }
   std::string out;
   if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
@@ -70,6 +75,10 @@ std::optional<std::string> Files::readText(const std::filesystem::path& file, st
     }
     if (n == 0) break;
     out.append(buf, static_cast<size_t>(n));
+    if (out.size() > maxBytes) {  // grew while being read
+      ::close(fd);
+      return failWith(tooBig());
+    }
   }
   ::close(fd);
   return out;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "Host.h"
+
 namespace engine {
 namespace {
 struct LogState {
@@ -58,9 +60,7 @@ void Log::write(LogLevel level, std::string_view subsystem, std::string_view mes
   } else {
     line += message;
   }
-  if (!s.quiet) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-  }
+  if (!s.quiet) host::console(level, line);
   if (s.file.is_open()) {
     if (s.maxFileBytes > 0 && s.fileBytes + line.size() + 1 > s.maxFileBytes && s.fileBytes > 0) rotate(s);
     s.file << line << '\n';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -33,7 +34,7 @@ void registerBuiltins() {
   s.builtins = true;
   s.loaders[typeid(TextAsset)] = {{".txt", ".json", ".bytes", ".bin", ".plist", ".xml", ".csv", ".md", ""},
                                   [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Resource> {
-                                    auto text = Files::readText(file);
+                                    auto text = ContentFiles::read(file);
                                     if (!text) return nullptr;
                                     auto t = std::make_shared<TextAsset>();
                                     t->text = std::move(*text);
@@ -69,8 +70,7 @@ std::filesystem::path Resources::locate(std::type_index type, const std::string&
     for (auto& ext : it->second.extensions) {
       std::filesystem::path f = *base;
       f += ext;
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(f, ec)) return f;
+      if (ContentFiles::isFile(f)) return f;
     }
   }
   return {};
@@ -114,14 +114,13 @@ std::vector<std::string> Resources::list(std::type_index type, const std::string
   if (lit == state().loaders.end()) return out;
   for (auto& root : Paths::resourceRoots()) {
     auto dir = folder.empty() ? std::optional<std::filesystem::path>(root) : Files::safeJoin(root, folder);
-    std::error_code ec;
-    if (!dir || !std::filesystem::is_directory(*dir, ec)) continue;
-    for (auto& e : std::filesystem::directory_iterator(*dir, ec)) {
-      if (!e.is_regular_file()) continue;
-      std::string ext = e.path().extension().string();
+    if (!dir) continue;
+    for (const std::string& name : ContentFiles::list(*dir)) {
+      std::filesystem::path file(name);
+      std::string ext = file.extension().string();
       auto& exts = lit->second.extensions;
       if (std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
-      std::string p = (folder.empty() ? "" : folder + "/") + e.path().stem().string();
+      std::string p = (folder.empty() ? "" : folder + "/") + file.stem().string();
       if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
     }
   }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/Event.h"
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/JsonRead.h"
@@ -353,7 +354,7 @@ Json SceneLoader::parseText(const std::string& text, const std::string& file) {
 
 Json SceneLoader::parseFile(const std::filesystem::path& file) {
   std::string why;
-  auto text = Files::readText(file, &why);
+  auto text = ContentFiles::read(file, &why);
   if (!text) throw SceneLoadError(file.string() + ": cannot read file (" + why + ")");
   return parseText(*text, file.string());
 }

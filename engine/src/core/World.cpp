@@ -6,6 +6,7 @@
 #include <future>
 
 #include "engine/Engine.h"
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/JsonRead.h"
 #include "engine/Log.h"
@@ -108,7 +109,7 @@ System* World::addSystem(std::unique_ptr<System> system) {
 void World::readBuildList() {
   if (config_.contentDir.empty()) return;
   auto file = config_.contentDir / "build.json";
-  auto text = Files::readText(file);
+  auto text = ContentFiles::read(file);
   if (!text) return;
   try {
     Json doc = parseJsonBounded(*text, file.string());

@@ -6,6 +6,7 @@
 
 #include "WorldInternal.h"
 #include "engine/Engine.h"
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
@@ -55,7 +56,7 @@ void World::finishLoad(PendingLoad& load) {
       ok = buildScene(entry.file, doc, load.index, entry.name);
     }
   } else {
-    auto text = Files::readText(entry.file);
+    auto text = ContentFiles::read(entry.file);
     if (!text) {
       Log::error("Scenes", entry.file.string(), ": cannot read scene file");
     } else {
@@ -127,7 +128,7 @@ bool World::loadSceneNow(int buildIndex) {
     return false;
   }
   const BuildEntry& e = buildList_[size_t(buildIndex)];
-  auto text = Files::readText(e.file);
+  auto text = ContentFiles::read(e.file);
   if (!text) {
     Log::error("Scenes", e.file.string(), ": cannot read scene file");
     return false;
@@ -144,7 +145,7 @@ bool World::loadSceneNow(const std::string& name) {
 }
 
 bool World::loadSceneFile(const std::filesystem::path& file) {
-  auto text = Files::readText(file);
+  auto text = ContentFiles::read(file);
   if (!text) {
     Log::error("Scenes", file.string(), ": cannot read scene file");
     return false;

@@ -1,4 +1,5 @@
 // Registers the navigation components, the nav mesh loader and the systems.
+#include "engine/ContentFiles.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -58,7 +59,9 @@ void register_nav() {
   Resources::registerLoader<NavMeshData>(
       {".bin"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Resource> {
         std::string error;
-        auto data = NavMeshData::load(file, error);
+        std::shared_ptr<NavMeshData> data;
+        if (auto bytes = ContentFiles::read(file, &error))
+          data = NavMeshData::deserialize(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), error);
         if (!data) {
           Log::error("Nav", "nav mesh '", path, "' (", file.string(), "): ", error);
           return nullptr;

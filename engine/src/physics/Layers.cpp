@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PhysicsSystem.h"
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/JsonRead.h"
 #include "engine/Log.h"
@@ -61,9 +62,10 @@ bool Layers::setName(int layer, std::string_view name) {
 }
 
 bool Layers::loadFile(const std::filesystem::path& file) {
-  auto text = Files::readText(file);
+  std::string why;
+  auto text = ContentFiles::read(file, &why);
   if (!text) {
-    Log::error("Physics", file.string(), ": cannot read the layers file");
+    Log::error("Physics", file.string(), ": cannot read the layers file (", why, ")");
     return false;
   }
   nlohmann::json doc;

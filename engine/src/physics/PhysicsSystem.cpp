@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "PhysicsMath.h"
+#include "engine/ContentFiles.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -100,8 +101,7 @@ PhysicsSystem::PhysicsSystem(World& world) : owner_(world) {
   gContactAddedCallback = contactAdded;
   if (!owner_.config().contentDir.empty()) {
     auto file = owner_.config().contentDir / "layers.json";
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
+    if (ContentFiles::isFile(file)) {
       PhysicsSystem* prev = gActive;
       gActive = this;
       Layers::loadFile(file);

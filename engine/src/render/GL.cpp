@@ -82,9 +82,15 @@ std::unique_ptr<Context> Context::create(const std::string& title, int width, in
   std::unique_ptr<Context> ctx(new Context());
   std::string reasons;
   // Desktop core 3.3 first; phones (and some drivers) only offer ES 3.0.
-  // EXCAVATOR_GLES=1 skips desktop GL, to try the phones' path on a desktop.
+  // EXCAVATOR_GLES=1 skips desktop GL, to try the phones' path on a desktop;
+  // an Android build asks for ES alone.
+#ifdef __ANDROID__
+  const bool onlyES = true;
+#else
   const char* forceES = SDL_getenv("EXCAVATOR_GLES");
-  for (int attempt = forceES && *forceES == '1' ? 1 : 0; attempt < 2 && !ctx->context_; ++attempt) {
+  const bool onlyES = forceES && *forceES == '1';
+#endif
+  for (int attempt = onlyES ? 1 : 0; attempt < 2 && !ctx->context_; ++attempt) {
     bool es = attempt == 1;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);

@@ -4,6 +4,7 @@
 
 #include "Platform.h"
 #include "engine/Application.h"
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -44,7 +45,13 @@ namespace modules {
 
 namespace {
 std::shared_ptr<Resource> loadTexture(const std::filesystem::path& file, const std::string&) {
-  Image img = Image::load(file);
+  std::string why;
+  auto bytes = ContentFiles::read(file, &why);
+  if (!bytes) {
+    Log::error("Render", "Cannot read image ", file.string(), ": ", why);
+    return nullptr;
+  }
+  Image img = Image::decode(bytes->data(), bytes->size());
   if (img.empty()) {
     Log::error("Render", "Cannot read image ", file.string());
     return nullptr;

@@ -288,14 +288,18 @@ struct Renderer::Impl {
   }
 
   void sortItems(bool byMeshOnly) {
-    std::sort(items.begin(), items.end(), [byMeshOnly](const render::DrawItem& a, const render::DrawItem& b) {
-      if (byMeshOnly) return a.mesh < b.mesh;
+    // Keys are creation serials and names, never addresses, and ties keep the
+    // gathering order: the same scene draws in the same order however its
+    // resources were allocated, so coplanar surfaces resolve the same way.
+    auto serial = [](const Resource* r) { return r ? r->serial() : 0; };
+    std::stable_sort(items.begin(), items.end(), [&](const render::DrawItem& a, const render::DrawItem& b) {
+      if (byMeshOnly) return serial(a.mesh) < serial(b.mesh);
       if (a.queue != b.queue) return a.queue < b.queue;
       if (a.queue >= 2500) return a.distance > b.distance;  // transparent: back to front
-      if (a.variant != b.variant) return a.variant < b.variant;
-      if (a.material != b.material) return a.material < b.material;
+      if (a.variant != b.variant) return *a.variant < *b.variant;
+      if (a.material != b.material) return serial(a.material) < serial(b.material);
       if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
-      return a.mesh < b.mesh;
+      return serial(a.mesh) < serial(b.mesh);
     });
   }
 

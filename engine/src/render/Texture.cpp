@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <mutex>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/render/GL.h"
 
@@ -56,10 +56,12 @@ Image Image::decode(const void* data, size_t size) {
 }
 
 Image Image::load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decode(bytes.data(), bytes.size());
+  // A plain file (a downloaded picture); shipped textures are read by the
+  // resource loader. No picture the game shows comes near this size.
+  constexpr size_t kMaxPictureBytes = size_t(64) << 20;
+  auto bytes = Files::readText(file, nullptr, kMaxPictureBytes);
+  if (!bytes) return {};
+  return decode(bytes->data(), bytes->size());
 }
 
 bool Image::savePng(const std::filesystem::path& file) const {

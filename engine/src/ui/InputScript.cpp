@@ -251,8 +251,10 @@ bool readDuration(const Json& step, Duration& d, double fallbackSeconds) {
     d.frames = true;
     d.amount = step["frames"].get<double>();
   } else if (step.contains("seconds") && step["seconds"].is_number()) {
+    d.frames = false;
     d.amount = step["seconds"].get<double>();
   } else {
+    d.frames = false;
     d.amount = fallbackSeconds;
   }
   return d.amount >= 0;

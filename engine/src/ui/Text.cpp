@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "UiInternal.h"
-#include "engine/Files.h"
+#include "engine/ContentFiles.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
@@ -51,9 +51,10 @@ std::shared_ptr<Font> Font::fromBytes(std::string bytes, const std::string& path
 }
 
 std::shared_ptr<Font> Font::fromFile(const std::filesystem::path& file, const std::string& path) {
-  auto bytes = Files::readText(file);
+  std::string why;
+  auto bytes = ContentFiles::read(file, &why);
   if (!bytes) {
-    Log::error("ui", "cannot read font file ", file.string());
+    Log::error("ui", "cannot read font file ", file.string(), ": ", why);
     return nullptr;
   }
   auto f = Font::fromBytes(std::move(*bytes), path);
@@ -65,14 +66,20 @@ namespace {
 std::shared_ptr<Font> loadFontFile(const std::filesystem::path& file, const std::string& path) {
   return Font::fromFile(file, path);
 }
+#ifndef __ANDROID__
+// A desktop without the shipped font (a test's own content folder) still has
+// the system's copy.
 const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
+#endif
 }  // namespace
 
 std::shared_ptr<Font> Font::defaultFont() {
   static std::weak_ptr<Font> cached;
   if (auto f = cached.lock()) return f;
   auto f = Resources::load<Font>("fonts/DejaVuSans");
+#ifndef __ANDROID__
   if (!f) f = loadFontFile(std::filesystem::path(kSystemFontDir) / "DejaVuSans.ttf", "fonts/DejaVuSans");
+#endif
   if (!f) Log::error("ui", "no font found (fonts/DejaVuSans)");
   cached = f;
   return f;
@@ -85,7 +92,7 @@ std::shared_ptr<Font> Font::bold() const {
       if (!Resources::locate(typeid(Font), path + "-Bold").empty()) impl->bold = Resources::load<Font>(path + "-Bold");
       if (!impl->bold && !impl->file.empty()) {
         auto sibling = impl->file.parent_path() / (impl->file.stem().string() + "-Bold" + impl->file.extension().string());
-        if (std::filesystem::exists(sibling)) impl->bold = loadFontFile(sibling, path + "-Bold");
+        if (ContentFiles::isFile(sibling)) impl->bold = loadFontFile(sibling, path + "-Bold");
       }
     }
   }

@@ -18,7 +18,7 @@
 #include "engine/World.h"
 #include "engine/plist/Plist.h"
 #include "engine/ui/InputScript.h"
-#include "support/RawHttpServer.h"
+#include "support/LoopbackServer.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
@@ -264,14 +264,14 @@ TEST(StrictNumbers, TheWholeTextIsTheNumberAndInRange) {
 }
 
 TEST(Downloads, EveryFailureSaysWhy) {
-  testing_support::RawHttpServer server;
-  server.reply("/missing", testing_support::RawHttpServer::status(404, "gone"));
-  server.reply("/broken", testing_support::RawHttpServer::status(500));
-  server.reply("/big", testing_support::RawHttpServer::status(200, std::string(5000, 'z')));
-  server.reply("/elsewhere", testing_support::RawHttpServer::redirect("ftp://127.0.0.1/x.zip"));
-  server.reply("/tofile", testing_support::RawHttpServer::redirect("file:///etc/hostname"));
-  server.reply("/loop", testing_support::RawHttpServer::redirect(server.url("/loop")));
-  server.reply("/ok", testing_support::RawHttpServer::status(200, "fine"));
+  testing_support::LoopbackServer server;
+  server.reply("/missing", testing_support::LoopbackServer::status(404, "gone"));
+  server.reply("/broken", testing_support::LoopbackServer::status(500));
+  server.reply("/big", testing_support::LoopbackServer::status(200, std::string(5000, 'z')));
+  server.reply("/elsewhere", testing_support::LoopbackServer::redirect("ftp://127.0.0.1/x.zip"));
+  server.reply("/tofile", testing_support::LoopbackServer::redirect("file:///etc/hostname"));
+  server.reply("/loop", testing_support::LoopbackServer::redirect(server.url("/loop")));
+  server.reply("/ok", testing_support::LoopbackServer::status(200, "fine"));
   struct Case {
     const char* path;
     const char* why;
@@ -291,7 +291,7 @@ TEST(Downloads, EveryFailureSaysWhy) {
 }
 
 TEST(Downloads, DroppingAStalledRequestAbortsItAtOnce) {
-  testing_support::RawHttpServer server;
+  testing_support::LoopbackServer server;
   server.stall("/stall");
   auto r = WebRequest::get(server.url("/stall"));
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);

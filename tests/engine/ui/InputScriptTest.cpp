@@ -133,6 +133,20 @@ TEST_F(Scripts, KeysAxesTiltAndWaitFor) {
   EXPECT_LT(player().frames(), 20) << "waitFor ends as soon as the panel shows";
 }
 
+TEST_F(Scripts, AKeyIsHeldForItsSecondsOrFrames) {
+  struct Case {
+    const char* step;
+    int low, high;
+  } cases[] = {{R"({"key": "W"})", 1, 2}, {R"({"key": "W", "frames": 5})", 5, 6}, {R"({"key": "W", "seconds": 0.5})", 29, 32}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    int down = 0;
+    run(std::string("[") + c.step + R"(, {"wait": 3}])", [&] { down += Input::getKey("W") ? 1 : 0; });
+    EXPECT_GE(down, c.low);
+    EXPECT_LE(down, c.high);
+  }
+}
+
 TEST_F(Scripts, MissingWidgetsAndBadStepsFailLoudlyButTheRestRuns) {
   Log::Capture capture;
   Log::setQuiet(true);

@@ -8,9 +8,8 @@
 #include <functional>
 
 #include "GameTypes.h"
-#include "LoopbackServer.h"
 #include "ZipMaker.h"
-#include "support/RawHttpServer.h"
+#include "support/LoopbackServer.h"
 #include "engine/render/Texture.h"
 #include "services/CPPlugin.h"
 #include "services/CPPluginInitializer.h"
@@ -300,12 +299,12 @@ TEST(WeeklyUpdate, DaysCountAcrossTheMonthsEnd) {
 }
 
 TEST_F(CrossPromotion, EveryFailedDownloadIsLoggedWithItsReason) {
-  testing_support::RawHttpServer server;
+  testing_support::LoopbackServer server;
   const std::string zip = "com.example.digger.zip";
-  server.reply("/status/" + zip, testing_support::RawHttpServer::status(503, "busy"));
-  server.reply("/big/" + zip, testing_support::RawHttpServer::status(200, std::string(4096, 'z')));
-  server.reply("/scheme/" + zip, testing_support::RawHttpServer::redirect("ftp://127.0.0.1/" + zip));
-  server.reply("/loop/" + zip, testing_support::RawHttpServer::redirect(server.url("/loop/" + zip)));
+  server.reply("/status/" + zip, testing_support::LoopbackServer::status(503, "busy"));
+  server.reply("/big/" + zip, testing_support::LoopbackServer::status(200, std::string(4096, 'z')));
+  server.reply("/scheme/" + zip, testing_support::LoopbackServer::redirect("ftp://127.0.0.1/" + zip));
+  server.reply("/loop/" + zip, testing_support::LoopbackServer::redirect(server.url("/loop/" + zip)));
   struct Case {
     const char* prefix;
     const char* why;
@@ -363,7 +362,7 @@ TEST_F(CrossPromotion, NegativeOrZeroLimitsInTheSettingsAreRefused) {
 
 TEST_F(CrossPromotion, QuittingDuringAStalledDownloadDoesNotWaitForIt) {
   // A server that takes the connection and never answers.
-  testing_support::RawHttpServer server;
+  testing_support::LoopbackServer server;
   server.stall("/com.example.digger.zip");
   auto w = start(server.url("/"));
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

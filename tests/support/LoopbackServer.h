@@ -1,7 +1,9 @@
 #pragma once
-// A tiny HTTP/1.0 server for tests: listens on 127.0.0.1 only, answers GETs
-// from a table of paths, and stops by itself after a deadline (or when
-// destroyed), so a test can never leave it running.
+// A tiny HTTP/1.0 server for tests: listens on 127.0.0.1 only and stops by
+// itself after its lifetime (or when destroyed), so a test can never leave it
+// running. A path answers from a table: a status and body (optionally cut
+// short, as a broken download), a whole raw reply (redirects, odd statuses),
+// or a stall (the connection is taken and never answered).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -33,9 +36,8 @@ class LoopbackServer {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
     ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 8);
+    ::listen(fd_, 16);
     socklen_t len = sizeof a;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
@@ -45,28 +47,52 @@ class LoopbackServer {
   ~LoopbackServer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
+    for (int c : held_) ::close(c);
     ::close(fd_);
   }
 
   std::string url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  // GETs of `path` answer `r` (with a Content-Length of the whole body).
   void set(const std::string& path, Reply r) {
-    std::lock_guard<std::mutex> l(m_);
-    routes_[path] = std::move(r);
+    std::string head = "HTTP/1.0 " + std::to_string(r.status) + " X\r\nContent-Length: " + std::to_string(r.body.size()) +
+                       "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    reply(path, head + (r.truncateAt < r.body.size() ? r.body.substr(0, r.truncateAt) : r.body));
   }
+  // The whole reply (status line, headers, body) for GETs of `path`.
+  void reply(const std::string& path, std::string raw) {
+    std::lock_guard<std::mutex> l(m_);
+    routes_[path] = std::move(raw);
+  }
+  // Requests of this path are read and never answered.
+  void stall(const std::string& path) {
+    std::lock_guard<std::mutex> l(m_);
+    stalled_[path] = true;
+  }
+  // Requests read so far for `path`.
   int requests(const std::string& path) {
     std::lock_guard<std::mutex> l(m_);
     return hits_[path];
+  }
+  int stalledConnections() const { return stalledCount_.load(); }
+  // Connections taken so far (counted when accepted, before the request is read).
+  int connections() const { return accepted_.load(); }
+
+  static std::string status(int code, const std::string& body = "") {
+    return "HTTP/1.0 " + std::to_string(code) + " X\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+  static std::string redirect(const std::string& location) {
+    return "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
   }
 
  private:
   void run() {
     while (!stop_ && std::chrono::steady_clock::now() < deadline_) {
       pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
+      if (::poll(&p, 1, 20) <= 0) continue;
       int c = ::accept(fd_, nullptr, nullptr);
       if (c < 0) continue;
+      ++accepted_;
       serve(c);
-      ::close(c);
     }
   }
   void serve(int c) {
@@ -75,25 +101,27 @@ class LoopbackServer {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (req.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < until) {
       pollfd p{c, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
+      if (::poll(&p, 1, 20) <= 0) continue;
       ssize_t n = ::recv(c, buf, sizeof buf, 0);
-      if (n <= 0) return;
+      if (n <= 0) break;
       req.append(buf, static_cast<size_t>(n));
     }
-    auto sp1 = req.find(' ');
-    auto sp2 = req.find(' ', sp1 + 1);
-    std::string path = sp1 == std::string::npos ? "" : req.substr(sp1 + 1, sp2 - sp1 - 1);
-    Reply r;
+    std::string path;
+    if (auto sp = req.find(' '); sp != std::string::npos) path = req.substr(sp + 1, req.find(' ', sp + 1) - sp - 1);
+    std::string answer;
     {
       std::lock_guard<std::mutex> l(m_);
       ++hits_[path];
+      if (stalled_.count(path)) {
+        held_.push_back(c);  // kept open, never answered, closed at the end
+        ++stalledCount_;
+        return;
+      }
       auto it = routes_.find(path);
-      r = it == routes_.end() ? Reply{404, "not found"} : it->second;
+      answer = it == routes_.end() ? status(404, "not found") : it->second;
     }
-    std::string head = "HTTP/1.0 " + std::to_string(r.status) + " X\r\nContent-Length: " + std::to_string(r.body.size()) +
-                       "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-    sendAll(c, head);
-    sendAll(c, r.truncateAt < r.body.size() ? r.body.substr(0, r.truncateAt) : r.body);
+    sendAll(c, answer);
+    ::close(c);
   }
   static void sendAll(int c, const std::string& s) {
     size_t off = 0;
@@ -106,12 +134,16 @@ class LoopbackServer {
 
   int fd_ = -1;
   int port_ = 0;
-  std::atomic<bool> stop_{false};
   std::chrono::steady_clock::time_point deadline_;
-  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> stalledCount_{0};
+  std::atomic<int> accepted_{0};
   std::mutex m_;
-  std::map<std::string, Reply> routes_;
+  std::map<std::string, std::string> routes_;
+  std::map<std::string, bool> stalled_;
   std::map<std::string, int> hits_;
+  std::vector<int> held_;
+  std::thread thread_;
 };
 
 }  // namespace testing_support
