@@ -9,7 +9,7 @@ PACKAGES=(
   libstb-dev libglm-dev libbullet-dev libopenal-dev nlohmann-json3-dev
   libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev librecast-dev libtweeny-dev
   fonts-dejavu-core libgtest-dev libgmock-dev googletest libbenchmark-dev vorbis-tools
-  clang libclang-rt-14-dev ccache
+  clang libclang-rt-14-dev ccache ninja-build lld
 )
 
 missing=()

@@ -23,7 +23,10 @@ std::string shown(const PlistValue* v) {
   if (!v) return "missing";
   if (!v->isString()) return "not text";
   std::string s = v->asString();
-  if (s.size() > 40) s = s.substr(0, 40) + "...";
+  if (s.size() > 40) {
+    s.resize(40);
+    s += "...";
+  }
   return "\"" + s + "\"";
 }
 

@@ -116,7 +116,10 @@ class Reader {
   static std::string shortText(std::string_view s) {
     std::string normalized;
     appendNormalized(normalized, trim(s));
-    if (normalized.size() > 40) return normalized.substr(0, 40) + "...";
+    if (normalized.size() > 40) {
+      normalized.resize(40);
+      normalized += "...";
+    }
     return normalized;
   }
 
