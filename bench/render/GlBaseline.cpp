@@ -10,18 +10,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/render/GL.h"
 
 namespace {
-long peakResidentKb() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
+double peakResidentMb() { return double(engine::Application::peakResidentKb()) / 1024.0; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,7 +26,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gl_baseline [FRAMES] [WIDTHxHEIGHT]\n");
     return 2;
   }
-  std::printf("before the context: peak resident memory: %.1f MB\n", double(peakResidentKb()) / 1024.0);
+  std::printf("before the context: peak resident memory: %.1f MB\n", peakResidentMb());
   std::string error;
   auto ctx = engine::gl::Context::createWindow("baseline", w, h, &error);
   if (!ctx) {
@@ -48,7 +43,7 @@ int main(int argc, char** argv) {
     ctx->swap();
   }
   std::printf("%s, %dx%d, %d frames: peak resident memory: %.1f MB\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              w, h, frames, double(peakResidentKb()) / 1024.0);
+              w, h, frames, peakResidentMb());
   ctx.reset();
   SDL_Quit();
   return 0;

@@ -111,11 +111,8 @@ void VehicleInputController::ResetPlayerControls() {
   m_vehicleStandardInput = player ? player->getComponent<engine::VehicleStandardInput>() : nullptr;
   // A keyboard or game pad drives the current machine only: a parked truck
   // must not roll off with it while the player works another machine.
-  for (auto* input : engine::GameObject::findObjectsOfType<engine::VehicleStandardInput>(true)) {
-    bool current = input == m_vehicleStandardInput.get();
-    input->steerAxis = current ? "Horizontal" : "";
-    input->throttleAxis = current ? "Vertical" : "";
-  }
+  for (auto* input : engine::GameObject::findObjectsOfType<engine::VehicleStandardInput>(true))
+    input->readHardwareAxes = input == m_vehicleStandardInput.get();
 }
 
 }  // namespace game

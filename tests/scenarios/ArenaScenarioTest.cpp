@@ -32,6 +32,7 @@
 #include "engine/Random.h"
 #include "support/ArenaAutopilot.h"
 #include "support/TestWorld.h"
+#include "support/ScenePaths.h"
 #include "ui_kit/QelMessagingSystem.h"
 
 namespace fs = std::filesystem;
@@ -69,14 +70,7 @@ class ArenaScenario : public ::testing::Test {
     }
     return done();
   }
-  void playText(const std::string& text, int maxFrames = 20000) {
-    auto* player = world->system<ui::ScriptPlayer>();
-    ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->load(text, "inline"));
-    for (int i = 0; i < maxFrames && !player->finished(); ++i) step();
-    EXPECT_TRUE(player->finished());
-    EXPECT_EQ(player->failures(), 0);
-  }
+  void playText(const std::string& text, int maxFrames = 20000) { testing_support::playScript(*world, text, maxFrames); }
   // The gift popup, then the objective message: what a player taps to begin.
   void startOrdinaryMatch() {
     playText(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},

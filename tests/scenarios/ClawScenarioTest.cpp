@@ -20,6 +20,7 @@
 #include "missions/LevelsController.h"
 #include "tasks/ClawController.h"
 #include "support/TestWorld.h"
+#include "support/ScenePaths.h"
 
 using namespace engine;
 
@@ -49,20 +50,8 @@ class ClawScenario : public ::testing::Test {
   }
   void TearDown() override { world.reset(); }
 
-  void play(const std::string& text) {
-    auto* player = world->system<ui::ScriptPlayer>();
-    ASSERT_TRUE(player->load(text, "inline"));
-    for (int i = 0; i < 20000 && !player->finished(); ++i) world->step(1.0 / 60.0);
-    EXPECT_EQ(player->failures(), 0);
-  }
-  static GameObject* at(const std::string& path) {
-    auto slash = path.find('/');
-    for (GameObject* g : GameObject::allObjects()) {
-      if (g->parent() || g->name() != path.substr(0, slash) || g->destroyRequested()) continue;
-      if (auto* t = g->transform().find(path.substr(slash + 1))) return t->gameObject();
-    }
-    return nullptr;
-  }
+  void play(const std::string& text) { testing_support::playScript(*world, text); }
+  static GameObject* at(const std::string& path) { return testing_support::objectAt(path); }
   // A jaw's turn about its hinge, signed, in degrees.
   static float hinge(GameObject* jaw) { return std::remainder(jaw->transform().localEulerAngles().x, 360.f); }
   // Where a jaw's tip is in the world (the jaw runs 0.85 m along its local -z).

@@ -20,6 +20,7 @@
 #include "services/CindralAdsHelperClass.h"
 #include "shell/SceneController.h"
 #include "support/TestWorld.h"
+#include "support/ScenePaths.h"
 
 using namespace engine;
 using namespace game;
@@ -45,29 +46,14 @@ class MissionScenario : public ::testing::Test {
   void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world->step(1.0 / 60.0);
   }
-  void play(const std::string& text, int maxFrames = 20000) {
-    auto* player = world->system<ui::ScriptPlayer>();
-    ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->load(text, "inline"));
-    for (int i = 0; i < maxFrames && !player->finished(); ++i) step();
-    EXPECT_TRUE(player->finished());
-    EXPECT_EQ(player->failures(), 0);
-  }
+  void play(const std::string& text, int maxFrames = 20000) { testing_support::playScript(*world, text, maxFrames); }
   // Missions open frozen behind the objective panel: its button starts them.
   void start(int level = 1) {
     play(R"([{"waitFor": "Canvas/Objective/Level )" + std::to_string(level) + R"(/OK"}, {"wait": 2},
              {"tap": "Canvas/Objective/Level )" + std::to_string(level) + R"(/OK"}, {"wait": 2}])");
     EXPECT_EQ(Time::timeScale(), 1);
   }
-  static GameObject* at(const std::string& path) {
-    auto slash = path.find('/');
-    for (GameObject* g : GameObject::allObjects()) {
-      if (g->parent() || g->name() != path.substr(0, slash) || g->destroyRequested()) continue;
-      if (slash == std::string::npos) return g;
-      if (auto* t = g->transform().find(path.substr(slash + 1))) return t->gameObject();
-    }
-    return nullptr;
-  }
+  static GameObject* at(const std::string& path) { return testing_support::objectAt(path); }
   GameObject* scoop() { return at("Machines/Scoop Excavator"); }
   Vec3 forwardOf(GameObject* g) { return g->transform().forward(); }
   float yaw(GameObject* g) { return g->transform().eulerAngles().y; }

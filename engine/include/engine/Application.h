@@ -73,6 +73,8 @@ class Application {
   // From the system's routing table on desktop; --offline (or a test) forces
   // NotReachable.
   static NetworkReachability internetReachability();
+  // Peak resident memory of this process in KiB (0 where the system cannot tell).
+  static long peakResidentKb();
   static void setReachabilityOverride(std::optional<NetworkReachability> value);
   // A module that found the run failed (a play script step that could not
   // run) makes the program exit with this code.

@@ -131,6 +131,8 @@ NetworkReachability Application::internetReachability() {
   return host::reachability();
 }
 
+long Application::peakResidentKb() { return host::peakResidentKb(); }
+
 bool Application::isDevelopmentBuild() {
 #ifdef EXCAVATOR_RELEASE_BUILD
   return false;

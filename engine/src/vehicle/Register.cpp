@@ -58,6 +58,7 @@ void register_vehicle() {
       .field("continuousForwardAndReverse", &VehicleStandardInput::continuousForwardAndReverse)
       .field("steerAxis", &VehicleStandardInput::steerAxis)
       .field("throttleAxis", &VehicleStandardInput::throttleAxis)
+      .field("readHardwareAxes", &VehicleStandardInput::readHardwareAxes)
       .field("handbrakeAxis", &VehicleStandardInput::handbrakeAxis)
       .field("resetKey", &VehicleStandardInput::resetKey)
       .method("RequestReset", &VehicleStandardInput::requestReset);

@@ -16,18 +16,18 @@ void VehicleStandardInput::Update() {
   CarController* car = target.get();
   if (!car) return;
   // Hardware axes take precedence over the values the driving controls wrote.
-  if (!steerAxis.empty()) {
+  if (readHardwareAxes && !steerAxis.empty()) {
     float s = Input::getAxis(steerAxis);
     if (s != 0) SteerValue = s;
   }
-  if (!throttleAxis.empty()) {
+  if (readHardwareAxes && !throttleAxis.empty()) {
     float t = Input::getAxis(throttleAxis);
     if (t != 0) {
       ForwardValue = t;
       ReverseValue = -t;
     }
   }
-  if (!handbrakeAxis.empty()) {
+  if (readHardwareAxes && !handbrakeAxis.empty()) {
     float h = Input::getAxis(handbrakeAxis);
     if (h != 0) BrakeValue = h;
   }

@@ -10,6 +10,7 @@
 #include "missions/LevelsController.h"
 #include "missions/LevelsUIManager.h"
 #include "missions/StarController.h"
+#include "support/ScenePaths.h"
 #include "missions/Timer.h"
 #include "shell/SceneController.h"
 
@@ -18,17 +19,7 @@ using namespace game;
 using shell_test::ShellTest;
 
 namespace {
-// An object by its scene path, active or not.
-GameObject* at(const std::string& path) {
-  auto slash = path.find('/');
-  std::string root = path.substr(0, slash);
-  for (GameObject* g : GameObject::allObjects()) {
-    if (g->parent() || g->name() != root || g->destroyRequested()) continue;
-    if (slash == std::string::npos) return g;
-    if (auto* t = g->transform().find(path.substr(slash + 1))) return t->gameObject();
-  }
-  return nullptr;
-}
+GameObject* at(const std::string& path) { return testing_support::objectAt(path); }
 
 std::string gameplay(int level, int missions = 3, float budget = 100) {
   std::string levels;

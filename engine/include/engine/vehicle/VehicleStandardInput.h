@@ -29,6 +29,9 @@ class VehicleStandardInput : public Behaviour {
   std::string steerAxis = "Horizontal";
   std::string throttleAxis = "Vertical";
   std::string handbrakeAxis = "";
+  // Whether the hardware axes are read at all: off for a vehicle that stands
+  // parked while the player drives another, which must not roll off with it.
+  bool readHardwareAxes = true;
   // Reset key (an input key name; empty: none) and the request it makes.
   std::string resetKey = "";
   bool resetRequested = false;
