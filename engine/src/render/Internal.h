@@ -19,7 +19,9 @@ enum class Pass { Forward, Shadow, Sky, UI };
 
 // The program for a shader (with the material's keywords) in a pass; built on
 // first use in the current context. nullptr when it does not compile.
-Program* programFor(const ShaderInfo& shader, const Material* material, Pass pass);
+// `pointLights`: a forward program that also adds the frame's point and spot
+// lights (u_PointCount and its arrays exist only in that build).
+Program* programFor(const ShaderInfo& shader, const Material* material, Pass pass, bool pointLights = false);
 // Forgets every program (the context they lived in is gone).
 void resetPrograms();
 // A stable key of the program a material draws with (for sorting).

@@ -57,6 +57,13 @@ std::shared_ptr<Model> Model::fromJson(const Json& j, std::string& error) {
       part.material = ref.get();
     }
     if (!part.material) part.material = std::make_shared<Material>("Lit");
+    if (auto c = p.find("castShadows"); c != p.end()) {
+      if (!c->is_boolean()) {
+        error = where + ": castShadows: expected true or false";
+        return nullptr;
+      }
+      part.castShadows = c->get<bool>();
+    }
     model->parts.push_back(std::move(part));
   }
   return model;
@@ -68,9 +75,9 @@ const std::vector<Model::Submesh>& Model::submeshes() const {
     for (const Part& p : parts) {
       Submesh* target = nullptr;
       for (auto& s : merged_)
-        if (s.material == p.material) target = &s;
+        if (s.material == p.material && s.castShadows == p.castShadows) target = &s;
       if (!target) {
-        merged_.push_back({std::make_shared<Mesh>(), p.material});
+        merged_.push_back({std::make_shared<Mesh>(), p.material, p.castShadows});
         target = &merged_.back();
         target->mesh->path = path + "#" + std::to_string(merged_.size() - 1);
       }

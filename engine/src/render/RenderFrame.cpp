@@ -275,7 +275,7 @@ class FrameDrawer {
     I.makeBatches(false);
     for (auto [i, j] : I.batches) {
       const render::DrawItem& it = I.items[i];
-      Program* p = render::programFor(it.material->shader(), it.material, Pass::Forward);
+      Program* p = render::programFor(it.material->shader(), it.material, Pass::Forward, lighting.pointCount > 0);
       if (!p) continue;
       if (p != bound) {
         glUseProgram(p->id);

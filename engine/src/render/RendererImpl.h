@@ -252,7 +252,7 @@ struct Renderer::Impl {
         for (size_t i = 0; i < subs.size(); ++i) {
           const Material* mat =
               i < r->materials.size() && r->materials[i].get() ? r->materials[i].get().get() : subs[i].material.get();
-          push(subs[i].mesh.get(), mat, m, r->receiveShadows, r->castShadows);
+          push(subs[i].mesh.get(), mat, m, r->receiveShadows, r->castShadows && subs[i].castShadows);
         }
       }
     }

@@ -78,12 +78,14 @@ uniform vec3 u_LightColor;
 uniform vec3 u_AmbientSky;
 uniform vec3 u_AmbientEquator;
 uniform vec3 u_AmbientGround;
+#ifdef POINT_LIGHTS
 // Point and spot lights of this camera's frame.
 #define MAX_POINT_LIGHTS 8
 uniform int u_PointCount;
 uniform vec4 u_PointPos[MAX_POINT_LIGHTS];    // position, 1 / range
 uniform vec4 u_PointColor[MAX_POINT_LIGHTS];  // colour x intensity, spot cos inner (2: point)
 uniform vec4 u_PointSpot[MAX_POINT_LIGHTS];   // spot direction, cos outer (-2: point)
+#endif
 uniform sampler2DShadow u_ShadowMap;
 uniform float u_ShadowStrength;  // 0: no shadow map
 uniform vec2 u_ShadowTexel;
@@ -147,6 +149,7 @@ void main() {
   float specular = pow(max(dot(N, H), 0.0), mix(8.0, 160.0, _Glossiness)) * _Glossiness;
   vec3 ambient = N.y >= 0.0 ? mix(u_AmbientEquator, u_AmbientSky, N.y) : mix(u_AmbientEquator, u_AmbientGround, -N.y);
   color = albedo.rgb * (ambient + u_LightColor * lightAmount) + u_LightColor * specular * lightAmount * 0.5;
+#ifdef POINT_LIGHTS
   float shininess = mix(8.0, 160.0, _Glossiness);
   for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
     if (i >= u_PointCount) break;
@@ -162,6 +165,7 @@ void main() {
     float specular = pow(max(dot(N, normalize(L + V)), 0.0), shininess) * _Glossiness;
     color += u_PointColor[i].rgb * (albedo.rgb * ndl + specular * ndl * 0.5);
   }
+#endif
 #endif
 #ifdef _EMISSION
   color += (texture(_EmissionMap, v_UV * _EmissionMap_ST.xy + _EmissionMap_ST.zw) * _EmissionColor).rgb;
@@ -320,13 +324,17 @@ std::string variantKey(const ShaderInfo& shader, const Material* material) {
   return key;
 }
 
-Program* programFor(const ShaderInfo& shader, const Material* material, Pass pass) {
+Program* programFor(const ShaderInfo& shader, const Material* material, Pass pass, bool pointLights) {
   Cache& c = cache();
   if (c.generation != gl::generation()) {
     c.programs.clear();
     c.generation = gl::generation();
   }
-  std::string key;
+  // Forward programs are keyed by their defines, so shaders that compile to
+  // the same source (Lit and Transparent differ only in blending, which is
+  // not part of a program) share one. Every program costs the driver its
+  // compiled code and the compiler's tables for as long as it lives.
+  std::string key, defines;
   switch (pass) {
     case Pass::Shadow:
       key = "#shadow";
@@ -337,9 +345,18 @@ Program* programFor(const ShaderInfo& shader, const Material* material, Pass pas
     case Pass::UI:
       key = "#ui";
       break;
-    case Pass::Forward:
-      key = variantKey(shader, material);
+    case Pass::Forward: {
+      defines = defineFor(shader);
+      std::string variant = variantKey(shader, material);
+      if (variant.find("+_EMISSION") != std::string::npos) defines += "#define _EMISSION\n";
+      if (variant.find("+_ALPHATEST") != std::string::npos) defines += "#define _ALPHATEST\n";
+      // The point and spot light loop is most of a lit program's code, and
+      // most scenes have no such light: without one in view a frame draws
+      // with the build that leaves the loop out.
+      if (pointLights && defines.find("LIT") != std::string::npos) defines += "#define POINT_LIGHTS\n";
+      key = "#forward\n" + defines;
       break;
+    }
   }
   auto it = c.programs.find(key);
   if (it != c.programs.end()) return it->second.id ? &it->second : nullptr;
@@ -354,13 +371,9 @@ Program* programFor(const ShaderInfo& shader, const Material* material, Pass pas
     case Pass::UI:
       prog.id = link(kUIVS, kUIFS, "", "UI");
       break;
-    case Pass::Forward: {
-      std::string defines = defineFor(shader);
-      if (key.find("+_EMISSION") != std::string::npos) defines += "#define _EMISSION\n";
-      if (key.find("+_ALPHATEST") != std::string::npos) defines += "#define _ALPHATEST\n";
-      prog.id = link(kMeshVS, kMeshFS, defines, key);
+    case Pass::Forward:
+      prog.id = link(kMeshVS, kMeshFS, defines, variantKey(shader, material) + (pointLights ? " with point lights" : ""));
       break;
-    }
   }
   auto& stored = c.programs[key] = std::move(prog);
   return stored.id ? &stored : nullptr;

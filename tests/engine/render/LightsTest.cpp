@@ -6,6 +6,8 @@
 #include "support/GLTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Model.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "support/TestWorld.h"
@@ -133,6 +135,84 @@ TEST_F(Lights, PointLightsNeverReplaceTheSun) {
   Vec3 dir = sun->direction();
   Vec3 shadowed = Vec3(0, 1, 0) + dir * (1.f / -dir.y);
   EXPECT_LT(luminance(at(with, shadowed)), 0.75f * luminance(at(with, shadowed + Vec3(6, 0, 0))));
+}
+
+TEST_F(Lights, ALampSwitchedOnAndOffLightsTheGroundOnlyWhileOn) {
+  // Frames with and without a point light in view draw with different builds
+  // of the lit program; the sunlit ground must look the same in both.
+  load(R"({"objects": [
+    {"name": "Lamp", "transform": {"position": [0, 1, 0]},
+     "components": [{"type": "Light", "lightType": 1, "color": [1, 0, 0], "intensity": 2, "range": 3}]},
+    {"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 20, 0], "rotation": [90, 0, 0]},
+     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 12, "clearFlags": 2,
+                     "backgroundColor": [0, 0, 0, 1], "farClipPlane": 50}]},
+    {"name": "Sun", "transform": {"rotation": [50, 30, 0]},
+     "components": [{"type": "Light", "intensity": 0.6, "ambient": [0.2, 0.2, 0.2], "shadows": false}]},
+    {"name": "Ground", "components": [{"type": "MeshFilter", "mesh": "Plane", "params": {"size": [40, 40], "subdivisions": 8}},
+       {"type": "MeshRenderer", "materials": [{"shader": "Lit", "properties": {"_Color": [0.6, 0.6, 0.6], "_Glossiness": 0}}]}]}
+  ]})");
+  GameObject* lamp = GameObject::find("Lamp");
+  ASSERT_NE(lamp, nullptr);
+  lamp->setActive(false);
+  world.step(1.0 / 60.0);
+  Image before = render("lamp-before");
+  lamp->setActive(true);
+  world.step(1.0 / 60.0);
+  Image on = render("lamp-on");
+  ASSERT_EQ(Renderer::current()->lastPointLights().size(), 1u);
+  EXPECT_GT(at(on, {0, 0, 0}).r, at(before, {0, 0, 0}).r + 0.3f) << "red under the lamp";
+  EXPECT_NEAR(at(on, {0, 0, 0}).g, at(before, {0, 0, 0}).g, 0.01f);
+  for (Vec3 p : {Vec3(8, 0, 0), Vec3(-6, 0, 7), Vec3(0, 0, -9)})
+    EXPECT_NEAR(luminance(at(on, p)), luminance(at(before, p)), 0.005f) << "beyond the lamp's range at " << p.x << ", " << p.z;
+  lamp->setActive(false);
+  world.step(1.0 / 60.0);
+  Image after = render("lamp-after");
+  EXPECT_TRUE(Renderer::current()->lastPointLights().empty());
+  ASSERT_EQ(before.rgba.size(), after.rgba.size());
+  int differing = 0;
+  for (size_t i = 0; i < before.rgba.size(); ++i) differing += std::abs(int(before.rgba[i]) - int(after.rgba[i])) > 1;
+  EXPECT_EQ(differing, 0) << "switched off, the ground is as it was";
+}
+
+TEST_F(Lights, TreesCastTheSameShadowsWithoutTheirInnerShade) {
+  // The dark spheres inside the shipped crowns (seen through the cut-out
+  // leaves) are left out of the shadow map: the crown around each one casts
+  // that shadow already. Drawn with every part casting, the picture must not
+  // change by a pixel.
+  load(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 7, -12], "rotation": [22, 0, 0]},
+     "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 100}]},
+    {"name": "Sun", "transform": {"rotation": [40, 125, 0]},
+     "components": [{"type": "Light", "shadows": true, "shadowStrength": 0.8, "shadowDistance": 40}]},
+    {"name": "Ground", "components": [{"type": "MeshFilter", "mesh": "Plane", "params": {"size": [60, 60]}},
+       {"type": "MeshRenderer", "materials": [{"shader": "Lit", "properties": {"_Color": [0.7, 0.7, 0.7]}}]}]},
+    {"name": "Pine", "transform": {"position": [-3, 0, 2]}, "components": [{"type": "MeshFilter", "model": "Models/Pine"}, {"type": "MeshRenderer"}]},
+    {"name": "Tree", "transform": {"position": [2.5, 0, 0]}, "components": [{"type": "MeshFilter", "model": "Models/Tree"}, {"type": "MeshRenderer"}]},
+    {"name": "Top", "transform": {"position": [0, 0, 6]}, "components": [{"type": "MeshFilter", "model": "Models/TreeTop"}, {"type": "MeshRenderer"}]}
+  ]})");
+  Image shipped = render("trees-shipped");
+  int shaded = 0;
+  for (const char* name : {"Pine", "Tree", "Top"}) {
+    MeshFilter* filter = GameObject::find(name)->getComponent<MeshFilter>();
+    auto model = filter->model();
+    ASSERT_TRUE(model) << name;
+    auto allCasting = std::make_shared<Model>();
+    allCasting->parts = model->parts;
+    for (auto& part : allCasting->parts) {
+      shaded += !part.castShadows;
+      part.castShadows = true;
+    }
+    filter->setModel(allCasting);
+  }
+  EXPECT_GT(shaded, 3) << "the shipped crowns leave their shade out of the shadow map";
+  world.step(1.0 / 60.0);
+  Image allCast = render("trees-all-casting");
+  ASSERT_EQ(shipped.rgba.size(), allCast.rgba.size());
+  int differing = 0;
+  for (size_t i = 0; i < shipped.rgba.size(); ++i) differing += shipped.rgba[i] != allCast.rgba[i];
+  EXPECT_EQ(differing, 0);
+  // The shadows are there to compare: under the pine it is darker than in the open.
+  EXPECT_LT(luminance(at(shipped, {-3, 0, 2})), 0.8f * luminance(at(shipped, {-8, 0, -6})));
 }
 
 TEST_F(Lights, EightNearestLightsInViewAreUsed) {

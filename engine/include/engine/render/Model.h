@@ -6,7 +6,9 @@
 //               "material": "Materials/Yellow"}, ...]}
 // "material" takes a path or an inline material. Parts with the same
 // material are merged into one mesh at load, so a model costs one draw call
-// per material.
+// per material. "castShadows": false leaves a part out of the shadow map (a
+// part inside another one, whose shadow the outer part casts anyway); such
+// parts merge among themselves.
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ class Model : public Resource {
     std::shared_ptr<Mesh> mesh;
     Mat4 matrix{1.f};
     std::shared_ptr<Material> material;
+    bool castShadows = true;
   };
   std::vector<Part> parts;  // as written
 
@@ -31,6 +34,7 @@ class Model : public Resource {
   struct Submesh {
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
+    bool castShadows = true;
   };
   const std::vector<Submesh>& submeshes() const;
   Bounds bounds() const;
