@@ -179,6 +179,9 @@ void MiniMap::ensureCamera() {
   // A map seen from straight above: the sun's shadows would cost a shadow
   // pass of the whole map area for detail nobody reads there.
   cam->renderShadows = false;
+  // Trees and machines are a few texels across on the map: their coarse
+  // shapes look the same there at a quarter of the triangles.
+  cam->lowDetail = true;
   texture_ = std::make_shared<RenderTexture>(std::max(textureSize, 16), std::max(textureSize, 16));
   cam->targetTexture = texture_;
   camera_ = g;

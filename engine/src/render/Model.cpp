@@ -1,6 +1,8 @@
 #include "engine/render/Model.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <algorithm>
+#include <optional>
 
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
@@ -17,6 +19,26 @@ bool readVec3(const Json& j, const char* key, Vec3& out, std::string& error) {
   }
   out = Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
   return true;
+}
+// The parameters of a round shape with half its segments and rings (not
+// below a hexagon, or four rings), or nothing when the shape has no coarser
+// form.
+std::optional<Json> coarseParams(const std::string& mesh, const Json& params) {
+  bool hasRings = mesh == "Sphere";
+  if (!hasRings && mesh != "Cylinder" && mesh != "Capsule") return std::nullopt;
+  Json out = params.is_object() ? params : Json::object();
+  bool fewer = false;
+  auto halve = [&](const char* key, int fallback, int least) {
+    auto it = out.find(key);
+    int n = it != out.end() && it->is_number() ? it->get<int>() : fallback;
+    int half = std::max(least, n / 2);
+    fewer |= half < n;
+    out[key] = half;
+  };
+  halve("segments", 24, 6);  // the shapes' own defaults
+  if (hasRings) halve("rings", 16, 4);
+  if (!fewer) return std::nullopt;
+  return out;
 }
 }  // namespace
 
@@ -35,11 +57,14 @@ std::shared_ptr<Model> Model::fromJson(const Json& j, std::string& error) {
     }
     Part part;
     part.name = p.value("name", where);
-    part.mesh = Mesh::primitive(p["mesh"].get<std::string>(), p.value("params", Json::object()));
+    const std::string meshName = p["mesh"].get<std::string>();
+    const Json params = p.value("params", Json::object());
+    part.mesh = Mesh::primitive(meshName, params);
     if (!part.mesh) {
-      error = where + ": bad mesh '" + p["mesh"].get<std::string>() + "'";
+      error = where + ": bad mesh '" + meshName + "'";
       return nullptr;
     }
+    if (auto coarse = coarseParams(meshName, params)) part.coarseMesh = Mesh::primitive(meshName, *coarse);
     Vec3 pos(0), rot(0), scale(1);
     if (!readVec3(p, "position", pos, error) || !readVec3(p, "rotation", rot, error) || !readVec3(p, "scale", scale, error)) {
       error = where + ": " + error;
@@ -69,23 +94,26 @@ std::shared_ptr<Model> Model::fromJson(const Json& j, std::string& error) {
   return model;
 }
 
-const std::vector<Model::Submesh>& Model::submeshes() const {
-  if (!mergedValid_) {
-    merged_.clear();
+const std::vector<Model::Submesh>& Model::submeshes(bool coarse) const {
+  // Without a coarse part the coarse merge would be a copy of the full one.
+  coarse = coarse && std::any_of(parts.begin(), parts.end(), [](const Part& p) { return p.coarseMesh != nullptr; });
+  std::vector<Submesh>& merged = merged_[coarse];
+  if (!mergedValid_[coarse]) {
+    merged.clear();
     for (const Part& p : parts) {
       Submesh* target = nullptr;
-      for (auto& s : merged_)
+      for (auto& s : merged)
         if (s.material == p.material && s.castShadows == p.castShadows) target = &s;
       if (!target) {
-        merged_.push_back({std::make_shared<Mesh>(), p.material, p.castShadows});
-        target = &merged_.back();
-        target->mesh->path = path + "#" + std::to_string(merged_.size() - 1);
+        merged.push_back({std::make_shared<Mesh>(), p.material, p.castShadows});
+        target = &merged.back();
+        target->mesh->path = path + "#" + std::to_string(merged.size() - 1) + (coarse ? " coarse" : "");
       }
-      target->mesh->append(*p.mesh, p.matrix);
+      target->mesh->append(coarse && p.coarseMesh ? *p.coarseMesh : *p.mesh, p.matrix);
     }
-    mergedValid_ = true;
+    mergedValid_[coarse] = true;
   }
-  return merged_;
+  return merged;
 }
 
 Bounds Model::bounds() const {

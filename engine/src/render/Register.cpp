@@ -140,7 +140,8 @@ void register_render() {
       .field("orthographicSize", &Camera::orthographicSize)
       .field("rect", &Camera::rect)
       .field("cullingMask", &Camera::cullingMask)
-      .field("renderShadows", &Camera::renderShadows);
+      .field("renderShadows", &Camera::renderShadows)
+      .field("lowDetail", &Camera::lowDetail);
   registerType<Light>("Light")
       .field("lightType", &Light::type)
       .field("color", &Light::color)

@@ -248,7 +248,7 @@ struct Renderer::Impl {
       if (mesh) {
         push(mesh.get(), r->materials.empty() ? nullptr : r->materials[0].get().get(), m, r->receiveShadows, r->castShadows);
       } else if (auto model = f->model()) {
-        const auto& subs = model->submeshes();
+        const auto& subs = model->submeshes(camera && camera->lowDetail);
         for (size_t i = 0; i < subs.size(); ++i) {
           const Material* mat =
               i < r->materials.size() && r->materials[i].get() ? r->materials[i].get().get() : subs[i].material.get();

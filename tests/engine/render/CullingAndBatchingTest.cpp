@@ -62,6 +62,27 @@ TEST(Prepare, CullsAndBatchesWithoutAnyGLContext) {
   EXPECT_GE(s.shadowDrawCalls, 2);
 }
 
+TEST(Prepare, ALowDetailCameraDrawsTheSameObjectsWithFewerTriangles) {
+  testing_support::TempDir data;
+  World world{testing_support::testConfig(data.path)};
+  ASSERT_TRUE(world.loadSceneFromString(R"({"objects": [
+    {"name": "Map", "tag": "MainCamera", "transform": {"position": [0, 50, 0], "rotation": [90, 0, 0]},
+     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 20, "renderShadows": false}]},
+    {"name": "Pine", "transform": {"position": [-4, 0, 3]}, "components": [{"type": "MeshFilter", "model": "Models/Pine"}, {"type": "MeshRenderer"}]},
+    {"name": "Tree", "transform": {"position": [5, 0, -2]}, "components": [{"type": "MeshFilter", "model": "Models/Tree"}, {"type": "MeshRenderer"}]},
+    {"name": "Ground", "components": [{"type": "MeshFilter", "mesh": "Plane", "params": {"size": [60, 60], "subdivisions": 4}},
+       {"type": "MeshRenderer", "materials": ["Materials/Grass"]}]}]})"));
+  world.step(1.0 / 60.0);
+  Camera* cam = Camera::main();
+  RenderStats full = Renderer::current()->prepare(*cam, 256, 256);
+  cam->lowDetail = true;
+  RenderStats low = Renderer::current()->prepare(*cam, 256, 256);
+  EXPECT_EQ(low.visibleRenderers, full.visibleRenderers);
+  EXPECT_EQ(low.drawCalls, full.drawCalls);
+  const int ground = 4 * 4 * 2;
+  EXPECT_LT((low.triangles - ground) * 3, full.triangles - ground);
+}
+
 class Submission : public ::testing::Test {
  protected:
   void SetUp() override { REQUIRE_GL(); }

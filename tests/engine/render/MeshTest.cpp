@@ -178,6 +178,38 @@ TEST_F(Models, PartsWithOneMaterialMergeIntoOneSubmesh) {
   EXPECT_NEAR(b.min.z, -1.5f, 1e-4f);
 }
 
+TEST_F(Models, CoarseShapesKeepTheSubmeshesWithAboutAQuarterOfTheTriangles) {
+  auto pine = Resources::load<Model>("Models/Pine");
+  ASSERT_TRUE(pine);
+  const auto& full = pine->submeshes();
+  const auto& coarse = pine->submeshes(true);
+  ASSERT_EQ(coarse.size(), full.size());
+  size_t fullTris = 0, coarseTris = 0;
+  for (size_t i = 0; i < full.size(); ++i) {
+    EXPECT_EQ(coarse[i].material, full[i].material) << "material slot " << i;
+    EXPECT_EQ(coarse[i].castShadows, full[i].castShadows) << i;
+    fullTris += full[i].mesh->triangleCount();
+    coarseTris += coarse[i].mesh->triangleCount();
+    // The same size: a coarse crown still covers what the full one does.
+    EXPECT_NEAR(coarse[i].mesh->bounds.size().x, full[i].mesh->bounds.size().x, 0.15f * full[i].mesh->bounds.size().x) << i;
+    EXPECT_NEAR(coarse[i].mesh->bounds.max.y, full[i].mesh->bounds.max.y, 1e-3f) << i;
+  }
+  EXPECT_LT(coarseTris * 3, fullTris);
+  EXPECT_GT(coarseTris * 6, fullTris);
+
+  // Only round shapes have coarse forms, never below a hexagon; a model of
+  // boxes draws its one set of meshes either way.
+  std::string err;
+  auto crate = Model::fromJson(Json::parse(R"({"parts": [{"mesh": "Box"}, {"mesh": "Box", "position": [0, 1, 0]}]})"), err);
+  ASSERT_TRUE(crate) << err;
+  EXPECT_EQ(&crate->submeshes(true), &crate->submeshes());
+  auto rods = Model::fromJson(Json::parse(R"({"parts": [{"mesh": "Cylinder", "params": {"segments": 8}},
+      {"mesh": "Cylinder", "params": {"segments": 6}, "position": [2, 0, 0]}]})"), err);
+  ASSERT_TRUE(rods) << err;
+  EXPECT_EQ(rods->parts[0].coarseMesh->triangleCount(), Mesh::cylinder(0.5f, 2.f, 6)->triangleCount());
+  EXPECT_EQ(rods->parts[1].coarseMesh, nullptr) << "a hexagon is as coarse as it gets";
+}
+
 TEST_F(Models, EveryShippedModelFileLoads) {
   auto dir = std::filesystem::path(EXCAVATOR_CONTENT_DIR) / "resources" / "Models";
   ASSERT_TRUE(std::filesystem::is_directory(dir));

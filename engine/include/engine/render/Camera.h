@@ -39,6 +39,10 @@ class Camera : public Behaviour {
   // Draws the sun's shadows (a shadow-map pass of its own). Views that show
   // no shadows worth the pass, such as a top-down minimap, turn it off.
   bool renderShadows = true;
+  // Draws models with their coarse shapes (Model): for views whose objects
+  // are a few pixels across, such as a minimap, where the full shapes would
+  // cost triangles and show nothing more.
+  bool lowDetail = false;
   // Draw into this texture instead of the screen (set from code).
   std::shared_ptr<RenderTexture> targetTexture;
 
