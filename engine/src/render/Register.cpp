@@ -44,19 +44,26 @@ struct FieldCodec<Json> {
 namespace modules {
 
 namespace {
-std::shared_ptr<Resource> loadTexture(const std::filesystem::path& file, const std::string&) {
+Image decodeFile(const std::filesystem::path& file) {
   std::string why;
   auto bytes = ContentFiles::read(file, &why);
   if (!bytes) {
     Log::error("Render", "Cannot read image ", file.string(), ": ", why);
-    return nullptr;
+    return {};
   }
   Image img = Image::decode(bytes->data(), bytes->size());
-  if (img.empty()) {
-    Log::error("Render", "Cannot read image ", file.string());
-    return nullptr;
-  }
-  return std::make_shared<Texture>(std::move(img));
+  if (img.empty()) Log::error("Render", "Cannot read image ", file.string());
+  return img;
+}
+
+std::shared_ptr<Resource> loadTexture(const std::filesystem::path& file, const std::string&) {
+  Image img = decodeFile(file);
+  if (img.empty()) return nullptr;
+  auto texture = std::make_shared<Texture>(std::move(img));
+  // Shipped pictures are read again on the rare occasions their pixels are
+  // wanted after upload (a heightmap lookup, a new GL context).
+  texture->freePixelsAfterUpload([file] { return decodeFile(file); });
+  return texture;
 }
 
 std::optional<Json> readJson(const std::filesystem::path& file) {

@@ -348,10 +348,12 @@ void Renderer::flush2D() {
     glBindTexture(GL_TEXTURE_2D, (I.pendingTex ? I.pendingTex : white.get())->glId());
     glBindVertexArray(I.vao2d);
     glBindBuffer(GL_ARRAY_BUFFER, I.vbo2d);
+    // Fresh storage of this batch's size: the driver keeps every batch's
+    // storage until the frame that draws it is done, and a frame has dozens
+    // of batches, most of a few quads (storage as large as the largest batch
+    // ever, for each of them, held several megabytes per frame in flight).
     size_t bytes = I.pending2d.size() * sizeof(Vertex2D);
-    I.capacity2d = std::max(bytes, I.capacity2d);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.capacity2d), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), I.pending2d.data());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), I.pending2d.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(I.pending2d.size()));
     glBindVertexArray(0);
     ++stats_.drawCalls;

@@ -97,7 +97,6 @@ struct Renderer::Impl {
   GLuint offFbo = 0, offColor = 0, offDepth = 0;
   int offW = 0, offH = 0;
   GLuint vao2d = 0, vbo2d = 0;
-  size_t capacity2d = 0;
 
   // 2D batch.
   std::vector<Vertex2D> pending2d;
@@ -114,7 +113,7 @@ struct Renderer::Impl {
     // A new context: every name from the old one is meaningless.
     generation = gl::generation();
     instanceVbo = emptyVao = shadowFbo = shadowTex = offFbo = offColor = offDepth = vao2d = vbo2d = 0;
-    instanceCapacity = capacity2d = 0;
+    instanceCapacity = 0;
     offW = offH = 0;
     glGenBuffers(1, &instanceVbo);
     glGenVertexArrays(1, &emptyVao);

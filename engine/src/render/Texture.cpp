@@ -84,12 +84,37 @@ Texture::~Texture() {
 
 void Texture::setImage(Image image) {
   image_ = std::move(image);
+  reload_ = nullptr;
+  released_ = false;
   dirty_ = true;
 }
 
 Image& Texture::editPixels() {
+  restorePixels();
+  // The file no longer holds these pixels.
+  reload_ = nullptr;
   dirty_ = true;
   return image_;
+}
+
+const Image& Texture::image() const {
+  restorePixels();
+  return image_;
+}
+
+void Texture::freePixelsAfterUpload(std::function<Image()> reload) { reload_ = std::move(reload); }
+
+void Texture::restorePixels() const {
+  if (!released_) return;
+  released_ = false;
+  Image again = reload_ ? reload_() : Image();
+  if (again.width != image_.width || again.height != image_.height) {
+    // The file changed or went away under us: keep the size the rest of the
+    // game has seen, blank.
+    Log::error("Render", "Texture ", path.empty() ? "(unnamed)" : path, " could not be read again; drawn blank");
+    again = Image(image_.width, image_.height);
+  }
+  image_ = std::move(again);
 }
 
 unsigned Texture::glId() const {
@@ -106,9 +131,13 @@ unsigned Texture::glId() const {
     id_ = id;
     dirty_ = true;
   }
-  if (!dirty_ && uploadedFilter_ == filter && uploadedWrap_ == wrap) return id_;
+  if (!dirty_ && uploadedFilter_ == filter && uploadedWrap_ == wrap) {
+    releasePixels();  // read back since the upload (a heightmap lookup): not needed any more
+    return id_;
+  }
   glBindTexture(GL_TEXTURE_2D, id_);
   if (dirty_) {
+    restorePixels();  // a new context: upload again from the file
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (image_.empty()) {
       const uint8_t white[4] = {255, 255, 255, 255};
@@ -131,7 +160,15 @@ unsigned Texture::glId() const {
   dirty_ = false;
   uploadedFilter_ = filter;
   uploadedWrap_ = wrap;
+  releasePixels();
   return id_;
+}
+
+void Texture::releasePixels() const {
+  if (!reload_ || released_ || image_.empty()) return;
+  // Keep the size (width(), sprites' rectangles), drop the pixels.
+  image_.rgba = {};
+  released_ = true;
 }
 
 std::shared_ptr<Texture> Texture::solid(Color c) {

@@ -3,12 +3,14 @@
 // makes it a game scene rather than a blank or broken frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "support/GLTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Skidmarks.h"
 #include "support/TestWorld.h"
 
@@ -66,6 +68,60 @@ TEST(DemoScene, RendersToAPictureOfAWorkSite) {
   EXPECT_GE(Renderer::current()->lastPointLights().size(), 2u);
   ASSERT_NE(Skidmarks::find(), nullptr);
   EXPECT_FALSE(Skidmarks::find()->mesh()->indices.empty());
+}
+
+// The textures a scene's renderers draw with, read from files.
+std::set<Texture*> sceneTextures(World& world) {
+  std::set<Texture*> out;
+  auto isA = [](const Component* c) { return dynamic_cast<const MeshRenderer*>(c) != nullptr; };
+  for (Component* c : world.componentsOfType(typeid(MeshRenderer), isA, true, false))
+    for (const auto& m : static_cast<MeshRenderer*>(c)->sharedMaterials())
+      if (m)
+        for (const auto& prop : m->shader().properties)
+          if (auto t = m->getTexture(prop.name); t && !t->path.empty() && t->path != "solid") out.insert(t.get());
+  return out;
+}
+
+int differingPixels(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4) n += std::memcmp(&a.rgba[i], &b.rgba[i], 4) != 0;
+  return n;
+}
+
+// Once drawn, a scene's file textures live on the GPU only; the same scene
+// drawn again, in a new GL context and loaded a second time over the same
+// textures, looks the same.
+TEST(DemoScene, DrawsTheSameOnceItsTexturesHaveLetGoOfTheirPixels) {
+  REQUIRE_GL();
+  auto scene = std::filesystem::path(EXCAVATOR_CONTENT_DIR) / "scenes" / "RenderDemo.json";
+  testing_support::TempDir data;
+  World world{testing_support::testConfig(data.path)};
+  Log::Capture log;
+  ASSERT_TRUE(world.loadSceneFile(scene));
+  testing_support::stepFrames(world, 10);
+  Image first = Renderer::current()->renderToImage(640, 360);
+  std::set<Texture*> textures = sceneTextures(world);
+  ASSERT_GE(textures.size(), 5u);
+  for (Texture* t : textures) EXPECT_FALSE(t->hasPixels()) << t->path;
+
+  {
+    auto second = gl::Context::createOffscreen(64, 64);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(differingPixels(Renderer::current()->renderToImage(640, 360), first), 0) << "uploaded again from the files";
+  }
+  render_test::sharedContext();
+
+  ASSERT_TRUE(world.loadSceneFile(scene));
+  testing_support::stepFrames(world, 10);
+  EXPECT_EQ(sceneTextures(world), textures) << "the second load draws the same texture objects";
+  // The dust's particles and the random sequence go on from the first load,
+  // so a few dozen pixels move; a texture that failed to draw changes
+  // thousands.
+  int moved = differingPixels(Renderer::current()->renderToImage(640, 360), first);
+  EXPECT_GE(moved, 0);
+  EXPECT_LT(moved, 640 * 360 / 200);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u) << (log.count(LogLevel::Error) ? log.entries().back().message : "");
 }
 
 }  // namespace

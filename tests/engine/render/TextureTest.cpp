@@ -86,4 +86,76 @@ TEST_F(Textures, UploadsLazilyAndAgainAfterAnEdit) {
   EXPECT_EQ(px[2], 255);
 }
 
+// The first texel of a GL texture, read back through a framebuffer.
+Color firstTexel(unsigned id) {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+  uint8_t px[4] = {0, 0, 0, 0};
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  return {px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f};
+}
+
+TEST_F(Textures, AFileTextureLetsGoOfItsPixelsOnceUploadedAndReadsTheFileWhenAsked) {
+  REQUIRE_GL();
+  auto t = Resources::load<Texture>("UI/Strip");
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->hasPixels());
+  unsigned id = t->glId();
+  ASSERT_NE(id, 0u);
+  EXPECT_FALSE(t->hasPixels()) << "the GL texture holds them now";
+  EXPECT_EQ(t->width(), 4);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_EQ(Resources::load<Sprite>("UI/Panel")->uv(), Vec4(0.5f, 0, 1, 1)) << "sizes stay for sprites";
+  EXPECT_EQ(firstTexel(id), (Color{1, 0, 0, 1})) << "top row first";
+
+  // A reader after the upload gets the file's pixels; the next use drops them again.
+  EXPECT_EQ(t->pixel(3, 0), (Color{0, 0, 1, 1}));
+  EXPECT_NEAR(t->image().pixel(0, 1).a, 0.5f, 0.01f);
+  EXPECT_EQ(t->glId(), id);
+  EXPECT_FALSE(t->hasPixels());
+
+  // A new context uploads again, from the file.
+  {
+    auto second = gl::Context::createOffscreen(16, 16);
+    ASSERT_TRUE(second);
+    unsigned again = t->glId();
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(firstTexel(again), (Color{1, 0, 0, 1}));
+    EXPECT_FALSE(t->hasPixels());
+  }
+  render_test::sharedContext();
+
+  // Pixels edited in memory are not the file's: they stay, edit and all.
+  t->editPixels().setPixel(0, 0, Color{0, 1, 0, 1});
+  id = t->glId();
+  EXPECT_TRUE(t->hasPixels());
+  EXPECT_EQ(t->pixel(0, 0), (Color{0, 1, 0, 1}));
+  EXPECT_EQ(firstTexel(id), (Color{0, 1, 0, 1}));
+
+  // Textures made in code keep theirs.
+  auto made = std::make_shared<Texture>(Image(2, 2, Color{1, 1, 0, 1}));
+  ASSERT_NE(made->glId(), 0u);
+  EXPECT_TRUE(made->hasPixels());
+}
+
+TEST_F(Textures, AFileGoneBeforeItsPixelsAreReadAgainReadsBlankWithAnError) {
+  REQUIRE_GL();
+  auto t = Resources::load<Texture>("UI/Panel");  // the PNG (the sidecar is a sprite's)
+  ASSERT_TRUE(t);
+  ASSERT_NE(t->glId(), 0u);
+  ASSERT_FALSE(t->hasPixels());
+  std::filesystem::remove(content.path / "resources" / "UI" / "Panel.png");
+  Log::Capture log;
+  Log::setQuiet(true);
+  EXPECT_EQ(t->pixel(1, 1), Color::clear());
+  Log::setQuiet(false);
+  EXPECT_GE(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(t->width(), 4) << "the size the game has seen stays";
+  EXPECT_EQ(t->image().rgba.size(), size_t(4 * 2 * 4));
+}
+
 }  // namespace

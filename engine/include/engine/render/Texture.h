@@ -3,10 +3,14 @@
 //
 // A Texture keeps its RGBA8 pixels on the CPU and uploads them to GL lazily
 // (glId()), so headless runs and tests still read pixel data, and a texture
-// survives its GL context being replaced. Row 0 is the top of the image and
+// survives its GL context being replaced. A texture read from a file frees
+// its CPU pixels once uploaded (the GL texture holds them; on a phone that is
+// the copy that counts) and decodes the file again when something reads or
+// edits them, or a new context needs them. Row 0 is the top of the image and
 // texture coordinate v = 0 is that top row.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,12 +49,20 @@ class Texture : public Resource {
 
   int width() const { return image_.width; }
   int height() const { return image_.height; }
-  const Image& image() const { return image_; }
-  Color pixel(int x, int y) const { return image_.pixel(x, y); }
-  // Replaces the pixels (font atlases, generated textures); re-uploaded on next use.
+  // The pixels (decoded again first if they were freed after upload).
+  const Image& image() const;
+  Color pixel(int x, int y) const { return image().pixel(x, y); }
+  // Replaces the pixels (font atlases, generated textures); re-uploaded on
+  // next use. Pixels set from code are kept.
   void setImage(Image image);
-  // Changes part of the pixels in place; re-uploaded on next use.
+  // Changes part of the pixels in place; re-uploaded on next use. Edited
+  // pixels are kept from then on.
   Image& editPixels();
+  // Frees the CPU pixels after each upload; `reload` gives them back (the
+  // resource loader passes one that decodes the texture's file again).
+  void freePixelsAfterUpload(std::function<Image()> reload);
+  // Whether the CPU pixels are there right now (false once freed).
+  bool hasPixels() const { return !released_; }
 
   TextureFilter filter = TextureFilter::Trilinear;
   TextureWrap wrap = TextureWrap::Repeat;
@@ -62,7 +74,11 @@ class Texture : public Resource {
   static std::shared_ptr<Texture> solid(Color c);
 
  private:
-  Image image_;
+  void restorePixels() const;
+  void releasePixels() const;
+  mutable Image image_;
+  std::function<Image()> reload_;
+  mutable bool released_ = false;
   mutable unsigned id_ = 0;
   mutable unsigned generation_ = 0;
   mutable bool dirty_ = true;
