@@ -87,7 +87,14 @@ PhysicsSystem::LayerTable::LayerTable() {
 }
 
 PhysicsSystem::PhysicsSystem(World& world) : owner_(world) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4,096 contact manifolds and as many pair
+  // algorithms (4.4 MB, every page touched as the pools are linked up) for
+  // worlds far busier than ours: a mission peaks under a hundred manifolds.
+  // Past its pool Bullet takes the heap, so a busier moment still works.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
