@@ -29,7 +29,8 @@ Image::Image(int w, int h, Color fill) : width(w), height(h), rgba(size_t(std::m
 }
 
 Color Image::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+  // A texture whose pixels live only in GL keeps its size with no pixels.
+  if (x < 0 || y < 0 || x >= width || y >= height || rgba.size() < size_t(width) * size_t(height) * 4) return Color::clear();
   const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }

@@ -13,6 +13,7 @@
 #include "engine/ContentFiles.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/render/GL.h"
 
 namespace engine::ui {
 
@@ -135,15 +136,87 @@ struct GlyphEntry {
   int x0 = 0, y0 = 0, w = 0, h = 0;  // bitmap box relative to the pen, pixels, y down
 };
 
-// One RGBA atlas for every font and size (white, coverage in alpha), packed
-// in shelves; when it fills up it starts over (glyphs are re-rasterised).
+// The atlas's texture: one coverage byte a texel, drawn as white with that
+// alpha (the GL texture is single-channel and swizzled). A quarter of the
+// memory of an RGBA atlas on the CPU and in GL (1 MB each instead of 4), and a
+// new glyph goes up as the rows it touched instead of the whole atlas.
+class GlyphTexture : public Texture {
+ public:
+  static constexpr int kSize = 1024;
+  GlyphTexture() : Texture(sizeOnly()), coverage_(size_t(kSize) * kSize, 0) {
+    filter = TextureFilter::Bilinear;
+    wrap = TextureWrap::Clamp;
+    path = "glyph atlas";
+  }
+  ~GlyphTexture() override {
+    if (id_ && generation_ == gl::generation() && gl::ready()) glDeleteTextures(1, &id_);
+  }
+
+  uint8_t* row(int y) {
+    markDirty(y, y + 1);
+    return coverage_.data() + size_t(y) * kSize;
+  }
+  void markDirty(int top, int bottom) {
+    dirtyTop_ = std::min(dirtyTop_, top);
+    dirtyBottom_ = std::max(dirtyBottom_, bottom);
+  }
+  void clear() {
+    std::fill(coverage_.begin(), coverage_.end(), uint8_t(0));
+    markDirty(0, kSize);
+  }
+
+  unsigned glId() const override {
+    if (!gl::ready()) return 0;
+    if (generation_ != gl::generation()) {
+      id_ = 0;  // made in a context that is gone
+      generation_ = gl::generation();
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!id_) {
+      glGenTextures(1, &id_);
+      glBindTexture(GL_TEXTURE_2D, id_);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, coverage_.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else if (dirtyTop_ < dirtyBottom_) {
+      glBindTexture(GL_TEXTURE_2D, id_);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, kSize, dirtyBottom_ - dirtyTop_, GL_RED, GL_UNSIGNED_BYTE,
+                      coverage_.data() + size_t(dirtyTop_) * kSize);
+    }
+    dirtyTop_ = kSize;
+    dirtyBottom_ = 0;
+    return id_;
+  }
+
+ private:
+  // The base keeps the size (for width(), height() and sprite maths) but no
+  // pixels of its own.
+  static engine::Image sizeOnly() {
+    engine::Image img;
+    img.width = img.height = kSize;
+    return img;
+  }
+  std::vector<uint8_t> coverage_;
+  mutable int dirtyTop_ = kSize, dirtyBottom_ = 0;
+  mutable GLuint id_ = 0;
+  mutable unsigned generation_ = 0;
+};
+
+// One atlas for every font and size (white, coverage in alpha), packed in
+// shelves; when it fills up it starts over (glyphs are re-rasterised).
 class Atlas {
  public:
   static Atlas& get() {
     static Atlas a;
     return a;
   }
-  std::shared_ptr<Texture> texture;
+  std::shared_ptr<GlyphTexture> texture = std::make_shared<GlyphTexture>();
 
   const GlyphEntry& glyph(const Font& font, int cp, int pixels) {
     GlyphKey key{font.impl->serial, cp, pixels};
@@ -164,14 +237,9 @@ class Atlas {
         place(e.w + 2, e.h + 2);
       }
       int px = penX_ - (e.w + 2) + 1, py = shelfY_ + 1;
-      std::vector<unsigned char> bitmap(static_cast<size_t>(e.w * e.h));
-      stbtt_MakeCodepointBitmap(info, bitmap.data(), e.w, e.h, e.w, scale, scale, cp);
-      engine::Image& img = texture->editPixels();
-      for (int y = 0; y < e.h; ++y)
-        for (int x = 0; x < e.w; ++x) {
-          size_t o = (static_cast<size_t>(py + y) * kSize + static_cast<size_t>(px + x)) * 4;
-          img.rgba[o + 3] = bitmap[static_cast<size_t>(y * e.w + x)];
-        }
+      // Straight into the atlas: its rows are kSize bytes apart.
+      stbtt_MakeCodepointBitmap(info, texture->row(py) + px, e.w, e.h, kSize, scale, scale, cp);
+      texture->markDirty(py, py + e.h);
       float inv = 1.f / kSize;
       e.uv = Vec4(px * inv, py * inv, (px + e.w) * inv, (py + e.h) * inv);
     }
@@ -179,13 +247,7 @@ class Atlas {
   }
 
  private:
-  static constexpr int kSize = 1024;
-  Atlas() {
-    engine::Image img(kSize, kSize, Color(1, 1, 1, 0));
-    texture = std::make_shared<Texture>(std::move(img));
-    texture->filter = TextureFilter::Bilinear;
-    texture->wrap = TextureWrap::Clamp;
-  }
+  static constexpr int kSize = GlyphTexture::kSize;
   bool place(int w, int h) {
     if (penX_ + w > kSize) {
       shelfY_ += shelfH_;
@@ -200,8 +262,7 @@ class Atlas {
   void reset() {
     glyphs_.clear();
     penX_ = shelfY_ = shelfH_ = 0;
-    engine::Image& img = texture->editPixels();
-    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 0;
+    texture->clear();
   }
   std::map<GlyphKey, GlyphEntry> glyphs_;
   int penX_ = 0, shelfY_ = 0, shelfH_ = 0;

@@ -2,9 +2,12 @@
 // rounded corners, fills, clipping, canvas groups and text.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "UiFixture.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
 #include "support/GLTestSupport.h"
 
 using namespace engine;
@@ -112,6 +115,40 @@ TEST_F(UiRender, TextDrawsGlyphsInsideItsBox) {
   EXPECT_GT(bright, 300) << "the word's strokes are drawn";
   EXPECT_LT(bright, 120 * 30 * 4 / 2) << "but not as a filled box";
   EXPECT_EQ(outside, 0);
+}
+
+int differingPixels(const engine::Image& a, const engine::Image& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4) n += std::memcmp(&a.rgba[i], &b.rgba[i], 4) != 0;
+  return n;
+}
+
+TEST_F(UiRender, TextDrawsTheSameAfterNewGlyphsAndInANewContext) {
+  // The glyph atlas sends new glyphs up as the rows they touched, and keeps
+  // its coverage to build the atlas again for a new context.
+  auto* caption = ui.find("Canvas/Caption")->getComponent<ui::Text>();
+  ASSERT_NE(caption, nullptr);
+  caption->setText("ZQJ 42 wavy glyphs");
+  ui.step();
+  engine::Image other = Renderer::current()->renderToImage(640, 360);
+  EXPECT_GT(differingPixels(other, image), 100) << "other words, other pixels";
+  int strokes = 0;  // bright pixels in the caption's box (canvas x 100..220, y 5..35)
+  for (int y = 290; y < 350; ++y)
+    for (int x = 200; x < 440; ++x) {
+      Color c = other.pixel(x, y);
+      strokes += c.r > 0.8f && c.g > 0.8f && c.b > 0.8f;
+    }
+  EXPECT_GT(strokes, 300) << "the new glyphs reached the GL texture (no letter of them was in the atlas before)";
+  caption->setText("MISSION");
+  ui.step();
+  EXPECT_EQ(differingPixels(Renderer::current()->renderToImage(640, 360), image), 0) << "the first glyphs are intact";
+  {
+    auto second = gl::Context::createOffscreen(64, 64);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(differingPixels(Renderer::current()->renderToImage(640, 360), image), 0) << "in a new context";
+  }
+  render_test::sharedContext();
 }
 
 }  // namespace
