@@ -169,13 +169,17 @@ TEST(SaveKill, KilledWhileSavingEveryFileIsWholeOldOrNew) {
   EXPECT_EQ(unlocked(full.skins).size(), 3u + 3u) << "three free and three bought paint jobs";
 
   std::mt19937 rng(20261226);
-  // Kills fall anywhere in a window as long as a session; the window shrinks
-  // when sessions finish before it (a busy machine, nothing left to buy).
+  // Kills fall anywhere in a window about as long as a session. It shrinks
+  // when sessions finish before it, and grows (up to twice the first
+  // session) when a kill comes before anything was saved: on a loaded
+  // machine a session runs slower than the one measured above.
   std::uniform_real_distribution<double> when(0.0, 1.0);
   double window = sessionSeconds;
-  int changedRounds = 0, killedRounds = 0;
+  int changedRounds = 0, killedRounds = 0, round = 0;
   Saved before;
-  for (int round = 0; round < 64; ++round) {
+  // At least 64 rounds; more while too few kills have landed among saves,
+  // so that a slow machine still cuts enough of them.
+  for (; round < 64 || (changedRounds <= 8 && round < 256); ++round) {
     // Every eighth round is a new player, so the first copy of the state
     // document and the first purchases are cut too.
     if (round % 8 == 0) {
@@ -187,17 +191,22 @@ TEST(SaveKill, KilledWhileSavingEveryFileIsWholeOldOrNew) {
     ::kill(child, SIGKILL);
     status = waitGame(child);
     killedRounds += WIFSIGNALED(status);
-    window = WIFSIGNALED(status) ? std::min(sessionSeconds, window * 1.05) : window * 0.8;
     Saved after = readSaved(data);
     ASSERT_EQ(after.problem, "") << "round " << round;
     ASSERT_EQ(lostAnything(before, after), "") << "round " << round;
-    changedRounds += after.prefsText != before.prefsText || after.skinsText != before.skinsText;
+    const bool changed = after.prefsText != before.prefsText || after.skinsText != before.skinsText;
+    changedRounds += changed;
+    if (!WIFSIGNALED(status))
+      window *= 0.8;
+    else
+      window = std::min(2 * sessionSeconds, window * (changed ? 1.05 : 1.25));
     before = after;
   }
-  EXPECT_GT(killedRounds, 32) << "most rounds must be cut before the session ends";
-  EXPECT_GT(changedRounds, 8) << "the kills must land among the saves";
+  EXPECT_GT(killedRounds, round / 2) << "most rounds must be cut before the session ends";
+  EXPECT_GT(changedRounds, 8) << "the kills must land among the saves, in " << round << " rounds";
   RecordProperty("killed_rounds", killedRounds);
   RecordProperty("rounds_that_saved", changedRounds);
+  RecordProperty("rounds", round);
 }
 
 // A returning player whose files are on disk, then the session again with a
