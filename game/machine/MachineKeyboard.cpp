@@ -66,7 +66,7 @@ void MachineKeyboard::Update() {
   if (crane->hasCutter) sliderKeys(crane, crane->RotatingCutterUI.get(), &CraneOperator::Cutter_SliderPressed, "N", "M");
   if (crane->hasClaw) {
     sliderKeys(crane, crane->RotatingClawUI.get(), &CraneOperator::Claw_SliderPressed, "N", "M");
-    sliderKeys(crane, crane->operatingGrappleUI.get(), &CraneOperator::Grapple_SliderPressed, "Y", "H");
+    sliderKeys(crane, crane->operatingGrappleUI.get(), &CraneOperator::Grapple_SliderPressed, "H", "Y");
   }
   if (Input::getKeyDown("T"))
     if (auto* arm = machine->getComponentInChildren<ArmController>()) {

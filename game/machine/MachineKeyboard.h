@@ -4,7 +4,7 @@
 // (TankMovement reads them); this adds, for the machine the player drives:
 //   Space brake · G gear · C drive/crane · V camera · P pause
 //   Enter start the mission (objective panel) or finish a stand-in task
-//   crane mode: J/L swing · I/K boom · U/O stick · N/M tool · Y/H grapple
+//   crane mode: J/L swing · I/K boom · U/O stick · N/M tool · Y/H grapple (open/close)
 //               T tool on/off (drill, saw)
 // and "Vertical" as the accelerator of the dumper truck's gear.
 #include "engine/Component.h"

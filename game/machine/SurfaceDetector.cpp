@@ -17,8 +17,10 @@ namespace {
 template <class T>
 T* exactComponent(engine::GameObject* g) {
   if (!g) return nullptr;
-  for (auto& c : g->components())
-    if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+  for (auto& c : g->components()) {
+    engine::Component& component = *c;
+    if (typeid(component) == typeid(T)) return static_cast<T*>(&component);
+  }
   return nullptr;
 }
 

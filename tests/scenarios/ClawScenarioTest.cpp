@@ -125,14 +125,14 @@ TEST_F(ClawScenario, TheLogIsTakenOnlyWhenBothJawsCloseOnIt) {
 
 TEST_F(ClawScenario, TheKeyboardAloneFinishesTheClawMission) {
   // Enter accepts the objective; W drives, D turns right, C switches between
-  // driving and the crane, H opens and Y closes the grapple, K lowers and I
+  // driving and the crane, Y opens and H closes the grapple, K lowers and I
   // raises the boom.
   play(R"([{"waitFor": "Canvas/Objective/Level 6/OK"}, {"wait": 2}, {"key": "Return"}, {"wait": 10},
            {"key": "W", "seconds": 0.68}, {"wait": 60},
            {"key": "C"}, {"wait": 10},
-           {"key": "H", "frames": 40}, {"wait": 5},
-           {"key": "K", "frames": 14}, {"wait": 5},
            {"key": "Y", "frames": 40}, {"wait": 5},
+           {"key": "K", "frames": 14}, {"wait": 5},
+           {"key": "H", "frames": 40}, {"wait": 5},
            {"key": "I", "frames": 30}, {"wait": 5},
            {"key": "C"}, {"wait": 10},
            {"key": "D", "seconds": 2.35}, {"wait": 10},

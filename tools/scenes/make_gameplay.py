@@ -229,7 +229,7 @@ def hud():
                                      "BestTime": "Canvas/HUD/Best Time"}],
               [text("Clock", "00 : 00", 0, box=(250, 70), font=48)]),
         M.obj("Best Time", None, None, [rt((0, 1), (260, 50), (160, -125))],
-              [text("Text", "00 : 00", 0, box=(250, 50), font=30, color="#FFC31A")]),
+              [text("Text", "00 : 00", 0, box=(250, 50), font=30, color="#FFC31A")]),  # outlined in #1B2233 in the scene file
         M.obj("Stars", None, None, [stretch()], stars),
         button("Pause", (1, 1), (110, 110), (-80, -80), label="II", color="#5A6270",
                on_click=[call(UI, "LevelsUIManager", "Pause")]),
