@@ -9,6 +9,7 @@
 #include <thread>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -226,31 +227,57 @@ TEST(App, ALogFileThatCannotBeOpenedIsReportedOnce) {
 
 TEST(App, QuittingWhileADownloadIsStalledExitsAtOnce) {
   // The real content, but with the cross-promotion server pointed at a
-  // loopback server that takes the connection and never answers.
-  testing_support::LoopbackServer server;
-  server.stall("/cp/com.gravelworks.excavatorsim.zip");
-  TempDir content, data;
+  // loopback server: one that takes the connection and never answers, and
+  // for comparison one that refuses the download at once.
+  testing_support::LoopbackServer stalling, refusing;
+  stalling.stall("/cp/com.gravelworks.excavatorsim.zip");
+  refusing.reply("/cp/com.gravelworks.excavatorsim.zip", testing_support::LoopbackServer::status(404, "gone"));
   const std::filesystem::path real = EXCAVATOR_CONTENT_DIR;
-  for (auto& e : std::filesystem::directory_iterator(real))
-    if (e.path().filename() != "streaming") std::filesystem::create_directory_symlink(e.path(), content.path / e.path().filename());
-  std::filesystem::create_directories(content.path / "streaming");
-  for (auto& e : std::filesystem::directory_iterator(real / "streaming"))
-    if (e.path().filename() != "settings.json") std::filesystem::create_symlink(e.path(), content.path / "streaming" / e.path().filename());
-  json settings = readJson(real / "streaming" / "settings.json");
-  settings["crossPromotion"]["server"] = server.url("/cp/");
-  std::ofstream(content.path / "streaming" / "settings.json") << settings.dump(2);
+  auto contentFor = [&](const TempDir& content, const testing_support::LoopbackServer& server) {
+    for (auto& e : std::filesystem::directory_iterator(real))
+      if (e.path().filename() != "streaming") std::filesystem::create_directory_symlink(e.path(), content.path / e.path().filename());
+    std::filesystem::create_directories(content.path / "streaming");
+    for (auto& e : std::filesystem::directory_iterator(real / "streaming"))
+      if (e.path().filename() != "settings.json") std::filesystem::create_symlink(e.path(), content.path / "streaming" / e.path().filename());
+    json settings = readJson(real / "streaming" / "settings.json");
+    settings["crossPromotion"]["server"] = server.url("/cp/");
+    std::ofstream(content.path / "streaming" / "settings.json") << settings.dump(2);
+  };
+  TempDir stalledContent, refusedContent, stalledData, refusedData;
+  contentFor(stalledContent, stalling);
+  contentFor(refusedContent, refusing);
 
-  auto begin = std::chrono::steady_clock::now();
-  RunResult r = run("--headless --scene VXMainMenu --frames 600 --content " + content.path.string() + " --data-dir " + data.path.string());
-  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("stopped after 600 frames"), std::string::npos) << r.output;
-  // The connection waits in the server's queue until it is taken.
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (server.connections() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GE(server.connections(), 1) << "the download was out when the run ended";
-  // The whole run, start-up included; a run that waited for the transfer's
-  // own timeout would take 30 s. Generous, and the figure is printed.
-  EXPECT_LT(took, 5.0) << r.output;
-  std::printf("[ figure ] a 600-frame run quitting with a stalled download took %.3f s in all\n", took);
+  // Both runs at once, so a busy machine slows both alike: start-up and the
+  // frames take as long in each, and only a quit that waited for the stalled
+  // transfer (its own timeout is 30 s) sets them apart.
+  struct Timed {
+    RunResult r;
+    double seconds = 0;
+  };
+  auto timedRun = [](const std::string& args) {
+    auto begin = std::chrono::steady_clock::now();
+    Timed t{run(args)};
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return t;
+  };
+  const std::string args = "--headless --scene VXMainMenu --frames 600 ";
+  auto refusedRun = std::async(std::launch::async, timedRun,
+                               args + "--content " + refusedContent.path.string() + " --data-dir " + refusedData.path.string());
+  Timed stalled = timedRun(args + "--content " + stalledContent.path.string() + " --data-dir " + stalledData.path.string());
+  Timed refused = refusedRun.get();
+  for (const Timed* t : {&stalled, &refused}) {
+    EXPECT_EQ(t->r.code, 0) << t->r.output;
+    EXPECT_NE(t->r.output.find("stopped after 600 frames"), std::string::npos) << t->r.output;
+  }
+  // A connection waits in the server's queue until it is taken.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((stalling.connections() == 0 || refusing.connections() == 0) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(stalling.connections(), 1) << "the download was out when the run ended";
+  EXPECT_GE(refusing.connections(), 1) << "the run to compare with asked for the download too";
+  EXPECT_NE(refused.r.output.find("HTTP status 404"), std::string::npos) << refused.r.output;
+  // Generous: a quit that waited for the transfer would take some 30 s more.
+  EXPECT_LT(stalled.seconds, refused.seconds + 10.0) << stalled.r.output;
+  std::printf("[ figure ] a 600-frame run quitting with a stalled download took %.3f s in all, %.3f s with the download refused\n",
+              stalled.seconds, refused.seconds);
 }

@@ -169,12 +169,14 @@ TEST(SaveKill, KilledWhileSavingEveryFileIsWholeOldOrNew) {
   EXPECT_EQ(unlocked(full.skins).size(), 3u + 3u) << "three free and three bought paint jobs";
 
   std::mt19937 rng(20261226);
-  // Kills fall anywhere in a window about as long as a session. It shrinks
-  // when sessions finish before it, and grows (up to twice the first
-  // session) when a kill comes before anything was saved: on a loaded
-  // machine a session runs slower than the one measured above.
+  // Kills fall anywhere in a window a little shorter than a session, so that
+  // nearly every round is cut. How long a session runs changes with the
+  // machine's load while the test goes on (a loaded machine runs it several
+  // times slower than a quiet one), so the window follows it: a session that
+  // ends before its kill sets the window from how long it ran, and a kill
+  // that came before anything was saved widens it.
   std::uniform_real_distribution<double> when(0.0, 1.0);
-  double window = sessionSeconds;
+  double window = 0.9 * sessionSeconds;
   int changedRounds = 0, killedRounds = 0, round = 0;
   Saved before;
   // At least 64 rounds; more while too few kills have landed among saves,
@@ -187,19 +189,35 @@ TEST(SaveKill, KilledWhileSavingEveryFileIsWholeOldOrNew) {
       before = readSaved(data);
     }
     pid_t child = startGame(data, log);
-    std::this_thread::sleep_for(std::chrono::duration<double>(when(rng) * window));
-    ::kill(child, SIGKILL);
-    status = waitGame(child);
-    killedRounds += WIFSIGNALED(status);
+    const auto started = Clock::now();
+    const auto killAt = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(when(rng) * window));
+    // Waits for the moment of the kill, noting when the session ends first.
+    bool ended = false;
+    while (!ended) {
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+      const auto now = Clock::now();
+      if (ended || now >= killAt) break;
+      std::this_thread::sleep_until(std::min(killAt, now + std::chrono::milliseconds(1)));
+    }
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      status = waitGame(child);
+    }
+    const double ranFor = std::chrono::duration<double>(Clock::now() - started).count();
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    killedRounds += killed;
+    // A session that ends by itself exits (a returning player's script may
+    // miss a step: the paint jobs are bought already); it never crashes.
+    ASSERT_TRUE(killed || WIFEXITED(status)) << "round " << round << ": " << *bytes(log);
     Saved after = readSaved(data);
     ASSERT_EQ(after.problem, "") << "round " << round;
     ASSERT_EQ(lostAnything(before, after), "") << "round " << round;
     const bool changed = after.prefsText != before.prefsText || after.skinsText != before.skinsText;
     changedRounds += changed;
-    if (!WIFSIGNALED(status))
-      window *= 0.8;
-    else
-      window = std::min(2 * sessionSeconds, window * (changed ? 1.05 : 1.25));
+    if (!killed)
+      window = 0.9 * ranFor;
+    else if (!changed)
+      window *= 1.1;
     before = after;
   }
   EXPECT_GT(killedRounds, round / 2) << "most rounds must be cut before the session ends";

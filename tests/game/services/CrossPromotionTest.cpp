@@ -142,12 +142,9 @@ TEST_F(CrossPromotion, PicturesInSequenceRunOneTwoZeroOne) {
 }
 
 TEST_F(CrossPromotion, WithoutNetworkItRetriesEveryMinuteAndTheButtonNeverShows) {
-  // A port nobody listens on: bind and close one.
-  std::string dead;
-  {
-    LoopbackServer s(std::chrono::seconds(1));
-    dead = s.url("/");
-  }
+  // A port nobody listens on.
+  testing_support::RefusingPort refusing;
+  const std::string dead = refusing.url("/");
   // Listen before starting: on a fast machine the refused connection and the
   // retry notice can both happen while the scene is still being set up.
   Log::Capture cap;
@@ -326,11 +323,8 @@ TEST_F(CrossPromotion, EveryFailedDownloadIsLoggedWithItsReason) {
 }
 
 TEST_F(CrossPromotion, RetriesCountRealTimeAndTakeTheirIntervalFromTheSettings) {
-  std::string dead;
-  {
-    LoopbackServer s(std::chrono::seconds(1));
-    dead = s.url("/");
-  }
+  testing_support::RefusingPort refusing;
+  const std::string dead = refusing.url("/");
   Log::Capture cap;
   Log::setQuiet(true);
   auto w = start(dead, [](ProductSettings& s) { s.crossPromotion.retrySeconds = 2; });

@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The child: reads the live state, then adds 1 gold and saves, for ever,
-// reporting each finished save on the pipe.
+// The child: reads the live state and reports the gold it holds (it is
+// ready), then adds 1 gold and saves, for ever, reporting each finished save
+// on the pipe.
 [[noreturn]] void saveForever(const std::string& folder, int reportFd) {
   auto r = engine::plist::readFile(folder + "/GameStateData.plist", {.requireDictRoot = true});
   if (!r.ok()) _exit(3);
@@ -29,6 +30,8 @@ namespace {
   gs.Init();
   gs.assignStateModel(r.value->asDict());
   gs.saver = [&](const Hashtable& t) { return store.saveGameState(t); };
+  const int start = gs.getCurrentCoins();
+  if (::write(reportFd, &start, sizeof start) != sizeof start) _exit(4);
   for (;;) {
     gs.addToCoins(1);
     int gold = gs.getCurrentCoins();
@@ -43,7 +46,7 @@ TEST(SaveCrash, KilledSavesLeaveTheOldOrTheNewState) {
   const std::string folder = dir.path.string();
   fs::copy_file(state_test::shippedFolder() / "GameStateData.plist", dir.path / "GameStateData.plist");
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> delayUs(0, 15000);
+  std::uniform_real_distribution<double> phase(0.0, 2.0);
   int expectedGold = 1000;  // what the file held before the child started
   int killsDuringWrites = 0;
   for (int round = 0; round < 200; ++round) {
@@ -56,13 +59,22 @@ TEST(SaveCrash, KilledSavesLeaveTheOldOrTheNewState) {
       saveForever(folder, fds[1]);
     }
     ::close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    // The kill comes at a random point of the next save or the one after,
+    // timed by how long the first save took: a loaded machine (a busy disk
+    // behind fdatasync, a child that waits for a core) can take far longer
+    // than a fixed delay, and the kill would never find a save under way.
+    int ready = -1, first = -1;
+    const bool started = ::read(fds[0], &ready, sizeof ready) == ssize_t(sizeof ready);
+    const auto t = std::chrono::steady_clock::now();
+    const bool saving = started && ::read(fds[0], &first, sizeof first) == ssize_t(sizeof first);
+    if (saving) std::this_thread::sleep_for((std::chrono::steady_clock::now() - t) * phase(rng));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child exited with " << WEXITSTATUS(status);
+    ASSERT_TRUE(saving && WIFSIGNALED(status)) << "round " << round << ": the child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(ready, expectedGold) << "round " << round << ": the child read another state than the one on disk";
     // The last save the child finished (its report may be cut as well).
-    int lastReported = expectedGold, value = 0;
+    int lastReported = first, value = 0;
     while (::read(fds[0], &value, sizeof value) == sizeof value) lastReported = value;
     ::close(fds[0]);
 
@@ -76,7 +88,6 @@ TEST(SaveCrash, KilledSavesLeaveTheOldOrTheNewState) {
     killsDuringWrites += gold == lastReported + 1;
     expectedGold = gold;
   }
-  EXPECT_GT(expectedGold, 1000);
   // Temporary files of cut saves may remain; they never replace the document.
   RecordProperty("kills_after_rename_before_report", killsDuringWrites);
 }
