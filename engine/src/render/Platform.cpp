@@ -38,9 +38,12 @@ class WindowPlatform : public Platform {
   // When nothing throttles the swap (the offscreen driver, a display without
   // vsync) a driver may queue many frames behind the one being drawn, each
   // holding its commands, vertex data and binned triangles: memory and input
-  // latency grow with the queue. Waiting for the frame before last keeps at
-  // most two frames in flight, as a swap chain would.
+  // latency grow with the queue. As a double-buffered swap chain would, the
+  // game keeps at most two frames alive: the one the driver is drawing and
+  // the one being built. So after each swap it waits for the frame before
+  // (kept as a fence), and the next frame is built while this one is drawn.
   static constexpr int kFramesInFlight = 2;
+  static constexpr int kFencesKept = kFramesInFlight - 1;
   void limitFramesInFlight() {
     GLsync& oldest = inFlight_[next_];
     if (oldest) {
@@ -48,11 +51,11 @@ class WindowPlatform : public Platform {
       glDeleteSync(oldest);
     }
     oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    next_ = (next_ + 1) % kFramesInFlight;
+    next_ = (next_ + 1) % kFencesKept;
   }
 
   std::unique_ptr<gl::Context> context_;
-  GLsync inFlight_[kFramesInFlight] = {};
+  GLsync inFlight_[kFencesKept] = {};
   int next_ = 0;
 };
 
