@@ -61,6 +61,19 @@ TEST_F(Textures, SpriteIsTheWholeImageUnlessASidecarCutsItOut) {
   EXPECT_EQ(panel->pivot, Vec2(0, 1));
 }
 
+// The first texel of a GL texture, read back through a framebuffer.
+Color firstTexel(unsigned id) {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+  uint8_t px[4] = {0, 0, 0, 0};
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  return {px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f};
+}
+
 TEST_F(Textures, UploadsLazilyAndAgainAfterAnEdit) {
   auto t = std::make_shared<Texture>(Image(2, 2, Color{0, 1, 0, 1}));
   std::string why;
@@ -73,30 +86,10 @@ TEST_F(Textures, UploadsLazilyAndAgainAfterAnEdit) {
   EXPECT_EQ(t->glId(), id);
   t->editPixels().setPixel(0, 0, Color{1, 1, 1, 1});
   EXPECT_EQ(t->glId(), id) << "same texture name, new contents";
-  // Read the texture back through a framebuffer to see the edit arrived.
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
-  uint8_t px[4] = {0, 0, 0, 0};
-  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &fbo);
-  EXPECT_EQ(px[0], 255);
-  EXPECT_EQ(px[2], 255);
-}
-
-// The first texel of a GL texture, read back through a framebuffer.
-Color firstTexel(unsigned id) {
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
-  uint8_t px[4] = {0, 0, 0, 0};
-  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &fbo);
-  return {px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f};
+  // Read the texture back to see the edit arrived.
+  Color c = firstTexel(id);
+  EXPECT_EQ(c.r, 1.f);
+  EXPECT_EQ(c.b, 1.f);
 }
 
 TEST_F(Textures, AFileTextureLetsGoOfItsPixelsOnceUploadedAndReadsTheFileWhenAsked) {
