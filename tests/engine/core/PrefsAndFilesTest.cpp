@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "support/TestWorld.h"
 
@@ -73,7 +74,13 @@ TEST(Files, AtomicWritesReplaceWholeAndLeaveNoTemporaries) {
   TempDir dir;
   auto f = dir.path / "sub" / "save.txt";
   ASSERT_TRUE(Files::writeAtomic(f, "one"));
+  // A reader that opened the old file keeps reading the old one whole: the
+  // save puts a new file in its place instead of rewriting it in place,
+  // where a crash between truncating and writing would leave it torn.
+  std::ifstream reader(f, std::ios::binary);
   ASSERT_TRUE(Files::writeAtomic(f, "two"));
+  std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen, "one");
   EXPECT_EQ(*Files::readText(f), "two");
   int n = 0;
   for (auto& e : std::filesystem::directory_iterator(f.parent_path())) (void)e, ++n;

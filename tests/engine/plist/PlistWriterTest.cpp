@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/plist/Plist.h"
@@ -120,9 +121,14 @@ TEST(PlistWriter, WriteFileReplacesAtomicallyAndLeavesNoTemporaryFile) {
   fs::path dir = tempDir();
   fs::path file = dir / "state.plist";
   ASSERT_TRUE(writeFile(file, sample()));
+  const std::string first = slurp(file);
   auto d = std::make_shared<Dict>();
   d->insert("gold", Value::string("5"));
+  // A reader that opened the old document keeps reading it whole: the new
+  // one takes its place instead of being written over it.
+  std::ifstream reader(file, std::ios::binary);
   ASSERT_TRUE(writeFile(file, Value(d)));
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>()), first);
   ReadResult r = readFile(file);
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(*r.value, Value(d));
