@@ -44,7 +44,7 @@ void TankMovement::Update() {
     if (h != 0) horizontal = h;
     if (v != 0) vertical = v;
   }
-  transform().rotate(engine::Vec3(0, horizontal * rotationSpeed, 0));
+  transform().rotate(engine::Vec3(0, horizontal * rotationSpeed * engine::Time::referenceFrames(), 0));
   transform().translate(engine::Vec3(0, 0, vertical * speed * engine::Time::deltaTime()));
   PlayRailAnimation();
 }

@@ -1,7 +1,9 @@
 // Each mission of the real gameplay scene played headless from its objective
 // panel to the level-complete screen by a player's input script
 // (tests/scenarios/missions/missionN.json), through the HUD only; afterwards
-// the save holds the unlock, the stars and the best time.
+// the save holds the unlock, the stars and the best time. Each script plays
+// at 30, 50, 60 and 100 frames a second: a phone's frame rate must not
+// change what the same inputs do.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,7 +39,7 @@ std::vector<int> scriptedMissions() {
   return out;
 }
 
-class MissionPlaythrough : public ::testing::TestWithParam<int> {
+class MissionPlaythrough : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
   void SetUp() override { game::registerGameTypes(); }
   void TearDown() override { world.reset(); }
@@ -46,7 +48,8 @@ class MissionPlaythrough : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
-  int n = GetParam();
+  auto [n, fps] = GetParam();
+  const double dt = 1.0 / fps;
   Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
   auto cfg = testing_support::testConfig(data.path);
   cfg.options["level"] = {std::to_string(n)};
@@ -62,8 +65,8 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   ASSERT_NE(levels, nullptr);
   float budget = levels->budgetOf(n);
   // The clock stands while the objective panel is up; give the run its budget and a margin.
-  for (int i = 0; i < 60 * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i)
-    world->step(1.0 / 60.0);
+  for (int i = 0; i < fps * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i)
+    world->step(dt);
   if (!levels->m_level.areAllTasksComplete()) {
     auto* gm = game::GameManager::instance(*world);
     auto* m = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
@@ -72,7 +75,7 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
            << p.y << ", " << p.z;
   }
   EXPECT_EQ(player->failures(), 0);
-  world->step(1.0 / 60.0);
+  world->step(dt);
 
   EXPECT_EQ(Prefs::getInt("LevelsUnlocked", 0), n <= 9 ? n + 1 : 0);
   int stars = Prefs::getInt("StarLevel" + std::to_string(n), -1);
@@ -81,8 +84,12 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   EXPECT_GT(Prefs::getInt("BestTimeValue" + std::to_string(n), 0), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripted, MissionPlaythrough, ::testing::ValuesIn(scriptedMissions()),
-                         [](const auto& info) { return "Mission" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Scripted, MissionPlaythrough,
+                         ::testing::Combine(::testing::ValuesIn(scriptedMissions()), ::testing::Values(30, 50, 60, 100)),
+                         [](const auto& info) {
+                           return "Mission" + std::to_string(std::get<0>(info.param)) + "At" +
+                                  std::to_string(std::get<1>(info.param)) + "Fps";
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlaythrough);
 
 }  // namespace
