@@ -32,6 +32,11 @@ void LevelsUIManager::Awake() { missionSlots(world()).ui = this; }
 void LevelsUIManager::Start() {
   int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
   SetSteeringMode(mode);
+  // The tool buttons appear only while the drill or the saw touches its
+  // rock or tree (the rock and the tree show them): a tool switched on in
+  // the air must not run the task's progress bar.
+  if (auto* b = drillButton.get()) b->setActive(false);
+  if (auto* b = cuttingButton.get()) b->setActive(false);
 }
 
 void LevelsUIManager::Update() {}

@@ -83,6 +83,12 @@ void Button::onPointerUp(const PointerEvent& e) {
   onRelease.invoke(Arg(false));
 }
 
+void Button::OnDisable() {
+  bool held = pressCount_ > 0;
+  Selectable::OnDisable();
+  if (held) onRelease.invoke(Arg(false));
+}
+
 void Button::onPointerClick(const PointerEvent&) {
   if (isInteractable()) onClick.invoke();
 }

@@ -58,6 +58,10 @@ class Button : public Selectable {
   void onPointerDown(const PointerEvent& e) override;
   void onPointerUp(const PointerEvent& e) override;
   void onPointerClick(const PointerEvent& e) override;
+  // A button hidden while held lets go: its release event runs, so whatever
+  // the press switched on (a tool, the accelerator) does not stay on under a
+  // finger that can no longer lift it.
+  void OnDisable() override;
 };
 
 class Toggle;
