@@ -1,5 +1,6 @@
 #include "engine/ui/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Application.h"
@@ -141,13 +142,15 @@ GameObject* findAny(std::string_view path) {
 // number read from it compared with a value, or its distance to another
 // object. Checked once a frame, before the frame's input.
 struct Condition {
-  enum class Kind { Active, Inactive, Field, Near };
+  enum class Kind { Active, Inactive, Field, Near, Facing };
   Kind kind = Kind::Active;
   std::string path;
   // Field: "Component.field[.member...]", or "speed" (measured, units/s).
   std::string field;
   std::optional<double> below, above, equals;
-  // Near: the other object and the distance (within, or beyond).
+  // Near: the other object and the distance (within, or beyond). Facing:
+  // the other object and the angle in degrees (within) between the object's
+  // forward axis and the way to the other, both seen from above.
   std::string other;
   std::optional<double> within, beyond;
   double timeout = 10;
@@ -176,6 +179,7 @@ struct Condition {
       }
       case Kind::Near:
         return "'" + path + "' " + (within ? "within " + num(*within) : "beyond " + num(*beyond)) + " of '" + other + "'";
+      case Kind::Facing: return "'" + path + "' facing '" + other + "' within " + num(*within) + " degrees";
     }
     return path;
   }
@@ -275,6 +279,18 @@ struct Condition {
         double d = glm::length(g->transform().position() - o->transform().position());
         return within ? d <= *within : d > *beyond;
       }
+      case Kind::Facing: {
+        GameObject* o = findAny(other);
+        if (!g || !o) {
+          error = "no object at '" + (g ? other : path) + "'";
+          return false;
+        }
+        Vec3 f = g->transform().forward(), to = o->transform().position() - g->transform().position();
+        Vec2 a(f.x, f.z), b(to.x, to.z);
+        if (glm::length(a) < 1e-6f || glm::length(b) < 1e-6f) return true;
+        double cosAngle = glm::dot(glm::normalize(a), glm::normalize(b));
+        return std::acos(std::clamp(cosAngle, -1.0, 1.0)) * 180.0 / 3.14159265358979 <= *within;
+      }
     }
     return false;
   }
@@ -328,6 +344,20 @@ bool readCondition(const Json& j, const char* pathKey, Condition& c, std::string
     if (!number("within", c.within) || !number("beyond", c.beyond)) return false;
     if (c.within.has_value() == c.beyond.has_value()) {
       err = "a \"near\" condition takes one of \"within\" or \"beyond\" (a distance)";
+      return false;
+    }
+    return true;
+  }
+  if (j.contains("facing")) {
+    if (!j["facing"].is_string()) {
+      err = "\"facing\" takes an object path";
+      return false;
+    }
+    c.kind = Condition::Kind::Facing;
+    c.other = j["facing"].get<std::string>();
+    if (!number("within", c.within)) return false;
+    if (!c.within) {
+      err = "a \"facing\" condition takes \"within\": degrees";
       return false;
     }
     return true;
@@ -576,7 +606,7 @@ std::unique_ptr<Action> parseStep(const Json& step, std::string& err) {
     }
     if (step.contains("until")) {
       if (k.rfind("hold", 0) != 0) {
-        err = "\"until\" goes with \"hold\", \"holdAt\" and \"key\"";
+        err = "\"until\" goes with \"hold\", \"holdAt\", \"key\" and \"axis\"";
         return nullptr;
       }
       a->until.emplace();
@@ -691,6 +721,40 @@ std::unique_ptr<Action> parseStep(const Json& step, std::string& err) {
     std::string name = step["axis"].get<std::string>();
     bool clear = step["value"].is_null();
     float v = clear ? 0.f : step["value"].get<float>();
+    if (step.contains("until")) {
+      // Holds the axis until the condition holds, then hands it back.
+      struct AxisUntil : Action {
+        std::string name;
+        float v = 0;
+        Condition until;
+        double start = -1;
+        bool tick(ScriptPlayer& p) override {
+          World& w = World::current();
+          std::string error;
+          bool done = until.holds(error);
+          bool late = !done && start >= 0 && now(w) - start >= until.timeout;
+          if (done || late || !error.empty()) {
+            if (start >= 0) Input::clearAxisOverride(name);
+            start = -1;
+            if (!error.empty()) return failHere(p, error);
+            return late ? failHere(p, until.timedOut()) : true;
+          }
+          if (start < 0) {
+            start = now(w);
+            Input::setAxisOverride(name, v);
+          }
+          return false;
+        }
+        void abort() override {
+          if (start >= 0) Input::clearAxisOverride(name);
+        }
+      };
+      auto a = std::make_unique<AxisUntil>();
+      a->name = name;
+      a->v = v;
+      if (!readUntil(step, a->until, err)) return nullptr;
+      return a;
+    }
     return makeInstant([name, clear, v](ScriptPlayer&, Action&) {
       if (clear) Input::clearAxisOverride(name);
       else Input::setAxisOverride(name, v);
