@@ -68,16 +68,15 @@ void MachineKeyboard::Update() {
     sliderKeys(crane, crane->RotatingClawUI.get(), &CraneOperator::Claw_SliderPressed, "N", "M");
     sliderKeys(crane, crane->operatingGrappleUI.get(), &CraneOperator::Grapple_SliderPressed, "H", "Y");
   }
-  // T is the tool button's key: it works only while that button is on
-  // screen (the tool touches its target), and a tool it switched on goes off
-  // when the button goes away, as the button's own release would.
+  // T is the tool button's key: it switches the tool on only while that
+  // button is on screen (the tool touches its target); off at any time.
+  if (!Input::getKeyDown("T")) return;
   engine::GameObject* button = crane->hasDrilling ? ui->drillButton.get() : crane->hasCutter ? ui->cuttingButton.get() : nullptr;
   bool shown = button && button->activeInHierarchy();
   auto* arm = machine->getComponentInChildren<ArmController>();
   if (!arm) return;
   bool running = arm->isDrilling || arm->isCutting;
-  bool turn = (Input::getKeyDown("T") && (shown || running)) || (toolOn_ && running && !shown);
-  if (!turn) return;
+  if (!running && !shown) return;
   toolOn_ = !running;
   if (crane->hasDrilling) toolOn_ ? arm->TurnOnDrill() : arm->TurnOffDrill();
   if (crane->hasCutter) toolOn_ ? arm->TurnOnCutter() : arm->TurnOffCutter();

@@ -78,15 +78,15 @@ void Button::onPointerDown(const PointerEvent& e) {
 void Button::onPointerUp(const PointerEvent& e) {
   // A button made non-interactable while held still reports its release, so
   // "held" state in game code cannot get stuck.
-  if (pressCount_ == 0) return;
+  if (pressCount_ == 0 && !releaseOwed_) return;
+  releaseOwed_ = false;
   Selectable::onPointerUp(e);
   onRelease.invoke(Arg(false));
 }
 
 void Button::OnDisable() {
-  bool held = pressCount_ > 0;
+  if (pressCount_ > 0) releaseOwed_ = true;
   Selectable::OnDisable();
-  if (held) onRelease.invoke(Arg(false));
 }
 
 void Button::onPointerClick(const PointerEvent&) {

@@ -58,10 +58,13 @@ class Button : public Selectable {
   void onPointerDown(const PointerEvent& e) override;
   void onPointerUp(const PointerEvent& e) override;
   void onPointerClick(const PointerEvent& e) override;
-  // A button hidden while held lets go: its release event runs, so whatever
-  // the press switched on (a tool, the accelerator) does not stay on under a
-  // finger that can no longer lift it.
+  // A button hidden while held still owes its release: the finger's lift
+  // reports it, hidden or shown again by then, so whatever the press
+  // switched on (a tool, the accelerator) cannot stay on for good.
   void OnDisable() override;
+
+ private:
+  bool releaseOwed_ = false;
 };
 
 class Toggle;
