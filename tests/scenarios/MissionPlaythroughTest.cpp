@@ -11,6 +11,8 @@
 
 #include "GameTypes.h"
 #include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/ui/InputScript.h"
 #include "missions/GameManager.h"
@@ -102,3 +104,45 @@ INSTANTIATE_TEST_SUITE_P(Scripted, MissionPlaythrough, ::testing::ValuesIn(runs(
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlaythrough);
 
 }  // namespace
+
+// The drill and the saw work only at their target: parked away from the rock
+// or the tree, the tool's button is not on screen, a finger where it would
+// be and the T key do nothing, and the task stays where it is.
+TEST_F(MissionPlaythrough, AToolAwayFromItsTargetDoesNothing) {
+  struct Case {
+    int level;
+    const char* panel;
+    const char* button;
+  } cases[] = {{9, "Drilling", "Drill Button"}, {5, "Cutter", "Cut Button"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+    auto cfg = testing_support::testConfig(data.path);
+    cfg.options["level"] = {std::to_string(c.level)};
+    world = std::make_unique<World>(cfg);
+    ASSERT_TRUE(world->loadSceneNow("Gameplay"));
+    std::string ok = "Canvas/Objective/Level " + std::to_string(c.level) + "/OK";
+    std::string button = std::string("Canvas/HUD/Crane/") + c.panel + "/" + c.button;
+    // The button's place on screen, in script pixels (the crane panel is laid out
+    // the same with the button shown or not).
+    auto* player = world->system<ui::ScriptPlayer>();
+    Log::setQuiet(true);
+    ASSERT_TRUE(player->load(R"([{"waitFor": ")" + ok + R"("}, {"wait": 2}, {"tap": ")" + ok + R"("}, {"wait": 10},
+      {"tap": "Canvas/HUD/Switch Bar/Crane Off"}, {"wait": 10},
+      {"hold": ")" + button + R"(", "seconds": 5},
+      {"key": "T"}, {"waitSeconds": 6}])",
+                             "away"));
+    auto* levels = game::LevelsController::instance(*world);
+    bool barSeen = false;
+    for (int i = 0; i < 60 * 14 && player->running(); ++i) {
+      world->step(1.0 / 60.0);
+      if (auto* bar = GameObject::find("Canvas/HUD/ParkingBar")) barSeen = true, (void)bar;
+    }
+    Log::setQuiet(false);
+    EXPECT_EQ(player->failures(), 1) << "the button is not there to hold";
+    EXPECT_FALSE(barSeen) << "no progress bar without the tool at its target";
+    EXPECT_EQ(levels->m_level.currentTaskNo, 0);
+    EXPECT_TRUE(GameObject::find(std::string("Canvas/HUD/Crane/") + c.panel)) << "crane mode was open all along";
+    world.reset();
+  }
+}
