@@ -11,6 +11,8 @@ import json
 import os
 import plistlib
 
+import scenejson
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -151,8 +153,7 @@ def mesh(name, kind, params, material, pos=(0, 0, 0), rot=(0, 0, 0), scale=None,
 
 
 def load(path):
-    with open(os.path.join(CONTENT, "resources", path + ".json")) as f:
-        return json.load(f)
+    return scenejson.read("content/resources/" + path + ".json")
 
 
 def part_materials(model, by_material):
@@ -814,16 +815,7 @@ def fix_prefab_clicks(n):
     return n
 
 
-def write(path, doc):
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
-
 if __name__ == "__main__":
-    write(os.path.join(CONTENT, "scenes", "MainMenu.json"), with_exit_link(scene()))
-    os.makedirs(os.path.join(CONTENT, "resources", "Prefabs", "Menus"), exist_ok=True)
-    write(os.path.join(CONTENT, "resources", "Prefabs", "Menus", "SectionIcon.json"),
-          fix_prefab_clicks(section_icon_prefab()))
-    write(os.path.join(CONTENT, "resources", "Prefabs", "Menus", "ArenaCell.json"),
-          fix_prefab_clicks(arena_cell_prefab()))
+    scenejson.write("content/scenes/MainMenu.json", with_exit_link(scene()))
+    scenejson.write("content/resources/Prefabs/Menus/SectionIcon.json", fix_prefab_clicks(section_icon_prefab()))
+    scenejson.write("content/resources/Prefabs/Menus/ArenaCell.json", fix_prefab_clicks(arena_cell_prefab()))

@@ -9,9 +9,13 @@ Run after the scene is rewritten:  python3 tools/tasks/place_missions.py
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
+import scenejson  # noqa: E402  (the shared writer)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-SCENE = os.path.join(ROOT, "content", "scenes", "Gameplay.json")
+SCENE = "content/scenes/Gameplay.json"
 LEVELS = "Game Manager/Levels"
 TRUCK = "Machines/Dumper Truck"
 SWAMP = (20.0, 22.0)   # centre of the swamp basin (radius 9)
@@ -158,7 +162,7 @@ def find(objs, path):
 
 
 def main():
-    scene = json.load(open(SCENE))
+    scene = scenejson.read(SCENE)
     objs = scene["objects"]
     levels = find(objs, LEVELS)
     levels["children"] = [{"name": "Level %d" % (i + 1), "active": False, "children": task_objects(i + 1, tasks)}
@@ -177,9 +181,7 @@ def main():
         ov = scoop_tank.setdefault("overrides", {})
         ov["Upper/Boom/Stick/Bucket/Load Area"] = {"components": {"ScoopController": {
             "StoneParkingInDumperTransform": TRUCK + "/Bed/Stone Point"}}}
-    with open(SCENE, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+    scenejson.write(SCENE, scene)
 
 
 if __name__ == "__main__":
