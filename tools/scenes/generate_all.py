@@ -9,7 +9,7 @@ Later generators read what earlier ones wrote (the machine fitter reads the
 machine prefabs, the mission placer the gameplay scene, the arena menu the
 bike prefabs and models), from DIR when one is given. A change to a scene is
 a change to its generator or its source under tools/scenes/src/, followed by
-a run of this script; tests/tools/check_generated.py fails when the committed
+a run of this script; tests/tools/scenes/check_generated.py fails when the committed
 files differ from what this writes.
 """
 import argparse
@@ -40,7 +40,6 @@ def main():
     if args.out:
         env["SCENES_OUT"] = os.path.abspath(args.out)
         os.makedirs(env["SCENES_OUT"], exist_ok=True)
-    env["PYTHONHASHSEED"] = "0"
     for step in CHAIN:
         r = subprocess.run([sys.executable, os.path.join(TOOLS, step)], env=env)
         if r.returncode != 0:
