@@ -2,8 +2,9 @@
 """Writes the arena match's scene and templates (content/scenes/Arena.json,
 content/resources/Players/vehicle_N.json, content/resources/Prefabs/Arena/*,
 content/resources/Models/Bikes/*, the arena materials) from the tables below.
-Run it from the repository root after changing them; the outputs are
-committed, and the build checks them like every other content file."""
+After changing them rerun the whole chain (tools/scenes/generate_all.py:
+the arena menu reads the bikes written here); the outputs are committed,
+and the build checks them like every other content file."""
 import json
 import os
 import sys

@@ -7,7 +7,7 @@ the section popup's heat cell), placed as prefab instances with overrides.
 The scene is laid out in code because it repeats: one display object per
 bike and rider, one cell per bike, rider, skin, weapon and campaign level.
 Counts come from the shipped catalogue, so a catalogue that grows gets its
-cells on the next run:  python3 tools/scenes/arena_menu.py
+cells on the next run of tools/scenes/generate_all.py.
 """
 import json
 import os

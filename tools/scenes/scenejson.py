@@ -61,7 +61,7 @@ def _render(v, level, lead):
         lines, line = [], ""
         for x in v:
             s = _scalar(x)
-            if line and len(inner) + len(line) + 2 + len(s) > WIDTH:
+            if line and len(inner) + len(line) + 2 + len(s) + 1 > WIDTH:  # 1: the comma that ends the line
                 lines.append(line + ",")
                 line = s
             else:

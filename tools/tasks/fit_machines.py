@@ -3,7 +3,8 @@
 the task parts: the guidance arrow's script, the scoop bucket's load area and
 cutting edge, the drill's and saw's tool tags, the claw's grip and ray frame,
 and the truck's load and stone point. Safe to run again: parts already
-fitted are left as they are. Run after the machine prefabs are rewritten."""
+fitted are left as they are. It runs after make_gameplay.py in
+tools/scenes/generate_all.py."""
 import json
 import os
 import sys

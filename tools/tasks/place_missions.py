@@ -4,7 +4,7 @@ the children of the LevelsController (each mission's task objects, named by
 their task kind and laid out in the world), the time budget of each mission
 (`bestTime`), the objective text of each mission, and the scoop bucket's
 stone point in the truck bed. Everything else in the scene is left as it is.
-Run after the scene is rewritten:  python3 tools/tasks/place_missions.py
+It runs after make_gameplay.py in tools/scenes/generate_all.py.
 """
 import json
 import math
