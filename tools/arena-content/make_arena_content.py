@@ -12,8 +12,6 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
 import scenejson  # noqa: E402  (the shared writer)
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-RES = os.path.join(ROOT, "content", "resources")
 VEHICLES = 8  # as many as the catalogue's vehicles (assetgen counts::kVehicles)
 
 

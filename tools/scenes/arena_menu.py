@@ -9,7 +9,6 @@ bike and rider, one cell per bike, rider, skin, weapon and campaign level.
 Counts come from the shipped catalogue, so a catalogue that grows gets its
 cells on the next run of tools/scenes/generate_all.py.
 """
-import json
 import os
 import plistlib
 

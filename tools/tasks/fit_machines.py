@@ -5,14 +5,12 @@ cutting edge, the drill's and saw's tool tags, the claw's grip and ray frame,
 and the truck's load and stone point. Safe to run again: parts already
 fitted are left as they are. It runs after make_gameplay.py in
 tools/scenes/generate_all.py."""
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
 import scenejson  # noqa: E402  (the shared writer)
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 MACHINES = "content/resources/Prefabs/Machines/"
 
 

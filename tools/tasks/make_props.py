@@ -2,12 +2,11 @@
 """Writes the task props (content/resources/Prefabs/Tasks/*.json): stone piles,
 rocks with fragments, trees with a falling upper trunk, logs, zones, the
 checkpoint gate and bystanders. The outputs are checked in."""
-import json, math, os
+import math, os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
 import scenejson  # noqa: E402  (the shared writer)
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = "content/resources/Prefabs/Tasks/"
 def mesh(m, params=None, material=None, shadows=True):
     f = {"type": "MeshFilter", "mesh": m}

@@ -14,7 +14,6 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
 import scenejson  # noqa: E402  (the shared writer)
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SCENE = "content/scenes/Gameplay.json"
 LEVELS = "Game Manager/Levels"
 TRUCK = "Machines/Dumper Truck"
