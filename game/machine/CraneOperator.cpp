@@ -41,12 +41,22 @@ bool CraneOperator::Rotate(engine::GameObject* jointObject, float a, int& previo
   if (!jointObject || a == 0 || !(frames > 0)) return false;
   engine::Vec3 e = jointObject->transform().localEulerAngles();
   int i = std::clamp(axis, 1, 3) - 1;
-  // A long frame moves in steps of one 60 fps frame each, every one checked
-  // against the limits, so it goes exactly as far as those frames would have
-  // and never past a limit.
+  // `frames` 60 fps steps, each checked against the limits, so a long frame
+  // goes exactly as far as those frames would have and never past a limit.
+  // A part of a step (a frame shorter than 60 fps, or the end of a longer
+  // one) that would pass a limit stops at the limit instead: the whole steps
+  // of a 60 fps frame land on it there, and a joint must reach the same end
+  // at any frame rate.
   bool moved = false;
   for (float left = frames; left > 1e-4f; left -= 1.f) {
-    auto n = nextAngle(wrap360(e[i]), a * std::min(1.f, left), speed, min, max);
+    float part = std::min(1.f, left);
+    float from = wrap360(e[i]);
+    auto n = nextAngle(from, a * part, speed, min, max);
+    if (!n && part < 1.f) {
+      float signedFrom = from > 180 ? from - 360 : from;
+      if (signedFrom >= min && signedFrom <= max && signedFrom != (a * speed > 0 ? max : min))
+        n = a * speed > 0 ? max : min;
+    }
     if (!n) break;
     e[i] = *n;
     moved = true;

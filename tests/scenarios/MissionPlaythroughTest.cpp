@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "GameTypes.h"
@@ -67,8 +68,30 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   ASSERT_NE(levels, nullptr);
   float budget = levels->budgetOf(n);
   // The clock stands while the objective panel is up; give the run its budget and a margin.
-  for (int i = 0; i < fps * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i)
+  // While a load goes in, the truck stands still (it is held from the
+  // bucket's first frame until its own task lets it go).
+  GameObject* truck = GameObject::find("Machines/Dumper Truck");
+  std::optional<Vec3> truckAtLoad;
+  float truckDrift = 0;
+  for (int i = 0; i < fps * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i) {
     world->step(dt);
+    const auto& lv = levels->m_level;
+    bool scooping = lv.currentTaskNo >= 0 && lv.currentTaskNo < int(lv.m_Tasks.size()) &&
+                    lv.m_Tasks[size_t(lv.currentTaskNo)] == game::Task::Scoop;
+    if (scooping && truck && truck->activeInHierarchy()) {
+      if (!truckAtLoad) truckAtLoad = truck->transform().position();
+      truckDrift = std::max(truckDrift, glm::length(truck->transform().position() - *truckAtLoad));
+    }
+  }
+  EXPECT_LT(truckDrift, 0.01f) << "the truck rolled while it was loaded";
+  // A sawn tree stays in the world after its task, its upper trunk lying.
+  if (auto* mission = GameObject::find("Game Manager/Levels/Level " + std::to_string(n)))
+    mission->walk(false, [](const GameObject& g) {
+      if (g.name() != "Upper Trunk") return true;
+      EXPECT_LT(glm::dot(g.transform().up(), Vec3(0, 1, 0)), 0.5f) << "the trunk still stands";
+      EXPECT_LT(g.transform().position().y, 1.2f);
+      return true;
+    });
   if (!levels->m_level.areAllTasksComplete()) {
     auto* gm = game::GameManager::instance(*world);
     auto* m = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
@@ -86,17 +109,8 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   EXPECT_GT(Prefs::getInt("BestTimeValue" + std::to_string(n), 0), 0);
 }
 
-// Every mission at every rate, but mission 7's script at 60 fps only: its
-// bucket does not yet reach the truck's bed at the other rates (open work).
-std::vector<std::tuple<int, int>> runs() {
-  std::vector<std::tuple<int, int>> out;
-  for (int n : scriptedMissions())
-    for (int fps : {30, 50, 60, 100})
-      if (n != 7 || fps == 60) out.emplace_back(n, fps);
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripted, MissionPlaythrough, ::testing::ValuesIn(runs()),
+INSTANTIATE_TEST_SUITE_P(Scripted, MissionPlaythrough,
+                         ::testing::Combine(::testing::ValuesIn(scriptedMissions()), ::testing::Values(30, 50, 60, 100)),
                          [](const auto& info) {
                            return "Mission" + std::to_string(std::get<0>(info.param)) + "At" +
                                   std::to_string(std::get<1>(info.param)) + "Fps";
