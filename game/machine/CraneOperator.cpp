@@ -43,16 +43,16 @@ bool CraneOperator::Rotate(engine::GameObject* jointObject, float a, int& previo
   int i = std::clamp(axis, 1, 3) - 1;
   // `frames` 60 fps steps, each checked against the limits, so a long frame
   // goes exactly as far as those frames would have and never past a limit.
-  // A part of a step (a frame shorter than 60 fps, or the end of a longer
-  // one) that would pass a limit stops at the limit instead: the whole steps
-  // of a 60 fps frame land on it there, and a joint must reach the same end
-  // at any frame rate.
+  // Off 60 fps a step that would pass a limit stops on it instead: steps of
+  // another size would otherwise leave the joint short of where 60 fps
+  // frames take it (from 0 they land on 70 exactly). At 60 fps the refusal
+  // stands as it is.
   bool moved = false;
   for (float left = frames; left > 1e-4f; left -= 1.f) {
     float part = std::min(1.f, left);
     float from = wrap360(e[i]);
     auto n = nextAngle(from, a * part, speed, min, max);
-    if (!n && part < 1.f) {
+    if (!n && frames != 1.f) {
       float signedFrom = from > 180 ? from - 360 : from;
       if (signedFrom >= min && signedFrom <= max && signedFrom != (a * speed > 0 ? max : min))
         n = a * speed > 0 ? max : min;
