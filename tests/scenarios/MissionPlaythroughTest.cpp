@@ -160,3 +160,37 @@ TEST_F(MissionPlaythrough, AToolAwayFromItsTargetDoesNothing) {
     world.reset();
   }
 }
+
+// Scenery is solid: a machine driven at a tree of the world stops at its
+// trunk instead of passing through it.
+TEST_F(MissionPlaythrough, AMachineDrivenAtATreeStopsAtIt) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+  auto cfg = testing_support::testConfig(data.path);
+  cfg.options["level"] = {"4"};
+  world = std::make_unique<World>(cfg);
+  ASSERT_TRUE(world->loadSceneNow("Gameplay"));
+  auto* player = world->system<ui::ScriptPlayer>();
+  ASSERT_TRUE(player->load(R"([{"waitFor": "Canvas/Objective/Level 4/OK"}, {"wait": 2},
+    {"tap": "Canvas/Objective/Level 4/OK"}, {"wait": 5}])", "to the tree"));
+  for (int i = 0; i < 120 && player->running(); ++i) world->step(1.0 / 60.0);
+  GameObject* tree = nullptr;
+  for (Transform* t : GameObject::find("Trees")->transform().children())
+    if (t->gameObject()->name() == "Tree 3") tree = t->gameObject();
+  ASSERT_NE(tree, nullptr);
+  GameObject* machine = GameObject::find("Machines/Drilling Excavator");
+  Vec3 at = tree->transform().position();
+  // Eight metres short of the tree, facing it, then full throttle for 4 s.
+  machine->transform().setPosition(at + Vec3(0, 0.05f, -8));
+  machine->transform().setRotation(Quat(1, 0, 0, 0));
+  ASSERT_TRUE(player->load(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 4}, {"wait": 30}])", "drive"));
+  float closest = 1e9f;
+  for (int i = 0; i < 60 * 6 && player->running(); ++i) {
+    world->step(1.0 / 60.0);
+    Vec3 d = machine->transform().position() - at;
+    closest = std::min(closest, glm::length(Vec2(d.x, d.z)));
+  }
+  EXPECT_EQ(player->failures(), 0);
+  Vec3 end = machine->transform().position();
+  EXPECT_LT(end.z, at.z) << "the machine did not get past the tree";
+  EXPECT_GT(closest, 1.0f) << "its body stopped at the trunk";
+}
