@@ -165,6 +165,8 @@ TEST(Loading, SavesGoToTheLiveDocumentAtomically) {
   GameStateController& gs = *w.gm->gameStateController;
   gs.addToCoins(-1500);
   gs.buyThisSkin("vehicle_0", "Skin_2");
+  EXPECT_TRUE(gs.savePending()) << "written when the frame ends";
+  w.world.step(0.02);
   auto r = engine::plist::readFile(w.live());
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.value->asDict()->find("gold")->asString(), "-500");
