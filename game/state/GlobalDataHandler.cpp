@@ -29,8 +29,8 @@ std::string join(const std::string& folder, const std::string& file) {
 }  // namespace
 
 std::string checkStateDocument(const Hashtable& state) {
-  // Bad counters and equipment are corrected value by value after loading
-  // (state/StateChecks.h); only a broken layout makes the document unusable.
+  // Loading corrects each of these on its own (state/StateChecks.h); this
+  // says whether a saved document needed none of that.
   for (const char* key : {"isBought", "Available", "upgradedCars", "unlockedLevels"}) {
     const PlistValue* v = state->find(key);
     if (!v) return std::string("no \"") + key + "\"";
@@ -128,12 +128,8 @@ engine::Routine GlobalDataHandler::readStateData(std::string filePath) {
     stateReadError_ = filePath + ": " + result.error;
     co_return;
   }
+  // A table of the wrong type is corrected after the read, keeping the rest.
   const Hashtable& parsed = result.value->asDict();
-  if (std::string problem = checkStateDocument(parsed); !problem.empty()) {
-    stateReadFailed_ = true;
-    stateReadError_ = filePath + ": " + problem;
-    co_return;
-  }
   if (!gameStateTable) gameStateTable = state::newTable();
   *gameStateTable = std::move(*parsed);
 }
@@ -280,6 +276,11 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
     fail("loading: no GlobalGameManager is registered");
     co_return;
   }
+  // A bad table or entry is replaced alone, before any pass reads it; the
+  // rest of the player's progress stays.
+  co_await readShippedState();
+  stateFixes_ = state::correctStateTables(gameStateTable, shippedState_);
+  for (const auto& line : stateFixes_) Log::error("State", fileName, ": ", line);
   gm->gameStateController->assignStateModel(gameStateTable);
   loadingBarValue = 0.75f;
 
@@ -293,20 +294,25 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
   if (myDelegate) myDelegate();
 }
 
-engine::Routine GlobalDataHandler::correctStateValues() {
-  Hashtable shipped;
+engine::Routine GlobalDataHandler::readShippedState() {
+  shippedState_ = nullptr;
   std::string text;
   bool ok = false;
   co_await fetch(shippedStatePath(), &text, &ok);
-  if (ok) {
-    engine::plist::ReadResult result = engine::plist::readInPlace(std::move(text), {.requireDictRoot = true});
-    if (result) shipped = result.value->asDict();
-  }
-  std::vector<std::string> fixes = state::correctStateValues(gameStateTable, shipped, catalogueKeys_);
+  if (!ok) co_return;
+  engine::plist::ReadResult result = engine::plist::readInPlace(std::move(text), {.requireDictRoot = true});
+  if (result) shippedState_ = result.value->asDict();
+}
+
+engine::Routine GlobalDataHandler::correctStateValues() {
+  if (!shippedState_) co_await readShippedState();
+  std::vector<std::string> fixes = state::correctStateValues(gameStateTable, shippedState_, catalogueKeys_);
   for (const auto& line : fixes) Log::error("State", fileName, ": ", line);
   // The corrected document replaces the bad one at once, so the next start
   // does not meet the same values.
-  if (!fixes.empty()) saveGameState(gameStateTable);
+  if (!fixes.empty() || !stateFixes_.empty()) saveGameState(gameStateTable);
+  stateFixes_.clear();
+  shippedState_ = nullptr;
 }
 
 bool GlobalDataHandler::saveGameState(const Hashtable& stateTable) {

@@ -19,6 +19,17 @@ struct CatalogueKeys {
 };
 CatalogueKeys catalogueKeys(const Hashtable& catalogue);
 
+// Corrects the layout of `live` in place before anything reads it, keeping
+// every well-typed value: a table ("isBought", "Available", "upgradedCars",
+// "unlockedLevels") that is missing or not a dictionary becomes the shipped
+// one (or an empty one); in "upgradedCars" an item entry that is not a
+// dictionary, its "BoughtSkins" when not a dictionary and its "equippedSkin"
+// when not text become the shipped ones, or are dropped so that the game
+// fills in its defaults; an "unlockedLevels" value that is not "true" or
+// "false" becomes the shipped one, or "false" (open, not won). Returns one
+// line per correction.
+std::vector<std::string> correctStateTables(const Hashtable& live, const Hashtable& shipped);
+
 // Corrects `live` in place from `shipped` (falling back to "0" or leaving the
 // key alone when the shipped copy has no usable value either). Returns one
 // line per correction.

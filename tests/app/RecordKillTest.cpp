@@ -31,7 +31,7 @@ std::string readAll(const fs::path& f) {
   return s.str();
 }
 
-struct Run {
+struct GameRun {
   int status = 0;
   std::string output;
   bool killed() const { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
@@ -46,7 +46,7 @@ struct Run {
 
 // Runs the game headless with `args`; `killAt` is the rename to die before
 // (0: none, only list them; -1: no hook at all).
-Run runGame(const fs::path& data, std::vector<std::string> args, int killAt) {
+GameRun runGame(const fs::path& data, std::vector<std::string> args, int killAt) {
   const fs::path log = data.parent_path() / "run.log";
   std::vector<std::string> all = {EXCAVATOR_EXE, "--headless", "--offline", "--seed", "7", "--data-dir", data.string()};
   all.insert(all.end(), args.begin(), args.end());
@@ -65,7 +65,7 @@ Run runGame(const fs::path& data, std::vector<std::string> args, int killAt) {
     ::execv(argv[0], argv.data());
     _exit(127);
   }
-  Run r;
+  GameRun r;
   ::waitpid(pid, &r.status, 0);
   r.output = readAll(log);
   return r;
@@ -92,7 +92,7 @@ template <class Seed, class Check>
 int killBeforeEachRename(const fs::path& data, const std::vector<std::string>& args,
                          const std::vector<std::string>& restartArgs, Seed seedFolder, Check check) {
   seedFolder();
-  Run uncut = runGame(data, args, 0);
+  GameRun uncut = runGame(data, args, 0);
   EXPECT_TRUE(uncut.exitedCleanly()) << uncut.output;
   EXPECT_EQ(check(data, true), "") << "the uncut run finishes the record\n" << uncut.output;
   const int renames = uncut.renames();
@@ -100,12 +100,12 @@ int killBeforeEachRename(const fs::path& data, const std::vector<std::string>& a
   int kills = 0;
   for (int n = 1; n <= renames; ++n) {
     seedFolder();
-    Run cut = runGame(data, args, n);
+    GameRun cut = runGame(data, args, n);
     // The same inputs make the same saves, so every one of them is reached.
     EXPECT_TRUE(cut.killed()) << "kill before rename " << n << " of " << renames << "\n" << cut.output;
     kills += cut.killed();
     EXPECT_EQ(check(data, false), "") << "killed before rename " << n;
-    Run restart = runGame(data, restartArgs, -1);
+    GameRun restart = runGame(data, restartArgs, -1);
     EXPECT_TRUE(restart.exitedCleanly()) << restart.output;
     EXPECT_EQ(check(data, false), "") << "after a restart, killed before rename " << n;
     expectNoTemporaries(data, "after a restart, killed before rename " + std::to_string(n));
@@ -153,6 +153,33 @@ TEST_F(RecordKill, AGunPurchaseIsSavedWholeOrNotAtAll) {
       {"--scene", "MainMenu", "--play", (dir.path / "idle.json").string(), "--frames", "20000"},
       [&] { seed(data, state); }, check);
   EXPECT_GT(kills, 0);
+}
+
+// Mistyped skin entries in a returning player's state (once an abort as soon
+// as the garage opened): the real game corrects them, and the player keeps
+// the gold and buys the gun.
+TEST(MistypedState, TheGarageOpensAndTheGoldIsKept) {
+  testing_support::TempDir dir;
+  const fs::path data = dir.path / "data";
+  auto doc = engine::plist::readFile(kSource / "content/streaming/GameStateData.plist", {.requireDictRoot = true});
+  ASSERT_TRUE(doc.ok()) << doc.error;
+  const auto& t = doc.value->asDict();
+  t->set("gold", engine::plist::Value::string("5000"));
+  t->set("xp", engine::plist::Value::string("300"));
+  auto upgraded = t->find("upgradedCars")->asDict();
+  upgraded->find("vehicle_0")->asDict()->set("BoughtSkins", engine::plist::Value::string("Skin_0"));
+  upgraded->find("player_0")->asDict()->set("equippedSkin", engine::plist::Value::integer(0));
+  upgraded->set("vehicle_1", engine::plist::Value::string("junk"));
+  seed(data, engine::plist::write(*doc.value));
+  GameRun run = runGame(data, {"--scene", "MainMenu", "--play", (kSource / "tests/app/scripts/arena_weapon_purchase.json").string(),
+                           "--frames", "20000"}, -1);
+  ASSERT_TRUE(run.exitedCleanly()) << run.output;
+  EXPECT_NE(run.output.find("session done"), std::string::npos);
+  EXPECT_NE(run.output.find("\"BoughtSkins\" is \"Skin_0\", not a dictionary"), std::string::npos) << run.output;
+  auto saved = engine::plist::readFile(data / "GameStateData.plist", {.requireDictRoot = true});
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved.value->asDict()->find("gold")->asString(), "4200");
+  EXPECT_TRUE(saved.value->asDict()->find("isBought")->asDict()->contains("weapon_1"));
 }
 
 TEST_F(RecordKill, AMissionResultIsSavedWholeOrNotAtAll) {
