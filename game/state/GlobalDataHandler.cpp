@@ -278,9 +278,20 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
   }
   // A bad table or entry is replaced alone, before any pass reads it; the
   // rest of the player's progress stays.
-  co_await readShippedState();
+  // Read here rather than in a routine of its own, so that loading takes no
+  // more frames than before.
+  shippedState_ = nullptr;
+  std::string shippedPath = shippedStatePath();
+  co_await fetch(shippedPath, &shippedText_, &shippedRead_);
+  if (shippedRead_) {
+    engine::plist::ReadResult shipped = engine::plist::readInPlace(std::move(shippedText_), {.requireDictRoot = true});
+    if (shipped) shippedState_ = shipped.value->asDict();
+  }
+  shippedText_.clear();
   stateFixes_ = state::correctStateTables(gameStateTable, shippedState_);
   for (const auto& line : stateFixes_) Log::error("State", fileName, ": ", line);
+  // Like every loading pass, the correction pass ends with a frame.
+  co_await engine::NextFrame{};
   gm->gameStateController->assignStateModel(gameStateTable);
   loadingBarValue = 0.75f;
 
@@ -294,18 +305,7 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
   if (myDelegate) myDelegate();
 }
 
-engine::Routine GlobalDataHandler::readShippedState() {
-  shippedState_ = nullptr;
-  std::string text;
-  bool ok = false;
-  co_await fetch(shippedStatePath(), &text, &ok);
-  if (!ok) co_return;
-  engine::plist::ReadResult result = engine::plist::readInPlace(std::move(text), {.requireDictRoot = true});
-  if (result) shippedState_ = result.value->asDict();
-}
-
 engine::Routine GlobalDataHandler::correctStateValues() {
-  if (!shippedState_) co_await readShippedState();
   std::vector<std::string> fixes = state::correctStateValues(gameStateTable, shippedState_, catalogueKeys_);
   for (const auto& line : fixes) Log::error("State", fileName, ": ", line);
   // The corrected document replaces the bad one at once, so the next start
@@ -313,6 +313,7 @@ engine::Routine GlobalDataHandler::correctStateValues() {
   if (!fixes.empty() || !stateFixes_.empty()) saveGameState(gameStateTable);
   stateFixes_.clear();
   shippedState_ = nullptr;
+  co_return;  // a step of the loading sequence, run and waited for like the others
 }
 
 bool GlobalDataHandler::saveGameState(const Hashtable& stateTable) {

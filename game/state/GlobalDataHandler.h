@@ -59,10 +59,9 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
   engine::Routine parseSectionModel(Hashtable table);
   engine::Routine parseWeaponsModels(Hashtable table);
   engine::Routine parseXpModels(Hashtable table);
-  // Replaces unusable values of the loaded state with the shipped ones.
+  // Replaces unusable values of the loaded state with the shipped ones (read
+  // by the loading sequence).
   engine::Routine correctStateValues();
-  // Reads the shipped state, what corrections fall back to.
-  engine::Routine readShippedState();
 
   // Writes `stateTable` as the whole live document, atomically; false (and an
   // error line) when it could not be written. The file keeps its old content
@@ -92,6 +91,8 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
   bool liveCopyMissing_ = false;
   std::string stateReadError_;
   Hashtable shippedState_;
+  std::string shippedText_;
+  bool shippedRead_ = false;
   std::vector<std::string> stateFixes_;
 };
 

@@ -136,6 +136,12 @@ CatalogueKeys catalogueKeys(const Hashtable& catalogue) {
   collect(catalogue, "Cars", "allCars", "carKey", k.cars);
   collect(catalogue, "Players", "allplayers", "playerKey", k.players);
   collect(catalogue, "Weapons", nullptr, "weaponKey", k.weapons);
+  // Levels: section key to (level number key to level).
+  if (const PlistValue* t = catalogue ? catalogue->find("Levels") : nullptr; t && t->isDict())
+    for (const auto& section : *t->asDict())
+      if (section.value.isDict())
+        for (const auto& level : *section.value.asDict())
+          if (level.value.isDict()) k.levels.insert(section.key + "_" + level.key);
   return k;
 }
 
@@ -175,6 +181,42 @@ std::vector<std::string> correctStateValues(const Hashtable& live, const Hashtab
       continue;
     }
     replace(e.key, "is " + shown(v) + ", a " + e.what + " the catalogue does not have", s, "");
+  }
+
+  // A bike that is not bought is never ridden: the bought one with the
+  // lowest index takes its place.
+  if (const PlistValue* bought = live->find("isBought"); bought && bought->isDict() && !keys.cars.empty()) {
+    const PlistValue* car = live->find("equippedCar");
+    if (car && car->isString() && !bought->asDict()->contains(car->asString())) {
+      std::string best;
+      int bestIndex = 0;
+      for (const auto& key : keys.cars) {
+        if (!bought->asDict()->contains(key)) continue;
+        try {
+          int index = indexPart(key);
+          if (best.empty() || index < bestIndex) {
+            best = key;
+            bestIndex = index;
+          }
+        } catch (const StateError&) {
+        }
+      }
+      if (!best.empty())
+        replace("equippedCar", "is " + shown(car) + ", a vehicle that is not bought", nullptr, best.c_str());
+    }
+  }
+
+  // The selected level must be a level of the catalogue (an arena id or junk
+  // would start no match at all).
+  if (!keys.levels.empty()) {
+    const PlistValue* v = live->find("selectedLevel");
+    if (!(v && v->isString() && keys.levels.count(v->asString()))) {
+      std::string first = firstLevelKey([&](auto&& visit) {
+        for (const auto& k : keys.levels) visit(k);
+      });
+      replace("selectedLevel", "is " + shown(v) + ", not a level of the catalogue; selecting its first level", nullptr,
+              first.c_str());
+    }
   }
   return lines;
 }

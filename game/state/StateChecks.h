@@ -2,9 +2,11 @@
 // Values of the live state document that the game cannot use are replaced by
 // the shipped ones at load, each with a log line, so they never reach the
 // game: a counter (gold, fuel, lives, experience) that is not a whole number
-// from 0 that fits in 32 bits, and an equipped vehicle, rider or weapon that
-// the catalogue does not list.
+// from 0 that fits in 32 bits, an equipped vehicle, rider or weapon that the
+// catalogue does not list, an equipped vehicle that is not bought, and a
+// selected level that is not one of the catalogue's levels.
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,27 @@ namespace game::state {
 // The item keys the catalogue lists; an empty set is not checked against
 // (a catalogue without that table).
 struct CatalogueKeys {
-  std::set<std::string> cars, players, weapons;
+  std::set<std::string> cars, players, weapons, levels;
 };
+
+// The campaign's first level among the keys `each` visits ("section_level"):
+// the lowest section, then the lowest level number; "" when there is none.
+template <class Each>
+std::string firstLevelKey(Each each) {
+  std::string best;
+  std::pair<int, int> bestAt{0, 0};
+  each([&](const std::string& key) {
+    try {
+      std::pair<int, int> at{sectionPart(key), indexPart(key)};
+      if (best.empty() || at < bestAt) {
+        best = key;
+        bestAt = at;
+      }
+    } catch (const StateError&) {
+    }
+  });
+  return best;
+}
 CatalogueKeys catalogueKeys(const Hashtable& catalogue);
 
 // Corrects the layout of `live` in place before anything reads it, keeping

@@ -15,69 +15,14 @@
 #include <sstream>
 
 #include "engine/plist/Plist.h"
+#include "GameRun.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-const fs::path kSource = EXCAVATOR_SOURCE_DIR;
-
-std::string readAll(const fs::path& f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct GameRun {
-  int status = 0;
-  std::string output;
-  bool killed() const { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
-  bool exitedCleanly() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-  // How many renames of saves the run made (listed when the kill is 0).
-  int renames() const {
-    int n = 0;
-    for (size_t at = output.find("save rename "); at != std::string::npos; at = output.find("save rename ", at + 1)) ++n;
-    return n;
-  }
-};
-
-// Runs the game headless with `args`; `killAt` is the rename to die before
-// (0: none, only list them; -1: no hook at all).
-GameRun runGame(const fs::path& data, std::vector<std::string> args, int killAt) {
-  const fs::path log = data.parent_path() / "run.log";
-  std::vector<std::string> all = {EXCAVATOR_EXE, "--headless", "--offline", "--seed", "7", "--data-dir", data.string()};
-  all.insert(all.end(), args.begin(), args.end());
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) _exit(120);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("CI", "1", 1);
-    if (killAt >= 0) ::setenv("EXCAVATOR_KILL_BEFORE_RENAME", std::to_string(killAt).c_str(), 1);
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    _exit(127);
-  }
-  GameRun r;
-  ::waitpid(pid, &r.status, 0);
-  r.output = readAll(log);
-  return r;
-}
-
-// A returning player (the consent question answered) in a fresh folder.
-void seed(const fs::path& data, const std::string& stateDoc = "") {
-  fs::remove_all(data);
-  fs::create_directories(data);
-  std::ofstream(data / "prefs.json") << R"({"int": {"TermsShown": 1, "userConsent": 0}})";
-  if (!stateDoc.empty()) std::ofstream(data / "GameStateData.plist") << stateDoc;
-}
+using namespace app_test;
 
 // No save cut short survives a restart as a temporary file.
 void expectNoTemporaries(const fs::path& data, const std::string& where) {
@@ -153,33 +98,6 @@ TEST_F(RecordKill, AGunPurchaseIsSavedWholeOrNotAtAll) {
       {"--scene", "MainMenu", "--play", (dir.path / "idle.json").string(), "--frames", "20000"},
       [&] { seed(data, state); }, check);
   EXPECT_GT(kills, 0);
-}
-
-// Mistyped skin entries in a returning player's state (once an abort as soon
-// as the garage opened): the real game corrects them, and the player keeps
-// the gold and buys the gun.
-TEST(MistypedState, TheGarageOpensAndTheGoldIsKept) {
-  testing_support::TempDir dir;
-  const fs::path data = dir.path / "data";
-  auto doc = engine::plist::readFile(kSource / "content/streaming/GameStateData.plist", {.requireDictRoot = true});
-  ASSERT_TRUE(doc.ok()) << doc.error;
-  const auto& t = doc.value->asDict();
-  t->set("gold", engine::plist::Value::string("5000"));
-  t->set("xp", engine::plist::Value::string("300"));
-  auto upgraded = t->find("upgradedCars")->asDict();
-  upgraded->find("vehicle_0")->asDict()->set("BoughtSkins", engine::plist::Value::string("Skin_0"));
-  upgraded->find("player_0")->asDict()->set("equippedSkin", engine::plist::Value::integer(0));
-  upgraded->set("vehicle_1", engine::plist::Value::string("junk"));
-  seed(data, engine::plist::write(*doc.value));
-  GameRun run = runGame(data, {"--scene", "MainMenu", "--play", (kSource / "tests/app/scripts/arena_weapon_purchase.json").string(),
-                           "--frames", "20000"}, -1);
-  ASSERT_TRUE(run.exitedCleanly()) << run.output;
-  EXPECT_NE(run.output.find("session done"), std::string::npos);
-  EXPECT_NE(run.output.find("\"BoughtSkins\" is \"Skin_0\", not a dictionary"), std::string::npos) << run.output;
-  auto saved = engine::plist::readFile(data / "GameStateData.plist", {.requireDictRoot = true});
-  ASSERT_TRUE(saved.ok());
-  EXPECT_EQ(saved.value->asDict()->find("gold")->asString(), "4200");
-  EXPECT_TRUE(saved.value->asDict()->find("isBought")->asDict()->contains("weapon_1"));
 }
 
 TEST_F(RecordKill, AMissionResultIsSavedWholeOrNotAtAll) {

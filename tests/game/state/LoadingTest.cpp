@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include <fstream>
 
@@ -237,8 +238,8 @@ TEST(Loading, UnusableValuesAreCorrectedToTheShippedOnesAndTheRestIsKept) {
   struct Case {
     const char* name;
     const char* key;
-    std::string bad;
-    std::string corrected;  // the shipped value
+    std::optional<std::string> bad;  // nothing: the key is missing
+    std::string corrected;  // the shipped value, or what the catalogue offers
   };
   const Case cases[] = {
       {"negative gold", "gold", "-50", "1000"},
@@ -250,13 +251,24 @@ TEST(Loading, UnusableValuesAreCorrectedToTheShippedOnesAndTheRestIsKept) {
       {"unknown vehicle", "equippedCar", "vehicle_999", "vehicle_0"},
       {"unknown rider", "equippedPlayer", "ghost_1", "player_0"},
       {"unknown weapon", "equippedWeapon", "weapon_77", "weapon_0"},
+      {"a bike not bought", "equippedCar", "vehicle_2", "vehicle_0"},
+      // A level key the catalogue lacks, an arena id, junk or nothing: the
+      // campaign's first level, so that a match can start.
+      {"unknown level", "selectedLevel", "99_99", "1_0"},
+      {"negative level", "selectedLevel", "-1_-1", "1_0"},
+      {"an arena id", "selectedLevel", "0_0", "1_0"},
+      {"junk level", "selectedLevel", "junk", "1_0"},
+      {"no level", "selectedLevel", std::nullopt, "1_0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::plist::ReadResult shipped = engine::plist::readFile(shippedFolder() / "GameStateData.plist");
     ASSERT_TRUE(shipped.ok());
     Hashtable doc = shipped.value->asDict();
-    doc->set(c.key, engine::plist::Value::string(c.bad));
+    if (c.bad)
+      doc->set(c.key, engine::plist::Value::string(*c.bad));
+    else
+      doc->erase(c.key);
     // Progress that must survive the correction.
     state::dict(doc, "isBought")->set("vehicle_1", engine::plist::Value::string("true"));
     LoadingWorld w;
@@ -268,7 +280,8 @@ TEST(Loading, UnusableValuesAreCorrectedToTheShippedOnesAndTheRestIsKept) {
     engine::Log::setQuiet(false);
     EXPECT_FALSE(w.store->loadFailed) << w.store->loadError;
     EXPECT_EQ(state::text(w.store->gameStateTable, c.key), c.corrected);
-    EXPECT_TRUE(capture.contains(engine::LogLevel::Error, std::string("\"") + c.key + "\" is \"" + c.bad + "\""));
+    EXPECT_TRUE(capture.contains(engine::LogLevel::Error, std::string("\"") + c.key + "\" is " +
+                                                              (c.bad ? "\"" + *c.bad + "\"" : std::string("missing"))));
     EXPECT_FALSE(capture.contains("the saved state cannot be read")) << "corrected, not thrown away";
     EXPECT_TRUE(w.gm->carFactory->getIfCarIsBought("vehicle_1"));
     // The corrected document is what is on disk now.
