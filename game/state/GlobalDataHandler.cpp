@@ -79,7 +79,8 @@ engine::Routine GlobalDataHandler::fetch(std::string path, std::string* out, boo
   const std::string shippedPrefix = streamingFolder().empty() ? std::string() : join(streamingFolder(), "");
   const bool isShipped = !shippedPrefix.empty() && path.rfind(shippedPrefix, 0) == 0;
   std::string why;
-  std::optional<std::string> text = isShipped ? engine::ContentFiles::read(path, &why) : engine::Files::readText(path, &why);
+  std::optional<std::string> text =
+      isShipped ? engine::ContentFiles::read(path, &why) : engine::Files::readText(path, &why, kMaxStateBytes);
   if (!text) {
     *out = "cannot read " + path + " (" + why + ")";
     co_return;

@@ -68,6 +68,11 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
   // on failure.
   bool saveGameState(const Hashtable& stateTable);
 
+  // A saved state document larger than this (the game's own are a few
+  // kilobytes) is refused before it is read, and moved aside like any
+  // unreadable one.
+  static constexpr size_t kMaxStateBytes = size_t(4) << 20;
+
   // The folders and the documents' paths (joined with "/" also for URLs).
   std::string streamingFolder() const;
   std::string persistentFolder() const;

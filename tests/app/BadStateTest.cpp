@@ -91,4 +91,46 @@ TEST(BadState, NoLivesLeftStartsNoMatchAndTakesNoFuel) {
   EXPECT_NE(readAll(dump).find(R"("name": "MainMenu")"), std::string::npos) << "the run ends in the arena menu";
 }
 
+// Data files far larger than the game ever writes, and an input script past
+// its limit: each is refused before it is read (a sparse gigabyte costs no
+// memory), with one clear line; a saved file is moved aside, not lost, and
+// the game plays on.
+TEST(BadState, OversizedFilesAreRefusedUnread) {
+  struct Case {
+    const char* file;  // in the data folder, or the script
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"prefs.json", {"--scene", "Splash", "--frames", "30"}, "could not be read (is larger than 1048576 bytes)"},
+      {"GameStateData.plist", {"--scene", "MainMenu", "--frames", "30"}, "is larger than 4194304 bytes"},
+      {"SkinData.json", {"--play", "garage.json", "--frames", "5000"}, "is larger than 1048576 bytes"},
+      {"script.json", {"--scene", "Splash", "--play", "script.json", "--frames", "30"},
+       "cannot read the input script (is larger than 67108864 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing_support::TempDir dir;
+    const fs::path data = dir.path / "data";
+    seed(data);
+    std::ofstream(dir.path / "garage.json")
+        << R"([{"waitFor": "Canvas/MainPanel/Garage", "timeout": 30}, {"tap": "Canvas/MainPanel/Garage"}, {"wait": 10}, {"quit": true}])";
+    const bool script = std::string(c.file) == "script.json";
+    const fs::path big = script ? dir.path / c.file : data / c.file;
+    std::ofstream(big).close();
+    fs::resize_file(big, script ? (uintmax_t(100) << 20) : (uintmax_t(1) << 30));
+    std::vector<std::string> args;
+    for (const auto& a : c.args) args.push_back(a.ends_with(".json") ? (dir.path / a).string() : a);
+    GameRun run = runGame(data, args, -1);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), script ? 1 : 0) << "a script that cannot be read fails the run" << run.output;
+    EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+    if (!script) {
+      bool aside = false;
+      for (auto& e : fs::directory_iterator(data)) aside |= e.path().filename().string().starts_with(std::string(c.file) + ".corrupt-");
+      EXPECT_TRUE(aside) << "the oversized file is kept aside";
+    }
+  }
+}
+
 }  // namespace

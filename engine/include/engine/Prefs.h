@@ -19,6 +19,9 @@ class PrefStore {
  public:
   // Empty path: memory only.
   explicit PrefStore(std::filesystem::path file);
+  // A preferences file larger than this (the game's own are a few kilobytes)
+  // is refused before it is read, and moved aside like any unreadable one.
+  static constexpr size_t kMaxFileBytes = size_t(1) << 20;
   // Writes what is still pending.
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;

@@ -23,7 +23,7 @@ void PrefStore::load() {
   std::string whole;  // why the whole file was refused
   std::vector<std::string> dropped;  // why single keys were
   std::string readError;
-  auto text = Files::readText(file_, &readError);
+  auto text = Files::readText(file_, &readError, kMaxFileBytes);
   if (!text) {
     whole = readError;
   } else {
