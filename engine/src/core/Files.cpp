@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/FrameMarks.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -114,6 +115,7 @@ bool saveFailed(const char* what, const std::filesystem::path& file, int err) {
 bool Files::savesFailing() { return g_savesFailing.load(); }
 
 bool Files::writeAtomic(const std::filesystem::path& file, std::string_view data) {
+  FrameMarks::note(FrameMarkKind::Save, file.filename().string());
   static std::atomic<unsigned> counter{0};
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);

@@ -1,10 +1,12 @@
 #include "engine/Resources.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "engine/ContentFiles.h"
 #include "engine/Files.h"
+#include "engine/FrameMarks.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
@@ -97,7 +99,10 @@ std::shared_ptr<Resource> Resources::loadTyped(std::type_index type, const std::
     Log::warning("Resources", "resource not found: ", path);
     return nullptr;
   }
+  auto started = std::chrono::steady_clock::now();
   auto res = lit->second.loader(file, path);
+  FrameMarks::note(FrameMarkKind::AssetLoad, path,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   if (!res) {
     Log::error("Resources", "could not load ", file.string());
     return nullptr;

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/ContentFiles.h"
 #include "engine/Files.h"
+#include "engine/FrameMarks.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
@@ -94,6 +95,7 @@ bool World::buildScene(const std::filesystem::path& file, const std::string& tex
 }
 
 bool World::buildScene(const std::filesystem::path& file, const Json& doc, int index, const std::string& name) {
+  FrameMarks::note(FrameMarkKind::SceneLoad, name);
   auto scene = std::make_unique<Scene>();
   scene->name_ = name;
   scene->path_ = file.string();
