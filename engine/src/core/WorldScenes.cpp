@@ -117,7 +117,9 @@ bool World::buildScene(const std::filesystem::path& file, const Json& doc, int i
   std::vector<Ref<GameObject>> rootRefs(roots.begin(), roots.end());
   for (auto& r : rootRefs)
     if (GameObject* g = r.get()) activateTree(g);
-  Log::info("Scenes", "scene loaded: ", name, " (", index, ")");
+  // What the scene can spawn is loaded now, not in the frame that spawns it.
+  int warmed = Resources::warmUp(doc);
+  Log::info("Scenes", "scene loaded: ", name, " (", index, "), ", warmed, " more resources made resident");
   for (auto& s : systems_) s->sceneLoaded(*activeScene_);
   auto listeners = sceneLoaded_;
   for (auto& [id, fn] : listeners) fn(*activeScene_);
