@@ -42,6 +42,7 @@ class FrameRecorder {
     cpu_.push_back(c);
     bool save = marks.count(engine::FrameMarkKind::Save) > 0;
     if (!marks.empty()) ++marked_;
+    if (!marks.empty() && getenv("FRAMES_DEBUG")) fprintf(stderr, "frame %d %.2f ms: %s\n", number, w, marks.describe().c_str());
     if (save) {
       ++saveFrames_;
       if (w > worstSaveWall_) worstSaveWall_ = w, worstSaveFrame_ = number;

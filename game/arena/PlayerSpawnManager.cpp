@@ -19,7 +19,12 @@
 
 namespace game {
 
-void PlayerSpawnManager::Awake() { world().service<ArenaWorld>().spawnManager = this; }
+void PlayerSpawnManager::Awake() {
+  world().service<ArenaWorld>().spawnManager = this;
+  // The bike templates, with their models and materials, are loaded with the
+  // scene rather than in the frame the player spawns.
+  engine::Resources::warmUpFolder<engine::Prefab>("Players");
+}
 
 namespace {
 engine::Vec3 startPoint() {

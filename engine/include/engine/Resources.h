@@ -100,6 +100,14 @@ class Resources {
   }
   // Returns how many resources it loaded (ones already resident not counted).
   static int warmUp(const Json& doc);
+  // The same for resources that code names by a path it builds (a bank of
+  // sound clips, one template per vehicle): every resource of `type` directly
+  // in `folder`, and for a prefab what it names in turn.
+  static int warmUpFolder(std::type_index type, const std::string& folder);
+  template <class T>
+  static int warmUpFolder(const std::string& folder) {
+    return warmUpFolder(typeid(T), folder);
+  }
 };
 
 // A field that names a resource by path; loaded on first use.

@@ -244,17 +244,38 @@ class WarmUp {
 
 }  // namespace
 
-int Resources::warmUp(const Json& doc) {
-  registerBuiltins();
-  // The cache belongs to the current world: make it this one's first.
+namespace {
+// The cache belongs to the current world: a warm-up makes it this one's first.
+void adoptCurrentWorld() {
   World* w = World::currentOrNull();
   if (state().cacheWorld != w) {
     state().cache.clear();
     state().cacheWorld = w;
   }
+}
+}  // namespace
+
+int Resources::warmUp(const Json& doc) {
+  registerBuiltins();
+  adoptCurrentWorld();
   WarmUp warm;
   warm.walk(doc);
   return warm.loaded;
+}
+
+int Resources::warmUpFolder(std::type_index type, const std::string& folder) {
+  registerBuiltins();
+  adoptCurrentWorld();
+  int loaded = 0;
+  WarmUp warm;
+  for (const std::string& path : list(type, folder)) {
+    if (state().cache.count({type, path})) continue;
+    auto res = loadTyped(type, path);
+    if (!res) continue;
+    ++loaded;
+    if (auto* prefab = dynamic_cast<Prefab*>(res.get())) warm.walk(prefab->document);
+  }
+  return loaded + warm.loaded;
 }
 
 namespace {
