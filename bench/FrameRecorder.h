@@ -4,10 +4,13 @@
 // load, save, content read, asset load). Reports the median, the 99th
 // percentile and the worst frame of each clock as benchmark counters, and
 // names the worst wall-clock frame and why in the benchmark's label.
+// BENCH_LIST_MARKS=1 lists every frame that left a mark on standard error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -42,7 +45,7 @@ class FrameRecorder {
     cpu_.push_back(c);
     bool save = marks.count(engine::FrameMarkKind::Save) > 0;
     if (!marks.empty()) ++marked_;
-    if (!marks.empty() && getenv("FRAMES_DEBUG")) fprintf(stderr, "frame %d %.2f ms: %s\n", number, w, marks.describe().c_str());
+    if (!marks.empty() && listMarks_) std::fprintf(stderr, "frame %d: %.3f ms wall: %s\n", number, w, marks.describe().c_str());
     if (save) {
       ++saveFrames_;
       if (w > worstSaveWall_) worstSaveWall_ = w, worstSaveFrame_ = number;
@@ -104,6 +107,10 @@ class FrameRecorder {
   int worstWallFrame_ = 0, worstCpuFrame_ = 0, worstSaveFrame_ = 0, worstOtherFrame_ = 0;
   int saveFrames_ = 0, marked_ = 0;
   std::string worstWhy_, worstOtherWhy_;
+  bool listMarks_ = [] {
+    const char* v = std::getenv("BENCH_LIST_MARKS");
+    return v && *v == '1';
+  }();
 };
 
 }  // namespace bench_support

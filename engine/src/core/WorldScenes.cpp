@@ -118,8 +118,10 @@ bool World::buildScene(const std::filesystem::path& file, const Json& doc, int i
   for (auto& r : rootRefs)
     if (GameObject* g = r.get()) activateTree(g);
   // What the scene can spawn is loaded now, not in the frame that spawns it.
+  auto warmStart = std::chrono::steady_clock::now();
   int warmed = Resources::warmUp(doc);
-  Log::info("Scenes", "scene loaded: ", name, " (", index, "), ", warmed, " more resources made resident");
+  double warmMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warmStart).count();
+  Log::info("Scenes", "scene loaded: ", name, " (", index, "), ", warmed, " more resources made resident in ", warmMs, " ms");
   for (auto& s : systems_) s->sceneLoaded(*activeScene_);
   auto listeners = sceneLoaded_;
   for (auto& [id, fn] : listeners) fn(*activeScene_);
