@@ -2,6 +2,9 @@
 // How the reader builds a Document: values are collected on two stacks while
 // their container is open and moved into the arena, sized exactly, when it
 // closes; strings that needed no decoding stay where they lie in the text.
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -23,6 +26,8 @@ struct Document::Arena {
   char* end = nullptr;
   size_t total = 0;
   size_t lastSize = 0;
+  size_t firstBlock = kFirstBlock;
+  static constexpr size_t kHugePage = size_t(2) << 20;
 
   Arena() = default;
   Arena(const Arena&) = delete;
@@ -37,10 +42,24 @@ struct Document::Arena {
     next += bytes;
     return at;
   }
+  // A first block about the size the tree will take (a little less than the
+  // text, for catalogues), so a large document takes one or two blocks.
+  void expect(size_t textBytes) { firstBlock = std::max(kFirstBlock, std::min(textBytes, size_t(64) << 20)); }
   void grow(size_t bytes) {
-    size_t size = lastSize ? std::min(lastSize * 2, kLargestBlock) : kFirstBlock;
+    size_t size = lastSize ? std::min(lastSize * 2, kLargestBlock) : firstBlock;
     if (size < bytes) size = bytes;
-    char* b = static_cast<char*>(std::malloc(size));
+    char* b = nullptr;
+    if (size >= kHugePage) {
+      // Large blocks in whole huge pages where the system offers them: a few
+      // page faults for megabytes of tree instead of one per 4 KB.
+      size = (size + kHugePage - 1) & ~(kHugePage - 1);
+      b = static_cast<char*>(std::aligned_alloc(kHugePage, size));
+#ifdef MADV_HUGEPAGE
+      if (b) ::madvise(b, size, MADV_HUGEPAGE);
+#endif
+    } else {
+      b = static_cast<char*>(std::malloc(size));
+    }
     if (!b) throw std::bad_alloc();
     blocks.push_back(b);
     next = b;

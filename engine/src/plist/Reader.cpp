@@ -562,6 +562,7 @@ namespace {
 DocumentResult parseDocument(std::string_view text, std::unique_ptr<std::string> owned, const ReadOptions& options) {
   DocumentResult result;
   Document doc = DocumentBuilder::newDocument(std::move(owned));
+  DocumentBuilder::arenaOf(doc).expect(text.size());
   DocumentBuilder b(DocumentBuilder::arenaOf(doc));
   std::optional<Document::Node> root;
   // Strings of a re-encoded document point into the re-encoded text, which
