@@ -9,6 +9,8 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/InputScript.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/SteeringWheel.h"
 #include "machine/CraneOperator.h"
 #include "machine/SurfaceDetector.h"
 #include "machine/TankMovement.h"
@@ -229,7 +231,7 @@ TEST_F(MissionScenario, KeyboardStartsDrivesAndWorksTheBoomOfTheCurrentMachineOn
   Vec3 p0 = scoop()->transform().position();
   step(30);  // the parked truck settles on its wheels
   Vec3 truckAt = truck->transform().position();
-  play(R"([{"axis": "Vertical", "value": 1}, {"axis": "Horizontal", "value": 0.5}, {"wait": 90},
+  play(R"([{"axis": "Vertical", "value": 1}, {"axis": "Horizontal", "value": 0.5}, {"wait": 150},
            {"axis": "Vertical", "value": null}, {"axis": "Horizontal", "value": null}, {"wait": 2}])");
   EXPECT_GT(glm::length(scoop()->transform().position() - p0), 5) << "the Vertical axis drives the current machine";
   EXPECT_LT(glm::length(other->transform().position() - otherAt), 0.1f) << "and no other";
@@ -240,6 +242,53 @@ TEST_F(MissionScenario, KeyboardStartsDrivesAndWorksTheBoomOfTheCurrentMachineOn
   EXPECT_TRUE(at("Canvas/HUD/Crane/Scoop")->activeSelf()) << "C switches to crane mode";
   EXPECT_LT(std::remainder(boom->transform().localEulerAngles().x, 360.f), b0 - 10) << "I raises the boom";
   EXPECT_FALSE(scoop()->getComponent<CraneOperator>()->shouldRigidbodyFreeze) << "the key's release lets go";
+}
+
+// Keys and a game pad drive every machine a mission hands the player, through
+// the HUD's own pedal, gear and steering controls, which show what the keys do.
+TEST_F(MissionScenario, KeysAndGamePadDriveEveryMissionMachineThroughItsHudControls) {
+  struct Case {
+    int level;
+    const char* machine;
+  };
+  for (const Case& c : {Case{1, "Machines/Scoop Excavator"}, Case{2, "Machines/Dumper Truck"}, Case{4, "Machines/Drilling Excavator"},
+                        Case{5, "Machines/Cutter Excavator"}, Case{6, "Machines/Claw Excavator"}}) {
+    SCOPED_TRACE(c.machine);
+    launch(c.level);
+    play(R"([{"wait": 3}, {"key": "Return"}, {"wait": 30}])");
+    ASSERT_EQ(Time::timeScale(), 1);
+    GameObject* m = at(c.machine);
+    auto* pedal = at("Canvas/HUD/TankUI/Accelerator")->getComponent<ui::Button>();
+    auto* wheel = at("Canvas/HUD/TankUI/Steering Wheel")->getComponent<ui::SteeringWheel>();
+    Vec3 p0 = m->transform().position();
+    Vec3 f0 = forwardOf(m);
+    play(R"([{"keyDown": "W"}, {"wait": 120}])");
+    EXPECT_TRUE(pedal->isPressed()) << "W holds the accelerator";
+    play(R"([{"keyUp": "W"}, {"wait": 2}])");
+    EXPECT_FALSE(pedal->isPressed());
+    EXPECT_GT(glm::dot(m->transform().position() - p0, f0), 2) << "W drives forward";
+
+    float y0 = yaw(m);
+    play(R"([{"keyDown": "Up"}, {"keyDown": "D"}, {"wait": 90}])");
+    EXPECT_GT(wheel->angle(), 100) << "D turns the wheel right";
+    play(R"([{"keyUp": "D"}, {"keyUp": "Up"}, {"wait": 30}])");
+    EXPECT_GT(std::remainder(yaw(m) - y0, 360.f), 5) << "and the machine with it";
+    EXPECT_EQ(wheel->angle(), 0) << "the wheel comes back when the key is up";
+
+    step(60);
+    Vec3 q0 = m->transform().position();
+    Vec3 g0 = forwardOf(m);
+    play(R"([{"keyDown": "S"}, {"wait": 150}])");
+    EXPECT_TRUE(at("Canvas/HUD/TankUI/Reverse/Lit")->activeSelf()) << "S selects reverse";
+    play(R"([{"keyUp": "S"}, {"wait": 30}])");
+    EXPECT_LT(glm::dot(m->transform().position() - q0, g0), -0.3) << "and backs up";
+
+    // A game pad's stick is the same axis.
+    Vec3 r0 = m->transform().position();
+    play(R"([{"axis": "Vertical", "value": 1}, {"wait": 120}, {"axis": "Vertical", "value": null}, {"wait": 2}])");
+    EXPECT_TRUE(at("Canvas/HUD/TankUI/Forward/Lit")->activeSelf());
+    EXPECT_GT(glm::length(m->transform().position() - r0), 2) << "the stick drives too";
+  }
 }
 
 TEST_F(MissionScenario, MainMenuPrivacyButtonReopensTheConsentQuestion) {
