@@ -82,7 +82,8 @@ void MachineKeyboard::Update() {
     }
   }
   if (!ui) return;
-  if (Input::getKeyDown("P")) ui->pausePress ? ui->Resume() : ui->Pause();
+  // Pause only over the running mission: never on top of another screen.
+  if (Input::getKeyDown("P") && !ui->objectiveShown()) ui->pausePress ? ui->Resume() : ui->Pause();
   if (engine::Time::timeScale() == 0) return;
   if (Input::getKeyDown("V")) ui->ChangeCamera();
 

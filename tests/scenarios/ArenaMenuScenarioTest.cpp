@@ -161,10 +161,12 @@ TEST_F(ArenaMenuScenario, ACampaignLevelTravelsIntoTheMatchAndTheRewardShowsBack
   launch();
   EXPECT_EQ(text("PermanentUI/HUD/Bar/Gold/Value"), "1000");
   play("arena_campaign_to_match.json");
-  // A first-time player's first match is the tutorial heat.
-  EXPECT_EQ(text("Canvas/SectionPanel/StartDialog/Card/Heading"), "Tutorial");
+  // Even a first-time player's first heat is a match against riders: the
+  // tutorial is the tutorial panel's, and the dialog records it as done.
+  EXPECT_EQ(text("Canvas/SectionPanel/StartDialog/Card/Heading"), "Heat 1 : First Light");
+  EXPECT_EQ(Prefs::getInt("Tutorial", 0), 1);
   tap("Canvas/SectionPanel/StartDialog/Card/Play");
-  EXPECT_TRUE(game::GlobalGameManager::Instance()->isTutorialLevel);
+  EXPECT_FALSE(game::GlobalGameManager::Instance()->isTutorialLevel);
   ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "Arena"; }));
   EXPECT_EQ(game::state::text(saved(), "selectedLevel"), "1_0");
   EXPECT_EQ(state().getCurrentlySelectedLevel(), "1_0");

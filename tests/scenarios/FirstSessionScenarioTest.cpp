@@ -98,7 +98,10 @@ TEST_F(FirstSession, FromFirstLaunchThroughTwoMissionsIntoAnArenaMatch) {
            {"tap": "Canvas/Screens/Rewarded Video/Panel/Watch"}, {"wait": 30}])", "time up");
   EXPECT_FALSE(timer()->TimesUp);
   EXPECT_EQ(Time::timeScale(), 1) << "the video's reward resumes the mission";
-  play(R"([{"back": true}, {"waitSeconds": 8}])", "back");
+  // Back while the video plays is the video's: nothing opens under it.
+  play(R"([{"back": true}, {"wait": 5}])", "back");
+  EXPECT_FALSE(shown("Canvas/Screens/Pause"));
+  play(R"([{"waitSeconds": 8}, {"tap": "Canvas/HUD/Pause"}, {"wait": 5}])", "pause");
   EXPECT_TRUE(shown("Canvas/Screens/Pause"));
   play(R"([{"tap": "Canvas/Screens/Pause/Panel/Restart"}, {"wait": 5}])", "restart");
   play(kWinMissionOne, "mission 1");

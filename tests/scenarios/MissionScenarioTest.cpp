@@ -1,6 +1,7 @@
 // The real gameplay scene played headless through the HUD with a player's
 // input scripts: driving and steering a tracked machine, the boom, the
 // lake and the swamp, pause, time-up with extra time, and a mission's end.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "GameTypes.h"
@@ -289,6 +290,64 @@ TEST_F(MissionScenario, KeysAndGamePadDriveEveryMissionMachineThroughItsHudContr
     EXPECT_TRUE(at("Canvas/HUD/TankUI/Forward/Lit")->activeSelf());
     EXPECT_GT(glm::length(m->transform().position() - r0), 2) << "the stick drives too";
   }
+}
+
+// Back answers the topmost screen only, as that screen's own button would,
+// and no two of the mission's modal screens ever show together.
+TEST_F(MissionScenario, BackAnswersTheTopmostScreenOnly) {
+  auto modals = [&] {
+    std::vector<std::string> out;
+    for (const char* p : {"Canvas/Objective", "Canvas/Screens/Pause", "Canvas/Screens/Level Complete", "Canvas/Screens/Rate Us",
+                          "Canvas/Screens/Times Up", "Canvas/Screens/Rewarded Video", "AdFullScreen"})
+      if (GameObject* g = at(p); g && g->activeInHierarchy()) out.push_back(p);
+    return out;
+  };
+  auto back = [&] { play(R"([{"back": true}, {"wait": 3}])"); };
+  using ::testing::ElementsAre;
+  using ::testing::IsEmpty;
+  launch(1);
+  play(R"([{"wait": 3}])");
+  ASSERT_THAT(modals(), ElementsAre("Canvas/Objective"));
+  back();
+  EXPECT_THAT(modals(), IsEmpty()) << "back over the instructions starts the mission, as their button does";
+  EXPECT_EQ(Time::timeScale(), 1);
+  play(R"([{"key": "P"}, {"wait": 2}])");
+  EXPECT_THAT(modals(), ElementsAre("Canvas/Screens/Pause"));
+  back();
+  EXPECT_THAT(modals(), IsEmpty()) << "back resumes from the pause screen";
+
+  // The rate-us question: back is its "later", on to the result.
+  LevelsUIManager::instance(*world)->RateUsScreen();
+  step(2);
+  ASSERT_THAT(modals(), ElementsAre("Canvas/Screens/Rate Us"));
+  back();
+  EXPECT_THAT(modals(), ElementsAre("Canvas/Screens/Level Complete"));
+
+  // Extra time: a full-screen video takes back itself, and closes once it may.
+  launch(1);
+  start();
+  CindralAdsHelperClass::Initialize(true);
+  CindralAdsHelperClass::LoadAllAds();
+  auto* timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
+  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}, {"wait": 2},
+           {"tap": "Canvas/Screens/Rewarded Video/Panel/Watch"}, {"wait": 5}])");
+  ASSERT_THAT(modals(), ElementsAre("AdFullScreen"));
+  back();
+  EXPECT_THAT(modals(), ElementsAre("AdFullScreen")) << "no pause screen under the video";
+  EXPECT_EQ(Time::timeScale(), 1);
+
+  // Declining the offer, then the time-up screen leads to the menu.
+  launch(1);
+  start();
+  timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
+  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}, {"wait": 2}])");
+  back();
+  EXPECT_THAT(modals(), ElementsAre("Canvas/Screens/Times Up")) << "back is \"no thanks\"";
+  back();
+  step(2);
+  EXPECT_EQ(world->activeScene().name(), "VXMainMenu");
 }
 
 TEST_F(MissionScenario, MainMenuPrivacyButtonReopensTheConsentQuestion) {
