@@ -83,7 +83,7 @@ constexpr const char* kWinMissionOne = R"([
   {"hold": "Canvas/HUD/Crane/Scoop/Bucket", "at": [0.5, 0.02], "frames": 15}, {"wait": 5},
   {"hold": "Canvas/HUD/Crane/Scoop/Boom", "at": [0.5, 0.02], "frames": 22}, {"wait": 3},
   {"hold": "Canvas/HUD/Crane/Scoop/Swing", "at": [0.98, 0.5], "frames": 30}, {"wait": 5},
-  {"waitFor": "Canvas/Screens/Level Complete/Panel/Next", "timeout": 30}, {"wait": 30}
+  {"waitFor": "Canvas/Screens/Level Complete/Panel/Next", "timeout": 30}, {"wait": 60}
 ])";
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include "GameTypes.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/InputScript.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SteeringWheel.h"
 #include "machine/CraneOperator.h"
@@ -27,6 +29,7 @@
 
 using namespace engine;
 using namespace game;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -348,6 +351,25 @@ TEST_F(MissionScenario, BackAnswersTheTopmostScreenOnly) {
   back();
   step(2);
   EXPECT_EQ(world->activeScene().name(), "VXMainMenu");
+}
+
+// From mission 3 on, an unrated player is asked first; "later" leads on to the
+// mission's result, which a second tap on the same spot cannot skip.
+TEST_F(MissionScenario, LaterOnTheRateUsQuestionShowsTheMissionsResult) {
+  launch(5);
+  auto text = Files::readText(fs::path(EXCAVATOR_SOURCE_DIR) / "tests/scenarios/missions/mission5.json");
+  ASSERT_TRUE(text);
+  play(*text);
+  play(R"([{"waitFor": "Canvas/Screens/Rate Us/Panel/Later", "timeout": 30}, {"wait": 30}])");
+  EXPECT_FALSE(at("Canvas/Screens/Level Complete")->activeSelf()) << "the question comes first";
+  // A double tap: LATER, and at once the same spot again, where MENU now lies.
+  play(R"([{"tap": "Canvas/Screens/Rate Us/Panel/Later"}, {"wait": 2}, {"tap": "Canvas/Screens/Level Complete/Panel/Menu"}, {"wait": 120}])");
+  EXPECT_EQ(world->activeScene().name(), "Gameplay");
+  EXPECT_TRUE(at("Canvas/Screens/Level Complete")->activeSelf()) << "the result stays up";
+  EXPECT_TRUE(at("Canvas/Screens/Level Complete/Panel/Stars/Star 1/On")->activeSelf()) << "with its stars";
+  EXPECT_NE(at("Canvas/Screens/Level Complete/Panel/Time/Text")->getComponent<ui::Text>()->text, "00 : 00") << "and its time";
+  play(R"([{"tap": "Canvas/Screens/Level Complete/Panel/Menu"}, {"wait": 3}])");
+  EXPECT_EQ(world->activeScene().name(), "VXMainMenu") << "a tap once it has settled goes";
 }
 
 TEST_F(MissionScenario, MainMenuPrivacyButtonReopensTheConsentQuestion) {
