@@ -7,15 +7,20 @@
 #include <thread>
 
 #include "GameTypes.h"
+#include "arena/TrovikAiManager.h"
+#include "arena/TrovikGameManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/InputScript.h"
+#include "engine/ui/Text.h"
 #include "missions/LevelsController.h"
 #include "missions/LevelsUIManager.h"
 #include "missions/Timer.h"
 #include "shell/SceneController.h"
+#include "state/GlobalGameManager.h"
 #include "support/ScenePaths.h"
 #include "support/TestWorld.h"
 
@@ -105,5 +110,41 @@ TEST_F(FirstSession, FromFirstLaunchThroughTwoMissionsIntoAnArenaMatch) {
   EXPECT_TRUE(shown("Canvas/Screens/Pause"));
   play(R"([{"tap": "Canvas/Screens/Pause/Panel/Restart"}, {"wait": 5}])", "restart");
   play(kWinMissionOne, "mission 1");
-  play(R"([{"tap": "Canvas/Screens/Level Complete/Panel/Next"}, {"waitFor": "Canvas/Objective/Level 2/OK", "timeout": 3000}, {"wait": 5}])", "next");
+  EXPECT_EQ(Prefs::getInt("LevelsUnlocked"), 2);
+  play(R"([{"tap": "Canvas/Screens/Level Complete/Panel/Next"}, {"waitFor": "Canvas/Objective/Level 2/OK", "timeout": 3000},
+           {"wait": 5}])", "next");
+  ASSERT_EQ(world->activeScene().name(), "Gameplay");
+  EXPECT_EQ(SceneController::instance->currentLevel, 2) << "NEXT leads on to mission 2";
+  EXPECT_FALSE(timer()->TimesUp);
+  EXPECT_TRUE(shown("Machines/Dumper Truck"));
+
+  // Mission 2 from the keyboard: Enter starts it, W drives the truck into
+  // its bay, Space holds it there while the bar fills.
+  GameObject* truck = at("Machines/Dumper Truck");
+  Vec3 truckAt = truck->transform().position();
+  play(R"([{"key": "Return"}, {"wait": 10}, {"key": "W", "seconds": 3}, {"key": "Space", "seconds": 3},
+           {"waitFor": "Canvas/Screens/Level Complete/Panel/Menu", "timeout": 20}, {"wait": 60}])", "mission 2");
+  EXPECT_GT(glm::length(truck->transform().position() - truckAt), 10) << "the keys drove the truck";
+  EXPECT_EQ(Prefs::getInt("LevelsUnlocked"), 3);
+
+  // On through the menus into a heat of the campaign, against AI riders.
+  play(R"([{"tap": "Canvas/Screens/Level Complete/Panel/Menu"}, {"waitFor": "Canvas/MainPanel/Side/Arena", "timeout": 600},
+           {"wait": 10}, {"tap": "Canvas/MainPanel/Side/Arena"},
+           {"waitFor": "Canvas/MainPanel/Buttons/Campaign", "timeout": 600}, {"wait": 30},
+           {"tap": "Canvas/MainPanel/Buttons/Campaign"}, {"wait": 90},
+           {"tap": "Canvas/SectionPanel/Map/Content/Section 1"},
+           {"waitFor": "Canvas/SectionPanel/Popup/Start", "timeout": 5}, {"wait": 40},
+           {"tap": "Canvas/SectionPanel/Popup/Start"},
+           {"waitFor": "Canvas/SectionPanel/StartDialog/Card/Play", "timeout": 5}, {"wait": 10}])", "menus");
+  EXPECT_EQ(at("Canvas/SectionPanel/StartDialog/Card/Heading")->getComponent<ui::Text>()->getText(), "Heat 1 : First Light");
+  play(R"([{"tap": "Canvas/SectionPanel/StartDialog/Card/Play"},
+           {"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 600}, {"wait": 10},
+           {"tap": "GlobalGiftManager/Gift Canvas/Close"},
+           {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 30},
+           {"tap": "Messages/EdgeMessageCenter/ok"}, {"wait": 300}])", "heat");
+  ASSERT_EQ(world->activeScene().name(), "Arena");
+  EXPECT_FALSE(GlobalGameManager::Instance()->isTutorialLevel);
+  ASSERT_NE(TrovikGameManager::instance(), nullptr);
+  EXPECT_TRUE(TrovikGameManager::instance()->matchRunning());
+  EXPECT_FALSE(TrovikAiManager::instance()->allSpawnedVehicles.empty()) << "AI riders are out";
 }
