@@ -18,6 +18,8 @@
 #include "arena/TrovikPlayerScript.h"
 #include "arena/TrovikScoreManager.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/Files.h"
 #include "engine/Prefs.h"
@@ -339,6 +341,28 @@ TEST_F(ArenaScenario, AFirstTimePlayerReachesTheTutorialFlagWithTheArrowKeys) {
     EXPECT_TRUE(caught) << "the bike stopped " << glm::length(flag->transform().position() - rider()->transform().position())
                         << " m from the flag";
   }
+}
+
+// A skin bought and equipped in the garage dresses the player's bike in the
+// match: every emissive part takes the skin's textures.
+TEST_F(ArenaScenario, TheEquippedSkinDressesThePlayersBike) {
+  launch();
+  ASSERT_TRUE(stepUntil([&] { return rider() != nullptr; }, 10));
+  GlobalGameManager::Instance()->gameStateController->setEquippedSkin("vehicle_0", "Skin_2");
+  ASSERT_TRUE(world->loadSceneNow("Arena"));
+  ASSERT_TRUE(stepUntil([&] { return rider() != nullptr; }, 10));
+  int dressed = 0;
+  for (auto* r : rider()->gameObject()->getComponentsInChildren<MeshRenderer>(true)) {
+    auto m = r->sharedMaterial();
+    if (!m || !m->isKeywordEnabled("_EMISSION")) continue;
+    ++dressed;
+    ASSERT_TRUE(m->mainTexture());
+    EXPECT_EQ(m->mainTexture()->path, "BikesTex/Textures/0/2");
+    auto e = m->getTexture("_EmissionMap");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->path, "BikesTex/Textures/0/2");
+  }
+  EXPECT_GT(dressed, 0) << "the bike has parts the skin dresses";
 }
 
 // Thirty simulated minutes of a match that never ends (the required score
