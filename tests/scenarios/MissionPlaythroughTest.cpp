@@ -3,7 +3,9 @@
 // (tests/scenarios/missions/missionN.json), through the HUD only; afterwards
 // the save holds the unlock, the stars and the best time. Each script plays
 // at 30, 50, 60 and 100 frames a second: a phone's frame rate must not
-// change what the same inputs do.
+// change what the same inputs do. Once the first frame has run, no content
+// file is read: what the mission spawns (rocks, logs, bystanders, the end
+// screen's sounds) was made resident with the scene.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,9 @@
 #include <regex>
 
 #include "GameTypes.h"
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
+#include "engine/FrameMarks.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -67,14 +71,25 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   auto* levels = game::LevelsController::instance(*world);
   ASSERT_NE(levels, nullptr);
   float budget = levels->budgetOf(n);
-  // The clock stands while the objective panel is up; give the run its budget and a margin.
+  auto contentReads = [] { return ContentFiles::counts().fileReads + ContentFiles::counts().sdlReads; };
+  world->step(dt);
+  long readsAfterFirstFrame = contentReads();
+  std::string readsInPlay;
+  auto step = [&] {
+    world->step(dt);
+    FrameMarkSet marks = FrameMarks::take();
+    if (marks.count(FrameMarkKind::ContentRead) && readsInPlay.size() < 2000)
+      readsInPlay += "\n  frame " + std::to_string(Time::frameCount()) + ": " + marks.describe();
+  };
+  FrameMarks::take();
   // While a load goes in, the truck stands still (it is held from the
   // bucket's first frame until its own task lets it go).
   GameObject* truck = GameObject::find("Machines/Dumper Truck");
   std::optional<Vec3> truckAtLoad;
   float truckDrift = 0;
+  // The clock stands while the objective panel is up; give the run its budget and a margin.
   for (int i = 0; i < fps * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i) {
-    world->step(dt);
+    step();
     const auto& lv = levels->m_level;
     bool scooping = lv.currentTaskNo >= 0 && lv.currentTaskNo < int(lv.m_Tasks.size()) &&
                     lv.m_Tasks[size_t(lv.currentTaskNo)] == game::Task::Scoop;
@@ -100,7 +115,8 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
            << p.y << ", " << p.z;
   }
   EXPECT_EQ(player->failures(), 0);
-  world->step(dt);
+  step();
+  EXPECT_EQ(contentReads(), readsAfterFirstFrame) << "content read in play:" << readsInPlay;
 
   EXPECT_EQ(Prefs::getInt("LevelsUnlocked", 0), n <= 9 ? n + 1 : 0);
   int stars = Prefs::getInt("StarLevel" + std::to_string(n), -1);

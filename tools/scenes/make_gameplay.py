@@ -398,6 +398,7 @@ def levels():
 # aside (TREES_MOVED), so no route runs into one.
 TREE_COLLIDER = {"type": "CapsuleCollider", "radius": 0.4, "height": 4.5, "direction": 1, "center": [0, 2.25, 0]}
 LOG_COLLIDER = {"type": "CapsuleCollider", "radius": 0.3, "height": 4, "direction": 1}
+LOG_PILE_SHIFT = (5.0, 8.66)  # metres along x and z
 TREES_MOVED = {
     "Tree 1": [-18.79, 0, 14.25],
     "Tree 2": [15.56, 0, 23.06],
@@ -434,7 +435,12 @@ def props(old):
         if o["name"] == "Trees":
             o = solid(o, TREE_COLLIDER, TREES_MOVED)
         elif o["name"] == "Log Pile":
+            # Solid, it stands off the claw's log of mission 6, whose grapple
+            # would close on it, and off every route.
             o = solid(o, LOG_COLLIDER)
+            for c in o["children"]:
+                p = c["transform"]["position"]
+                c["transform"]["position"] = [round(p[0] + LOG_PILE_SHIFT[0], 2), p[1], round(p[2] + LOG_PILE_SHIFT[1], 2)]
         out.append(o)
     return out
 
