@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every #include of another engine module or game subsystem is
-declared in the including module's link list.
+declared in the including module's link list (the build-time libraries under
+tools/ that the map lists are checked the same way).
 
 The engine is one library per folder under engine/src (its headers under
 engine/include/engine/<module>, the core's directly under engine/include/engine)
@@ -29,6 +30,7 @@ EXTENSIONS = (".cpp", ".h", ".hpp", ".cc", ".inl")
 HEADER_ONLY = {
     ("engine_navbuild", "engine_core"): "the math types and the Resource base are header-only; "
                                         "the build-time navbake links the baking library without the core",
+    ("arenalayout", "engine_core"): "the math types only; it runs in navbake, at build time",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 
@@ -115,7 +117,7 @@ def owner_of(rel, owner, by_dir, libs):
 
 def resolve(root, including, target):
     here = os.path.dirname(including)
-    for base in (here, "engine/include", "game"):
+    for base in (here, "engine/include", "game", "tools"):
         rel = os.path.normpath(os.path.join(base, target)).replace(os.sep, "/")
         if os.path.isfile(os.path.join(root, rel)):
             return rel
