@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "arena/TrovikPlayerScript.h"
+#include "arena/TrovikScoreManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Graphic.h"
@@ -42,12 +44,44 @@ float BikeControl::uprightAngle(float angularSpeed, float stab, float spd) {
   return angularSpeed * 57.29578f * stab / spd;
 }
 
+float BikeControl::steerShare(float v, float cornerAccel, float wheelBase, float maxAngle) {
+  if (!(maxAngle > 0) || !(wheelBase > 0) || !(cornerAccel > 0)) return 1.f;
+  // A turn of lock a has radius wheelBase / tan(a) and asks v^2 / r of the tyres.
+  float v2 = v * v;
+  if (v2 < 1e-3f) return 1.f;
+  float a = std::atan(cornerAccel * wheelBase / v2) * 57.29578f;
+  return std::clamp(a / maxAngle, 0.f, 1.f);
+}
+
+bool BikeControl::glanceHeading(const engine::Vec3& forward, const engine::Vec3& normal, float steerIn, engine::Vec3& out) {
+  engine::Vec3 f(forward.x, 0, forward.z), n(normal.x, 0, normal.z);
+  if (glm::length(f) < 1e-4f || glm::length(n) < 1e-4f) return false;
+  f = glm::normalize(f);
+  n = glm::normalize(n);
+  float into = glm::dot(f, n);
+  if (into > -0.05f) return false;  // along the face or away from it
+  engine::Vec3 along = f - n * into;
+  // Right along the face, as the bike sees it (y up, +x right of +z).
+  engine::Vec3 right = glm::normalize(engine::Vec3(-n.z, 0, n.x));
+  if (glm::dot(right, f) < 0) right = -right;
+  if (glm::length(along) < 0.15f) {
+    // Head on: the side the rider steers to, else the right.
+    engine::Vec3 r = glm::normalize(engine::Vec3(n.z, 0, -n.x));  // right of a heading of -n
+    out = steerIn < -0.1f ? -r : r;
+    return true;
+  }
+  out = glm::normalize(along);
+  return true;
+}
+
 engine::CarController* BikeControl::car() const { return getComponent<engine::CarController>(); }
 
 void BikeControl::Awake() {
   if (!trovikPlayerScript) trovikPlayerScript = getComponent<TrovikPlayerScript>();
   if (bikeSetting.automaticGear) NeutralGear = false;
   if (mainBody) bikeSetting.MainBody = mainBody;
+  bikeSetting.shiftCentre = shiftCentre;
+  bikeSetting.airCentre = airCentre;
   if (!brakeLights.empty()) bikeLights.brakeLights = brakeLights;
   if (!myRigidbody) myRigidbody = getComponent<engine::Rigidbody>();
 }
@@ -154,8 +188,9 @@ void BikeControl::runGearbox() {
     ShiftUp();
   else if (motorRPM < bikeSetting.shiftDownRPM && currentGear >= 2)
     ShiftDown();
-  // The car physics drives backwards on a negative throttle itself, so the
-  // reverse gear needs no turning round of the pedal here.
+  // Backing up: in reverse the pedal reads forward, and the reverse gear
+  // turns the drive round (driveThrottle), so S still backs the bike up.
+  if (currentGear == 0 && speed < 100) accel = -accel;
 }
 
 void BikeControl::ShiftUp() {
@@ -203,6 +238,7 @@ void BikeControl::giveJump() {
 void BikeControl::FixedUpdate() {
   float dt = engine::Time::fixedDeltaTime();
   if (!myRigidbody) return;
+  capMotion();
   if (com) com->transform().setPosition(myRigidbody->worldCenterOfMass());
   speed = glm::length(myRigidbody->velocity()) * 2.7f;
   if (speedText) speedText->setText(std::to_string(int(std::lround(speed))));
@@ -227,7 +263,7 @@ void BikeControl::FixedUpdate() {
   } else if (grounded) {
     myRigidbody->setCenterOfMass(bikeSetting.shiftCentre);
   } else {
-    myRigidbody->setCenterOfMass(engine::Vec3(0, -0.5f, 0));
+    myRigidbody->setCenterOfMass(bikeSetting.airCentre);
     myRigidbody->setAngularDrag(1);
     myRigidbody->addForce(engine::Vec3(0, -airDownForce, 0));
   }
@@ -239,21 +275,104 @@ void BikeControl::FixedUpdate() {
   runGearbox();
   motorRPM *= 0.95f;
 
-  // Nitro: a forward push while the shift input is held and there is some left.
-  bool boosting = shift && powerShift > 0 && activeControl;
-  if (boosting) {
-    powerShift = std::max(0.f, powerShift - nitroPerSecond * dt);
-    myRigidbody->addForce(transform().forward() * nitroForce);
-  }
-  if (trovikPlayerScript && trovikPlayerScript->boostParticle && trovikPlayerScript->boostParticle->activeSelf() != boosting)
-    trovikPlayerScript->boostParticle->setActive(boosting);
-
   if (engine::CarController* c = car()) {
-    c->steerInput = steer;
-    c->throttleInput = accel;
+    float wheelBase = 0;
+    if (wheels.size() >= 2 && wheels[0] && wheels[1])
+      wheelBase = glm::length(wheels[0]->transform().position() - wheels[1]->transform().position());
+    c->steerInput = steer * steerShare(speed / 2.7f, maxCornerAccel, wheelBase, c->maxSteerAngle);
+    c->throttleInput = driveThrottle();
     c->brakeInput = brake ? 1.f : 0.f;
     c->canControl = activeControl;
   }
+  capMotion();
+  keepInsideArena();
+}
+
+void BikeControl::capMotion() {
+  if (!myRigidbody || myRigidbody->isKinematic()) return;
+  engine::Vec3 v = myRigidbody->velocity();
+  bool changed = false;
+  if (v.y > maxClimbSpeed) {
+    v.y = maxClimbSpeed;
+    changed = true;
+  }
+  float s = glm::length(v);
+  if (s > maxRideSpeed) {
+    v *= maxRideSpeed / s;
+    changed = true;
+  }
+  if (changed) myRigidbody->setVelocity(v);
+  engine::Vec3 w = myRigidbody->angularVelocity();
+  float spin = glm::length(w);
+  if (spin > maxSpin) myRigidbody->setAngularVelocity(w * (maxSpin / spin));
+}
+
+void BikeControl::keepInsideArena() {
+  TrovikArenaManager* arena = TrovikArenaManager::instance();
+  engine::Vec3 lo, hi;
+  if (!arena || !arena->floorBounds(lo, hi)) return;
+  engine::Vec3 p = transform().position();
+  bool outside = p.x < lo.x - outsideMargin || p.x > hi.x + outsideMargin || p.z < lo.z - outsideMargin ||
+                 p.z > hi.z + outsideMargin || p.y < hi.y - outsideMargin;
+  if (!outside) return;
+  ++putBack_;
+  TrovikPlayerScript* rider = trovikPlayerScript.get();
+  if (rider && !rider->isDead) {
+    rider->relocatePlayer();
+    return;
+  }
+  // A fallen rider's bike stops where the floor ends.
+  p.x = std::clamp(p.x, lo.x, hi.x);
+  p.z = std::clamp(p.z, lo.z, hi.z);
+  p.y = std::max(p.y, hi.y + 0.5f);
+  transform().setPosition(p);
+  myRigidbody->setVelocity(engine::Vec3(0));
+  myRigidbody->setAngularVelocity(engine::Vec3(0));
+}
+
+void BikeControl::OnCollisionEnter(const engine::Collision& collision) { glance(collision); }
+void BikeControl::OnCollisionStay(const engine::Collision& collision) { glance(collision); }
+
+void BikeControl::glance(const engine::Collision& collision) {
+  // A hard knock is capped at once, before the next step can carry it.
+  capMotion();
+  if (crash || !activeControl || !myRigidbody || myRigidbody->isKinematic()) return;
+  double now = engine::Time::fixedTime();
+  if (now == glancedAt_) return;
+  // The steepest face touched: walls and the sides of blocks, never the floor
+  // or a top the bike rides on.
+  const engine::ContactPoint* face = nullptr;
+  for (const engine::ContactPoint& c : collision.contacts)
+    if (std::fabs(c.normal.y) < 0.6f && (!face || std::fabs(c.normal.y) < std::fabs(face->normal.y))) face = &c;
+  if (!face) return;
+  engine::Vec3 heading;
+  if (!glanceHeading(transform().forward(), face->normal, steer, heading)) return;
+  glancedAt_ = now;
+  ++wallTurnSteps_;
+  engine::Vec3 n = glm::normalize(engine::Vec3(face->normal.x, 0, face->normal.z));
+  // Swing the heading toward the face at the turn rate.
+  engine::Vec3 f = transform().forward();
+  float yawNow = std::atan2(f.x, f.z) * 57.29578f;
+  float yawTo = std::atan2(heading.x, heading.z) * 57.29578f;
+  float dt = engine::Time::fixedDeltaTime();
+  float turn = std::clamp(engine::math::deltaAngle(yawNow, yawTo), -wallTurnRate * dt, wallTurnRate * dt);
+  transform().rotateAround(transform().position(), engine::Vec3(0, 1, 0), turn);
+  engine::Vec3 w = myRigidbody->angularVelocity();
+  myRigidbody->setAngularVelocity(engine::Vec3(0, w.y, 0));
+  // Slide along the face instead of into it, keeping a share of the speed.
+  engine::Vec3 v = myRigidbody->velocity();
+  float vy = v.y;
+  engine::Vec3 flat(v.x, 0, v.z);
+  // The speed it met the face with (the step's contact response has already
+  // taken the part into the face).
+  engine::Vec3 met(collision.relativeVelocity.x, 0, collision.relativeVelocity.z);
+  float was = std::max(glm::length(flat), glm::length(met));
+  float inward = glm::dot(flat, n);
+  if (inward < 0) flat -= n * inward;
+  float along = glm::dot(flat, heading);
+  float keep = std::max(along, was * wallKeepSpeed);
+  flat = heading * keep;
+  myRigidbody->setVelocity(engine::Vec3(flat.x, std::min(vy, 0.f), flat.z));
 }
 
 void MotorCycleTilter::FixedUpdate() {

@@ -72,6 +72,13 @@ void TrovikPlayerScript::CheckShootAim() {
 }
 
 void TrovikPlayerScript::Update() {
+  if (ribbonsHeld_ && bikeControl && bikeControl->isGrounded()) {
+    ribbonsHeld_ = false;
+    for (auto* trail : gameObject()->getComponentsInChildren<engine::TrailRenderer>()) {
+      trail->Clear();
+      trail->setEmitting(true);
+    }
+  }
   if (isDead) return;
   if ((isShooting || engine::Input::getKey("Right Alt")) && weapon) weapon->LaunchWeapon();
   TrovikGamePlayUIManager* h = hud();
@@ -168,8 +175,16 @@ void TrovikPlayerScript::relocatePlayer() {
     rb->setAngularVelocity(engine::Vec3(0));
   }
   placeOnRandomPoint(2.f);
+  holdRibbonsUntilLanded();
   sound(AudioClipName::PlayerRespawned);
   if (rb) rb->setIsKinematic(false);
+}
+
+void TrovikPlayerScript::holdRibbonsUntilLanded() {
+  // Put down two metres up, the bike would draw its ribbon standing up in
+  // the air where it fell, in the chase camera's way.
+  for (auto* trail : gameObject()->getComponentsInChildren<engine::TrailRenderer>()) trail->setEmitting(false);
+  ribbonsHeld_ = true;
 }
 
 void TrovikPlayerScript::respawn() {

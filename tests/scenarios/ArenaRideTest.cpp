@@ -1,0 +1,198 @@
+// The player's bike ridden on the keyboard in the real arena, headless: the
+// match is started the way a player starts it (gift popup, objective), then
+// the keys are held. Twenty seeds put the bike at the start path's points,
+// facing whatever lies ahead of each: open floor, blocks, the cross walls,
+// the boundary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "GameTypes.h"
+#include "arena/BikeControl.h"
+#include "arena/PlayerSpawnManager.h"
+#include "arena/TrovikGameManager.h"
+#include "arena/TrovikPlayerScript.h"
+#include "arena/TrovikScoreManager.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/motorbike/BikeCamera.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/vehicle/CarController.h"
+#include "support/ScenePaths.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+// How far `eye` is from a light-trail ribbon: each stretch between two
+// recorded points (and on to the bike) is a sheet `width` wide across its up
+// direction.
+float ribbonClearance(const TrailRenderer& trail, const Vec3& eye) {
+  std::vector<TrailRenderer::Point> pts(trail.points().begin(), trail.points().end());
+  pts.push_back({trail.transform().position(), trail.transform().up(), 0});
+  float best = 1e9f;
+  float half = std::max(trail.startWidth, trail.endWidth) * 0.5f;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    Vec3 a = pts[i].position, b = pts[i + 1].position;
+    Vec3 up = glm::normalize(pts[i].up + pts[i + 1].up);
+    Vec3 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    float s = len2 > 1e-8f ? std::clamp(glm::dot(eye - a, ab) / len2, 0.f, 1.f) : 0.f;
+    Vec3 on = a + ab * s;
+    float t = std::clamp(glm::dot(eye - on, up), -half, half);
+    best = std::min(best, glm::length(eye - (on + up * t)));
+  }
+  return best;
+}
+
+// How far `eye` lies outside the bike and its rider: a box round the body
+// from the floor to above the rider's head, in the bike's frame.
+float bikeClearance(const Transform& bike, const Vec3& eye) {
+  Vec3 local = bike.inverseTransformPoint(eye);
+  Vec3 lo(-0.6f, -0.1f, -1.6f), hi(0.6f, 2.1f, 1.6f);
+  Vec3 out = glm::max(lo - local, glm::max(local - hi, Vec3(0)));
+  return glm::length(out);
+}
+
+struct Ride {
+  float distance = 0;        // metres ridden (path length on the floor plane)
+  float topSpeed = 0;        // m/s
+  float timeToTop = -1;      // s from the key to 95 % of the bike's top speed; -1 never
+  float firstWallTurn = -1;  // s from the key to the first wall or block that turned it
+  float maxHeight = 0;       // metres above the floor, once it has landed
+  float drift = -1;          // metres off the start line after 25 m, when no wall came first
+  float longestStall = 0;    // s spent below 3 m/s in one go, after the first 2 s
+  float cameraToBike = 1e9f;   // closest the camera came to the bike and rider
+  float cameraToTrail = 1e9f;  // closest the camera came to any light trail
+  bool cameraInWall = false;
+  float topSpeedOfCar = 0;
+  int putBack = 0;
+  bool leftFloor = false;
+};
+
+class ArenaRide : public ::testing::Test {
+ protected:
+  void SetUp() override { registerGameTypes(); }
+  void TearDown() override { world.reset(); }
+
+  // Loads the arena with `seed` and starts the match as a player does.
+  TrovikPlayerScript* startMatch(uint64_t seed) {
+    world.reset();
+    world = std::make_unique<World>(testing_support::testConfig(data.path));
+    Random::setSeed(seed);
+    EXPECT_TRUE(world->loadSceneNow("Arena"));
+    play(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
+             {"tap": "GlobalGiftManager/Gift Canvas/Close"},
+             {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 30},
+             {"tap": "Messages/EdgeMessageCenter/ok"}, {"wait": 5}])");
+    auto* gm = TrovikGameManager::instance();
+    EXPECT_TRUE(gm && gm->matchRunning());
+    auto* sm = PlayerSpawnManager::instance();
+    return sm ? sm->player.get() : nullptr;
+  }
+  void play(const std::string& script) { testing_support::playScript(*world, script); }
+
+  Ride ride(uint64_t seed, double seconds) {
+    Ride r;
+    TrovikPlayerScript* p = startMatch(seed);
+    if (!p) {
+      ADD_FAILURE() << "no bike";
+      return r;
+    }
+    auto* bike = p->getComponent<BikeControl>();
+    auto* rb = p->getComponent<Rigidbody>();
+    r.topSpeedOfCar = p->getComponent<CarController>()->maxSpeed / 3.6f;
+    Vec3 lo, hi;
+    EXPECT_TRUE(TrovikArenaManager::instance()->floorBounds(lo, hi));
+    auto* cam = PlayerSpawnManager::instance()->bikeCamera.get();
+    play(R"([{"keyDown": "W"}])");
+    Vec3 start = p->transform().position();
+    Vec3 heading = p->transform().forward();
+    heading = glm::normalize(Vec3(heading.x, 0, heading.z));
+    Vec3 last = start;
+    bool landed = false;
+    float stall = 0;
+    for (int i = 0; i < int(seconds * 60); ++i) {
+      world->step(1.0 / 60.0);
+      float t = float(i + 1) / 60.f;
+      Vec3 pos = p->transform().position();
+      Vec3 d = pos - last;
+      r.distance += glm::length(Vec3(d.x, 0, d.z));
+      last = pos;
+      float v = glm::length(rb->velocity());
+      r.topSpeed = std::max(r.topSpeed, v);
+      if (r.timeToTop < 0 && v >= 0.95f * r.topSpeedOfCar) r.timeToTop = t;
+      if (r.firstWallTurn < 0 && bike->wallTurnSteps() > 0) r.firstWallTurn = t;
+      landed = landed || bike->isGrounded();
+      if (landed) r.maxHeight = std::max(r.maxHeight, pos.y - hi.y);
+      Vec3 along = pos - start;
+      along.y = 0;
+      if (r.drift < 0 && r.firstWallTurn < 0 && glm::dot(along, heading) >= 25.f)
+        r.drift = glm::length(along - heading * glm::dot(along, heading));
+      stall = (t > 2 && v < 3) ? stall + 1.f / 60.f : 0.f;
+      r.longestStall = std::max(r.longestStall, stall);
+      if (pos.x < lo.x || pos.x > hi.x || pos.z < lo.z || pos.z > hi.z || pos.y < hi.y - 1) r.leftFloor = true;
+      if (cam) {
+        Vec3 eye = cam->transform().position();
+        r.cameraToBike = std::min(r.cameraToBike, bikeClearance(p->transform(), eye));
+        for (auto* trail : GameObject::findObjectsOfType<TrailRenderer>()) {
+          float c = ribbonClearance(*trail, eye);
+          if (c < 0.2f && std::getenv("RIDE_DEBUG"))
+            std::printf("t=%.2f trail of %s clearance %.2f eye (%.1f %.1f %.1f) bike (%.1f %.1f %.1f) pts %d head (%.1f %.1f %.1f)\n", t,
+                        trail->transform().root()->gameObject()->name().c_str(), c, eye.x, eye.y, eye.z, pos.x, pos.y, pos.z,
+                        trail->positionCount(), trail->transform().position().x, trail->transform().position().y,
+                        trail->transform().position().z);
+          r.cameraToTrail = std::min(r.cameraToTrail, c);
+        }
+        for (Collider* c : Physics::overlapSphere(eye, 0.1f, Layers::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+          if (!c->attachedRigidbody()) r.cameraInWall = true;
+      }
+    }
+    r.putBack = bike->timesPutBack();
+    play(R"([{"keyUp": "W"}])");
+    return r;
+  }
+
+  testing_support::TempDir data;
+  std::unique_ptr<World> world;
+};
+
+}  // namespace
+
+// Throttle alone for ten seconds from each of twenty seeds: on open floor the
+// bike rides straight and is at top speed within a few seconds; walls and
+// blocks turn it aside without stopping it; it stays on the floor; and the
+// chase camera stays out of the bike, out of every trail and out of walls.
+TEST_F(ArenaRide, AHeldThrottleRidesStraightFastAndPastEveryWallOverTwentySeeds) {
+  std::printf("seed  dist_m  top_m/s  top_hud  t_top_s  wall_s  max_h_m  drift_m  stall_s  cam_bike  cam_trail\n");
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Ride r = ride(seed, 10);
+    std::printf("%4d %7.1f %8.1f %8.0f %8.2f %7.2f %8.2f %8.2f %8.2f %9.2f %10.2f\n", int(seed), r.distance, r.topSpeed,
+                r.topSpeed * 2.7f, r.timeToTop, r.firstWallTurn, r.maxHeight, r.drift, r.longestStall, r.cameraToBike,
+                r.cameraToTrail);
+    EXPECT_GE(r.topSpeed, 0.95f * r.topSpeedOfCar) << "reaches its top speed";
+    EXPECT_LE(r.topSpeed, 1.02f * r.topSpeedOfCar) << "and nothing pushes it past";
+    ASSERT_GT(r.timeToTop, 0);
+    // Undisturbed, the top speed comes within four seconds.
+    if (r.firstWallTurn < 0 || r.firstWallTurn > r.timeToTop) EXPECT_LE(r.timeToTop, 4.f);
+    if (r.drift >= 0) EXPECT_LT(r.drift, 0.3f) << "rides straight on open floor";
+    EXPECT_GT(r.distance, 150.f) << "walls turn it aside rather than stop it";
+    EXPECT_LT(r.longestStall, 0.5f) << "never stalls against a block";
+    EXPECT_LT(r.maxHeight, 0.5f) << "no wall or block launches it";
+    EXPECT_FALSE(r.leftFloor);
+    EXPECT_EQ(r.putBack, 0);
+    EXPECT_GT(r.cameraToBike, 1.f) << "the camera never enters the bike";
+    EXPECT_GT(r.cameraToTrail, 0.2f) << "nor a light trail";
+    EXPECT_FALSE(r.cameraInWall);
+  }
+}
