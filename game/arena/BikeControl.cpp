@@ -158,10 +158,11 @@ void BikeControl::Update() {
   Wheelie = std::clamp(Wheelie, 0.f, bikeSetting.maxWheelie);
   float p = isUnderJump ? jumpie : Wheelie;
   if (body) body->transform().setLocalEulerAngles(engine::Vec3(-p, 0, MotorRotation + flipRotate - roll));
-  if (std::fabs(std::remainder(roll - flipRotate, 360.f)) > 1.f) {
-    // Roll back to upright (or onto the back when it lies past 90 degrees).
-    transform().setEulerAngles(engine::Vec3(e.x, e.y, flipRotate));
-  }
+  // Roll back to upright (or onto the back when it lies past 90 degrees);
+  // during a jump the bike flies level too (only the body pitches).
+  bool pitchOff = isUnderJump && std::fabs(std::remainder(e.x, 360.f)) > 1e-3f;
+  if (pitchOff || std::fabs(std::remainder(roll - flipRotate, 360.f)) > 1.f)
+    transform().setEulerAngles(engine::Vec3(isUnderJump ? 0.f : e.x, e.y, flipRotate));
 }
 
 void BikeControl::uprightTorque() {

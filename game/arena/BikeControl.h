@@ -126,6 +126,8 @@ class BikeControl : public engine::Behaviour {
   void Start() override;
   void FixedUpdate() override;
   void Update() override;
+  // Caps again after the frame's routines and delayed calls, which may push the bike.
+  void LateUpdate() override { capMotion(); }
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnCollisionStay(const engine::Collision& collision) override;
 

@@ -196,3 +196,82 @@ TEST_F(ArenaRide, AHeldThrottleRidesStraightFastAndPastEveryWallOverTwentySeeds)
     EXPECT_FALSE(r.cameraInWall);
   }
 }
+
+// Space on open floor at speed: the jump's impulses lift the bike about 3 m
+// and the push down while airborne brings it back within about 1.3 s; it
+// lands level, and never clears the arena's boundary wall. A second press in
+// the air does nothing.
+TEST_F(ArenaRide, AJumpLiftsTheBikeAboutThreeMetresAndLandsItWithinASecondAndAHalf) {
+  TrovikPlayerScript* p = startMatch(2);  // open floor ahead for five seconds
+  ASSERT_NE(p, nullptr);
+  auto* bike = p->getComponent<BikeControl>();
+  auto* rb = p->getComponent<Rigidbody>();
+  Vec3 lo, hi;
+  ASSERT_TRUE(TrovikArenaManager::instance()->floorBounds(lo, hi));
+  play(R"([{"keyDown": "W"}, {"wait": 90}])");
+  ASSERT_TRUE(bike->isGrounded());
+  float speedBefore = glm::length(rb->velocity());
+  play(R"([{"key": "Space"}])");
+  ASSERT_TRUE(bike->isUnderJump);
+  float apex = 0, airborne = 0, upAtApex = 0;
+  bool pressedInAir = false;
+  for (int i = 0; i < 180 && bike->isUnderJump; ++i) {
+    world->step(1.0 / 60.0);
+    airborne += 1.f / 60.f;
+    float h = p->transform().position().y - hi.y;
+    if (h > apex) apex = h, upAtApex = p->transform().up().y;
+    if (!pressedInAir && h > 1.f) {
+      pressedInAir = true;
+      Vec3 v = rb->velocity();
+      play(R"([{"key": "Space"}])");
+      EXPECT_LE(rb->velocity().y, v.y + 0.01f) << "no second jump in the air";
+    }
+  }
+  play(R"([{"keyUp": "W"}])");
+  std::printf("jump: apex %.2f m above the floor, %.2f s in the air, up.y at apex %.3f\n", apex, airborne, upAtApex);
+  EXPECT_FALSE(bike->isUnderJump) << "landed";
+  EXPECT_NEAR(apex, 3.2f, 0.6f);
+  EXPECT_LT(apex, 4.f) << "under the boundary wall's top";
+  EXPECT_NEAR(airborne, 1.3f, 0.3f);
+  EXPECT_GT(upAtApex, 0.99f) << "flies level";
+  EXPECT_GT(glm::length(rb->velocity()), speedBefore * 0.8f) << "rides on after landing";
+}
+
+// Hard knocks never fling the bike: the death's push (a big torque impulse)
+// tumbles it in place, and a bike that still gets off the floor (here put
+// outside the boundary by hand) is back on the track at once.
+TEST_F(ArenaRide, NoKnockSendsTheBikeOutOfTheArena) {
+  TrovikPlayerScript* p = startMatch(7);
+  ASSERT_NE(p, nullptr);
+  auto* bike = p->getComponent<BikeControl>();
+  auto* rb = p->getComponent<Rigidbody>();
+  Vec3 lo, hi;
+  ASSERT_TRUE(TrovikArenaManager::instance()->floorBounds(lo, hi));
+  play(R"([{"keyDown": "W"}, {"wait": 60}, {"keyUp": "W"}])");
+  p->OnPlayerDie();
+  float maxSpeed = 0, maxSpin = 0, maxHeight = 0;
+  for (int i = 0; i < 110; ++i) {
+    world->step(1.0 / 60.0);
+    maxSpeed = std::max(maxSpeed, glm::length(rb->velocity()));
+    maxSpin = std::max(maxSpin, glm::length(rb->angularVelocity()));
+    maxHeight = std::max(maxHeight, p->transform().position().y - hi.y);
+  }
+  EXPECT_TRUE(p->isDead);
+  EXPECT_LE(maxSpin, bike->maxSpin + 1e-3f);
+  EXPECT_LE(maxSpeed, bike->maxRideSpeed + 1e-3f);
+  EXPECT_LT(maxHeight, 3.f);
+
+  // A live bike beyond the boundary: put back on a point of the start path.
+  TrovikPlayerScript* q = startMatch(7);
+  bike = q->getComponent<BikeControl>();
+  q->transform().setPosition(Vec3(hi.x + 10, 3, 0));
+  world->step(1.0 / 60.0);
+  EXPECT_EQ(bike->timesPutBack(), 1);
+  Vec3 at = q->transform().position();
+  EXPECT_TRUE(at.x > lo.x && at.x < hi.x && at.z > lo.z && at.z < hi.z);
+  // And one far below the floor.
+  q->transform().setPosition(Vec3(0, hi.y - 20, 0));
+  world->step(1.0 / 60.0);
+  EXPECT_EQ(bike->timesPutBack(), 2);
+  EXPECT_GT(q->transform().position().y, hi.y);
+}
