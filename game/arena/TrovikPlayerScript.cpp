@@ -14,7 +14,6 @@
 #include "arena/TrovikGamePlayUIManager.h"
 #include "arena/TrovikGoalManager.h"
 #include "engine/GameObject.h"
-#include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/anim/Animator.h"
@@ -30,6 +29,7 @@
 #include "engine/weapons/DamageManager.h"
 #include "engine/weapons/Weapon.h"
 #include "engine/weapons/WeaponController.h"
+#include "state/AimSettings.h"
 #include "state/GlobalGameManager.h"
 
 namespace game {
@@ -62,9 +62,9 @@ void TrovikPlayerScript::Start() {
 }
 
 void TrovikPlayerScript::CheckShootAim() {
-  // The arena settings' "autoAim" (default on) and "autoShoot" (default off).
-  AutoAimingOn = engine::Prefs::getInt("autoAim", 1) == 1;
-  AutoShootOn = engine::Prefs::getInt("autoShoot", 0) == 1;
+  // The arena settings, as the settings panel shows them.
+  AutoAimingOn = aim_settings::autoAim();
+  AutoShootOn = aim_settings::autoShoot();
   if (weapon) {
     weapon->SetAutoAim(AutoAimingOn);
     weapon->SetAutoShoot(AutoShootOn);

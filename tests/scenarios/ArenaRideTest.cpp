@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "GameTypes.h"
 #include "arena/BikeControl.h"
@@ -17,6 +18,7 @@
 #include "arena/TrovikPlayerScript.h"
 #include "arena/TrovikScoreManager.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/motorbike/BikeCamera.h"
@@ -25,6 +27,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/vehicle/CarController.h"
+#include "engine/weapons/WeaponController.h"
 #include "support/ScenePaths.h"
 #include "support/TestWorld.h"
 
@@ -85,9 +88,10 @@ class ArenaRide : public ::testing::Test {
   void TearDown() override { world.reset(); }
 
   // Loads the arena with `seed` and starts the match as a player does.
-  TrovikPlayerScript* startMatch(uint64_t seed) {
+  TrovikPlayerScript* startMatch(uint64_t seed, const std::function<void()>& beforeLoad = {}) {
     world.reset();
     world = std::make_unique<World>(testing_support::testConfig(data.path));
+    if (beforeLoad) beforeLoad();
     Random::setSeed(seed);
     EXPECT_TRUE(world->loadSceneNow("Arena"));
     play(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
@@ -274,4 +278,61 @@ TEST_F(ArenaRide, NoKnockSendsTheBikeOutOfTheArena) {
   world->step(1.0 / 60.0);
   EXPECT_EQ(bike->timesPutBack(), 2);
   EXPECT_GT(q->transform().position().y, hi.y);
+}
+
+// The rider's and the bike's rules as a player meets them in the match.
+TEST_F(ArenaRide, TheRiderAndTheBikeFollowTheirRules) {
+  // A fresh install aims and shoots by itself, as the settings panel shows;
+  // switched off in the settings, the rider does neither.
+  struct Aim {
+    const char* stored;  // "autoAim" / "autoShoot" in the preferences, or none
+    bool aim, shoot;
+  };
+  for (Aim c : {Aim{nullptr, true, true}, Aim{"0", false, false}, Aim{"1", true, true}}) {
+    SCOPED_TRACE(c.stored ? c.stored : "fresh install");
+    TrovikPlayerScript* p = startMatch(2, [&] {
+      if (!c.stored) return;
+      Prefs::setInt("autoAim", std::atoi(c.stored));
+      Prefs::setInt("autoShoot", std::atoi(c.stored));
+    });
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->AutoAimingOn, c.aim);
+    EXPECT_EQ(p->AutoShootOn, c.shoot);
+    ASSERT_NE(p->weapon.get(), nullptr);
+    EXPECT_EQ(p->weapon->autoAim, c.aim);
+    EXPECT_EQ(p->weapon->autoShoot, c.shoot);
+  }
+
+  // Shift is the shift input only: the nitro gauge stays full and the bike
+  // no faster than without it.
+  float speedWith[2] = {0, 0};
+  for (int shift = 0; shift < 2; ++shift) {
+    TrovikPlayerScript* p = startMatch(2);
+    ASSERT_NE(p, nullptr);
+    auto* bike = p->getComponent<BikeControl>();
+    play(shift ? R"([{"keyDown": "Left Shift"}, {"keyDown": "W"}, {"wait": 90}])" : R"([{"keyDown": "W"}, {"wait": 90}])");
+    EXPECT_EQ(bike->shift, shift == 1);
+    EXPECT_FLOAT_EQ(bike->powerShift, bike->maxPowerShiftValue);
+    speedWith[shift] = glm::length(p->getComponent<Rigidbody>()->velocity());
+    play(R"([{"keyUp": "W"}, {"keyUp": "Left Shift"}])");
+  }
+  EXPECT_NEAR(speedWith[1], speedWith[0], 0.05f);
+
+  // Backing up from rest: the gearbox drops to reverse, where the pedal reads
+  // forward (its value turned round below 100 on the HUD), and the bike backs up.
+  TrovikPlayerScript* p = startMatch(2);
+  ASSERT_NE(p, nullptr);
+  auto* bike = p->getComponent<BikeControl>();
+  play(R"([{"wait": 60}, {"keyDown": "S"}, {"wait": 90}])");
+  EXPECT_EQ(bike->currentGear, 0);
+  EXPECT_GT(bike->accel, 0.f);
+  EXPECT_LT(bike->speed, 100.f);
+  auto* rb = p->getComponent<Rigidbody>();
+  EXPECT_LT(glm::dot(rb->velocity(), p->transform().forward()), -1.f) << "rolling backwards";
+  // Forward again: first gear, the pedal as pressed.
+  play(R"([{"keyUp": "S"}, {"keyDown": "W"}, {"wait": 120}])");
+  EXPECT_EQ(bike->currentGear, 1);
+  EXPECT_GT(bike->accel, 0.f);
+  EXPECT_GT(glm::dot(rb->velocity(), p->transform().forward()), 1.f);
+  play(R"([{"keyUp": "W"}])");
 }
