@@ -672,14 +672,16 @@ def gift_popup():
                                       "giftPanels": [G + "Gift Lives", G + "Gift Fuel", G + "Gift Gold"]}], [canvas])
 
 
-# The chase camera's views (near, far, low): each stays higher above the
-# bike's origin (1.6 m and more) than any light-trail ribbon reaches (1.35 m),
-# so riding along a trail never puts the camera inside one; a wall behind the
-# bike lifts the camera over itself rather than pulling it into the bike.
+# The chase camera's views (near, far, low): each stays well above the
+# bike's origin (2 m and more) where light-trail ribbons reach 1.35 m, so
+# riding along a trail, or swinging round over the one just laid after a wall
+# turned the bike, never puts the camera inside one or lets one fill the
+# view; a wall behind the bike lifts the camera over itself rather than
+# pulling it into the bike.
 CHASE_VIEWS = [
-    {"distance": 5.5, "height": 2.0, "lookHeight": 1.0, "fieldOfView": 60},
-    {"distance": 9.5, "height": 3.6, "lookHeight": 1.2, "fieldOfView": 60},
-    {"distance": 3.6, "height": 1.6, "lookHeight": 0.9, "fieldOfView": 70},
+    {"distance": 6.0, "height": 2.8, "lookHeight": 1.2, "fieldOfView": 60},
+    {"distance": 10.0, "height": 4.4, "lookHeight": 1.4, "fieldOfView": 60},
+    {"distance": 4.0, "height": 2.0, "lookHeight": 1.0, "fieldOfView": 70},
 ]
 
 
