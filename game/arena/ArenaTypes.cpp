@@ -163,6 +163,7 @@ void register_arena() {
       .field("maxCornerAccel", &BikeControl::maxCornerAccel)
       .field("wallTurnRate", &BikeControl::wallTurnRate)
       .field("wallKeepSpeed", &BikeControl::wallKeepSpeed)
+      .field("wallLeaveSpeed", &BikeControl::wallLeaveSpeed)
       .field("maxRideSpeed", &BikeControl::maxRideSpeed)
       .field("maxClimbSpeed", &BikeControl::maxClimbSpeed)
       .field("maxSpin", &BikeControl::maxSpin)

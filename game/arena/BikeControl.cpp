@@ -61,12 +61,10 @@ bool BikeControl::glanceHeading(const engine::Vec3& forward, const engine::Vec3&
   float into = glm::dot(f, n);
   if (into > -0.05f) return false;  // along the face or away from it
   engine::Vec3 along = f - n * into;
-  // Right along the face, as the bike sees it (y up, +x right of +z).
-  engine::Vec3 right = glm::normalize(engine::Vec3(-n.z, 0, n.x));
-  if (glm::dot(right, f) < 0) right = -right;
   if (glm::length(along) < 0.15f) {
-    // Head on: the side the rider steers to, else the right.
-    engine::Vec3 r = glm::normalize(engine::Vec3(n.z, 0, -n.x));  // right of a heading of -n
+    // Head on: the side the rider steers to, else the right (+x is right of
+    // +z; this is the right of a heading straight into the face).
+    engine::Vec3 r = glm::normalize(engine::Vec3(-n.z, 0, n.x));
     out = steerIn < -0.1f ? -r : r;
     return true;
   }
@@ -276,6 +274,7 @@ void BikeControl::FixedUpdate() {
   runGearbox();
   motorRPM *= 0.95f;
 
+  turnAtWalls();
   if (engine::CarController* c = car()) {
     float wheelBase = 0;
     if (wheels.size() >= 2 && wheels[0] && wheels[1])
@@ -331,28 +330,47 @@ void BikeControl::keepInsideArena() {
   myRigidbody->setAngularVelocity(engine::Vec3(0));
 }
 
-void BikeControl::OnCollisionEnter(const engine::Collision& collision) { glance(collision); }
-void BikeControl::OnCollisionStay(const engine::Collision& collision) { glance(collision); }
+void BikeControl::OnCollisionEnter(const engine::Collision& collision) { noteContact(collision); }
+void BikeControl::OnCollisionStay(const engine::Collision& collision) { noteContact(collision); }
 
-void BikeControl::glance(const engine::Collision& collision) {
+void BikeControl::noteContact(const engine::Collision& collision) {
   // A hard knock is capped at once, before the next step can carry it.
   capMotion();
-  if (crash || !activeControl || !myRigidbody || myRigidbody->isKinematic()) return;
-  double now = engine::Time::fixedTime();
-  if (now == glancedAt_) return;
-  // The steepest face touched: walls and the sides of blocks, never the floor
-  // or a top the bike rides on.
-  const engine::ContactPoint* face = nullptr;
-  for (const engine::ContactPoint& c : collision.contacts)
-    if (std::fabs(c.normal.y) < 0.6f && (!face || std::fabs(c.normal.y) < std::fabs(face->normal.y))) face = &c;
-  if (!face) return;
-  engine::Vec3 heading;
-  if (!glanceHeading(transform().forward(), face->normal, steer, heading)) return;
-  glancedAt_ = now;
-  ++wallTurnSteps_;
-  engine::Vec3 n = glm::normalize(engine::Vec3(face->normal.x, 0, face->normal.z));
-  // Swing the heading toward the face at the turn rate.
+  // Walls and the sides of blocks, never the floor or a top the bike rides on.
+  for (const engine::ContactPoint& c : collision.contacts) {
+    if (std::fabs(c.normal.y) >= 0.6f) continue;
+    engine::Vec3 n(c.normal.x, 0, c.normal.z);
+    if (glm::length(n) < 1e-4f) continue;
+    faces_.push_back({glm::normalize(n), collision.relativeVelocity});
+  }
+}
+
+void BikeControl::turnAtWalls() {
+  std::vector<Face> faces;
+  faces.swap(faces_);
+  if (faces.empty() || crash || !activeControl || !myRigidbody || myRigidbody->isKinematic()) return;
   engine::Vec3 f = transform().forward();
+  engine::Vec3 flatF = glm::normalize(engine::Vec3(f.x, 0, f.z) + engine::Vec3(1e-6f, 0, 0));
+  // The faces touched, as one: their normals together; between two facing
+  // walls, the one the bike heads into.
+  engine::Vec3 sum(0), met(0);
+  const Face* ahead = &faces.front();
+  for (const Face& face : faces) {
+    sum += face.normal;
+    if (glm::length(face.met) > glm::length(met)) met = face.met;
+    if (glm::dot(face.normal, flatF) < glm::dot(ahead->normal, flatF)) ahead = &face;
+  }
+  engine::Vec3 n = glm::length(sum) > 0.3f ? glm::normalize(sum) : ahead->normal;
+  engine::Vec3 heading;
+  if (!glanceHeading(f, n, steer, heading)) return;
+  // In a corner the way along one face runs into the other: back out.
+  for (const Face& face : faces)
+    if (glm::dot(heading, face.normal) < -0.2f) {
+      heading = n;
+      break;
+    }
+  ++wallTurnSteps_;
+  // Swing the heading toward the face at the turn rate.
   float yawNow = std::atan2(f.x, f.z) * 57.29578f;
   float yawTo = std::atan2(heading.x, heading.z) * 57.29578f;
   float dt = engine::Time::fixedDeltaTime();
@@ -360,20 +378,18 @@ void BikeControl::glance(const engine::Collision& collision) {
   transform().rotateAround(transform().position(), engine::Vec3(0, 1, 0), turn);
   engine::Vec3 w = myRigidbody->angularVelocity();
   myRigidbody->setAngularVelocity(engine::Vec3(0, w.y, 0));
-  // Slide along the face instead of into it, keeping a share of the speed.
+  // Slide along the face instead of into it, keeping a share of the speed it
+  // met the face with (the contact has already taken the part into the face).
   engine::Vec3 v = myRigidbody->velocity();
-  float vy = v.y;
   engine::Vec3 flat(v.x, 0, v.z);
-  // The speed it met the face with (the step's contact response has already
-  // taken the part into the face).
-  engine::Vec3 met(collision.relativeVelocity.x, 0, collision.relativeVelocity.z);
-  float was = std::max(glm::length(flat), glm::length(met));
+  float was = std::max(glm::length(flat), glm::length(engine::Vec3(met.x, 0, met.z)));
   float inward = glm::dot(flat, n);
   if (inward < 0) flat -= n * inward;
-  float along = glm::dot(flat, heading);
-  float keep = std::max(along, was * wallKeepSpeed);
+  float keep = std::max(glm::dot(flat, heading), was * wallKeepSpeed);
+  // Under throttle it never sticks there, however slowly it came (a corner).
+  if (accel > 0.1f) keep = std::max(keep, wallLeaveSpeed);
   flat = heading * keep;
-  myRigidbody->setVelocity(engine::Vec3(flat.x, std::min(vy, 0.f), flat.z));
+  myRigidbody->setVelocity(engine::Vec3(flat.x, std::min(v.y, 0.f), flat.z));
 }
 
 void MotorCycleTilter::FixedUpdate() {

@@ -112,8 +112,10 @@ class BikeControl : public engine::Behaviour {
   // A wall or block met heading into it turns the bike along it: the heading
   // swings toward the wall's face at up to this many degrees per second ...
   float wallTurnRate = 1800;
-  // ... and the bike keeps at least this share of its speed along the face.
+  // ... and the bike keeps at least this share of its speed along the face,
+  // and under throttle at least this speed (m/s), so a corner never holds it.
   float wallKeepSpeed = 0.6f;
+  float wallLeaveSpeed = 6;
   // Caps on the body: speed and climb (m/s) and spin (rad/s).
   float maxRideSpeed = 40;
   float maxClimbSpeed = 12;
@@ -170,13 +172,20 @@ class BikeControl : public engine::Behaviour {
   void uprightTorque();
   void capMotion();
   void keepInsideArena();
-  void glance(const engine::Collision& collision);
+  // Walls and blocks touched in the last step are gathered, then turn the
+  // bike along them before the next one.
+  void noteContact(const engine::Collision& collision);
+  void turnAtWalls();
+  struct Face {
+    engine::Vec3 normal;  // flat, out of the face
+    engine::Vec3 met;     // the velocity the bike met it with
+  };
+  std::vector<Face> faces_;
   void playSource(const engine::Ref<engine::Behaviour>& source);
   engine::CarController* car() const;
   bool steerLeft_ = false, steerRight_ = false, nitroTouch_ = false;
   int putBack_ = 0;
   int wallTurnSteps_ = 0;
-  double glancedAt_ = -1;  // fixed time of the last wall turn (one a step)
 };
 
 // Leans a bike's body and rider into turns.

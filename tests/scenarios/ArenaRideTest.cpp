@@ -138,6 +138,10 @@ class ArenaRide : public ::testing::Test {
       if (r.firstWallTurn < 0 && bike->wallTurnSteps() > 0) r.firstWallTurn = t;
       landed = landed || bike->isGrounded();
       if (landed) r.maxHeight = std::max(r.maxHeight, pos.y - hi.y);
+      if (std::getenv("RIDE_TRACE") && i % 6 == 0)
+        std::printf("  t=%.2f pos=(%.1f %.2f %.1f) v=%.1f fwd=(%.2f %.2f %.2f) gnd=%d turns=%d\n", t, pos.x, pos.y, pos.z, v,
+                    p->transform().forward().x, p->transform().forward().y, p->transform().forward().z, int(bike->isGrounded()),
+                    bike->wallTurnSteps());
       Vec3 along = pos - start;
       along.y = 0;
       if (r.drift < 0 && r.firstWallTurn < 0 && glm::dot(along, heading) >= 25.f)
@@ -158,7 +162,12 @@ class ArenaRide : public ::testing::Test {
           r.cameraToTrail = std::min(r.cameraToTrail, c);
         }
         for (Collider* c : Physics::overlapSphere(eye, 0.1f, Layers::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
-          if (!c->attachedRigidbody()) r.cameraInWall = true;
+          if (!c->attachedRigidbody()) {
+            if (std::getenv("RIDE_TRACE") && !r.cameraInWall)
+              std::printf("camera in %s at t=%.2f eye (%.2f %.2f %.2f) bike (%.1f %.1f %.1f) lift %.0f shown %.2f\n",
+                          c->gameObject()->name().c_str(), t, eye.x, eye.y, eye.z, pos.x, pos.y, pos.z, cam->lift(), cam->shownDistance());
+            r.cameraInWall = true;
+          }
       }
     }
     r.putBack = bike->timesPutBack();
@@ -179,6 +188,7 @@ class ArenaRide : public ::testing::Test {
 TEST_F(ArenaRide, AHeldThrottleRidesStraightFastAndPastEveryWallOverTwentySeeds) {
   std::printf("seed  dist_m  top_m/s  top_hud  t_top_s  wall_s  max_h_m  drift_m  stall_s  cam_bike  cam_trail\n");
   for (uint64_t seed = 1; seed <= 20; ++seed) {
+    if (std::getenv("RIDE_SEED") && std::to_string(seed) != std::getenv("RIDE_SEED")) continue;
     SCOPED_TRACE("seed " + std::to_string(seed));
     Ride r = ride(seed, 10);
     std::printf("%4d %7.1f %8.1f %8.0f %8.2f %7.2f %8.2f %8.2f %8.2f %9.2f %10.2f\n", int(seed), r.distance, r.topSpeed,

@@ -115,17 +115,32 @@ bool BikeCamera::ignoredByWalls(const GameObject* g) const {
   return inTree(g, target.get()) || inTree(g, slowMoToFollow.get());
 }
 
+bool BikeCamera::grazesWall(const Vec3& p) const {
+  for (Collider* c : Physics::overlapSphere(p, wallPadding, obstacleMask.bits, QueryTriggerInteraction::Ignore)) {
+    Rigidbody* body = c->attachedRigidbody();
+    if (body && !body->isKinematic()) continue;
+    if (!ignoredByWalls(c->gameObject())) return true;
+  }
+  return false;
+}
+
 float BikeCamera::clearDistance(const Vec3& look, const Vec3& dir, float wanted) const {
   if (wanted <= 1e-4f) return wanted;
+  const float closest = std::min(minDistance, wanted);
   float reach = wanted + wallPadding;
+  float clear = wanted;
   for (const RaycastHit& hit : Physics::raycastAll(look, dir, reach, obstacleMask.bits, QueryTriggerInteraction::Ignore)) {
     if (!hit.collider) continue;
     Rigidbody* body = hit.collider->attachedRigidbody();
     if (body && !body->isKinematic()) continue;
     if (ignoredByWalls(hit.collider->gameObject())) continue;
-    return std::clamp(hit.distance - wallPadding, std::min(minDistance, wanted), wanted);
+    clear = std::clamp(hit.distance - wallPadding, closest, wanted);
+    break;
   }
-  return wanted;
+  // A wall running alongside the ray (the camera sliding along it) is not
+  // hit by it; keep the camera off its face too.
+  while (clear > closest && grazesWall(look + dir * clear)) clear = std::max(closest, clear - wallPadding);
+  return clear;
 }
 
 void BikeCamera::snap() {

@@ -123,6 +123,8 @@ class BikeCamera : public Behaviour {
   // distance from `look` along the ray that is clear.
   float clearDistance(const Vec3& look, const Vec3& dir, float wanted) const;
   bool ignoredByWalls(const GameObject* g) const;
+  // True when a wall lies within wallPadding of `p`.
+  bool grazesWall(const Vec3& p) const;
 
   Ref<GameObject> acquired_;  // the target the state below belongs to
   bool placed_ = false;
