@@ -346,8 +346,12 @@ void BikeControl::noteContact(const engine::Collision& collision) {
 }
 
 void BikeControl::turnAtWalls() {
-  std::vector<Face> faces;
-  faces.swap(faces_);
+  // Each step's faces once (the list keeps its room for the next step).
+  struct ClearAfter {
+    std::vector<Face>& list;
+    ~ClearAfter() { list.clear(); }
+  } clearAfter{faces_};
+  const std::vector<Face>& faces = faces_;
   if (faces.empty() || crash || !activeControl || !myRigidbody || myRigidbody->isKinematic()) return;
   engine::Vec3 f = transform().forward();
   engine::Vec3 flatF = glm::normalize(engine::Vec3(f.x, 0, f.z) + engine::Vec3(1e-6f, 0, 0));
