@@ -58,7 +58,7 @@ void registerBuiltins() {
                                }};
   // An object tree: what scene files and prefabs are made of.
   s.claims.emplace_back(typeid(Prefab), [](const std::string&, const std::string&, const Json* doc) {
-    return doc && doc->is_object() && doc->contains("components");
+    return doc && doc->is_object() && (doc->contains("components") || doc->contains("children"));
   });
 }
 }  // namespace
