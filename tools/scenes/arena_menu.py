@@ -173,6 +173,11 @@ def strip_components(n, keep=("MeshFilter", "MeshRenderer")):
     return n
 
 
+# The tints of the skin cells' one template picture, skin by skin: each
+# skin's neon colour (the colour its textures glow in, tools/assetgen).
+SKIN_TINTS = ["#25E6FF", "#FF7A1A", "#FF2BD6", "#4DFF6A", "#FFE23A"]
+
+
 def bike(v):
     """Light-bike v as the match rides it (its model and wheels), in the body
     and trim materials its skin textures go on, with a gun rack on its nose."""
@@ -206,7 +211,7 @@ def bike(v):
                                  "MyMaterials": path + "/Model",
                                  "tireMaterialIndex": [0, 1, 2, 3, 4, 0],
                                  "AllWeapons": [path + "/Weapons/Weapon %d" % w for w in range(N_WEAPONS)],
-                                 "colorOrder": [0, 1, 2, 3, 4]}], children, active=(v == 0))
+                                 "colorOrder": [0, 1, 2, 3, 4], "colors": SKIN_TINTS}], children, active=(v == 0))
 
 
 def rider(r):
@@ -456,8 +461,8 @@ def tutorial_panel():
                                            "secondClip": "Videos/TutorialTrail"}], [
         title("TUTORIAL"),
         # The lesson's video, then the tutorial heat (or SKIP straight to it).
-        panel_bg("Screen", rect(size=(1040, 600), pos=(0, 40)), children=[
-            node("Video", [rect(size=(1000, 562)), image(color="#FFFFFF"), {"type": "VideoPlayer"}])]),
+        panel_bg("Screen", rect(size=(960, 540), pos=(0, -10)), children=[
+            node("Video", [rect(size=(920, 518)), image(color="#FFFFFF"), {"type": "VideoPlayer"}])]),
         panel_bg("Tips", rect((0.5, 0), pivot=(0.5, 0), size=(1040, 150), pos=(0, 40)), active=False, children=[
             label("Text", fill(), "", 3, wrap=True)]),
         button("Skip", rect((1, 0), pivot=(1, 0), size=(260, 120), pos=(-60, 60)), "Green", "SKIP",
