@@ -60,8 +60,8 @@ void MachineKeyboard::drive(engine::GameObject* machine) {
   // through the HUD's own pedal and gear buttons so they show what the keys do.
   bool gas = std::abs(v) > kDeadZone;
   if (gas && input) {
-    if (v > 0 && !input->isForward) input->SelectForward();
-    if (v < 0 && input->isForward) input->SelectReverse();
+    if (v > 0 && !input->isForward) input->MoveForward();
+    if (v < 0 && input->isForward) input->MoveReverse();
   }
   hold(hudButton(tankUI, "Accelerator"), gas);
   hold(hudButton(tankUI, "Brake"), shown && Input::getKey("Space"));

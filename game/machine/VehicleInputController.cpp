@@ -79,13 +79,13 @@ void VehicleInputController::Update() {
     wheeled->SteerValue = steering;
 }
 
-void VehicleInputController::SelectForward() {
+void VehicleInputController::MoveForward() {
   isForward = true;
   if (ForwardUI) ForwardUI->setActive(true);
   if (ReverseUI) ReverseUI->setActive(false);
 }
 
-void VehicleInputController::SelectReverse() {
+void VehicleInputController::MoveReverse() {
   isForward = false;
   if (ForwardUI) ForwardUI->setActive(false);
   if (ReverseUI) ReverseUI->setActive(true);

@@ -18,6 +18,7 @@
 #include "arena/TrovikPlayerScript.h"
 #include "arena/TrovikScoreManager.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/nav/WaypointPath.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
@@ -220,24 +221,45 @@ TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
   EXPECT_EQ(hud->giftsGiven(), 1);
 }
 
-// While the player only rides slow circles, the AI team takes the flags and
-// scores on its own; its win pays the player a tenth of the level's rewards.
+// While the player waits in a corner that no path passes, the AI team takes
+// the flags and scores on its own; its win pays the player a tenth of the
+// level's rewards. Riders keep to the paths they patrol, so the team here
+// has a rider on every path: whichever path a flag appears on, a rider
+// comes by it.
 TEST_F(ArenaScenario, TheAiWinsOnItsOwnAndPaysATenth) {
   launch();
   startOrdinaryMatch();
   GameStateController* gs = GlobalGameManager::Instance()->gameStateController.get();
   int gold0 = gs->getCurrentCoins();
   rider()->setPlayerInvulnerable(100000);
+  rider()->transform().setPosition(Vec3(70, 0.5f, 70));
   auto* ai = TrovikAiManager::instance();
   ASSERT_NE(ai, nullptr);
   // Each rider first acts on its patrol within 1.5 s of its start.
   step(int(1.6 * 60));
   ASSERT_FALSE(ai->allSpawnedVehicles.empty());
   EXPECT_GE(ai->allSpawnedVehicles.front()->statesEntered(), 1);
+  auto* registry = WaypointRegistry::current();
+  ASSERT_NE(registry, nullptr);
+  auto unpatrolled = [&] {
+    size_t missing = 0;
+    for (const std::string& key : registry->keys()) {
+      bool found = false;
+      for (auto& r : ai->allSpawnedVehicles) found = found || (r && r->currentPath.get() == registry->find(key));
+      missing += found ? 0 : 1;
+    }
+    return missing;
+  };
+  for (int i = 0; i < 40 && unpatrolled() > 0; ++i) {
+    ai->spawnAi(true);
+    step();
+  }
+  ASSERT_EQ(unpatrolled(), 0u);
+  // Their patrols stay their own all match.
+  std::vector<WaypointPath*> paths;
+  for (auto& r : ai->allSpawnedVehicles) paths.push_back(r->currentPath.get());
   int aiTookFlag = 0;
   for (int frame = 0; frame < 60 * 900 && !gm()->isGameOver; ++frame) {
-    Input::setAxisOverride("Horizontal", 1);
-    Input::setAxisOverride("Vertical", 0.25f);
     if (ai->getVehicleWithFlag()) ++aiTookFlag;
     step();
   }
@@ -245,6 +267,7 @@ TEST_F(ArenaScenario, TheAiWinsOnItsOwnAndPaysATenth) {
   EXPECT_FALSE(gm()->isSuccess);
   EXPECT_EQ(gm()->aiScore, gm()->maxScore);
   EXPECT_GT(aiTookFlag, 0);
+  for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(ai->allSpawnedVehicles[i]->currentPath.get(), paths[i]);
   LevelModelController* level = gm()->levelModelController;
   EXPECT_EQ(gm()->positionScore, level->getLevelReward() / 10);
   EXPECT_EQ(gm()->XpScore, level->getXpReward() / 10);

@@ -173,6 +173,11 @@ def strip_components(n, keep=("MeshFilter", "MeshRenderer")):
     return n
 
 
+# The tints of the skin cells' one template picture, skin by skin: each
+# skin's neon colour (the colour its textures glow in, tools/assetgen).
+SKIN_TINTS = ["#25E6FF", "#FF7A1A", "#FF2BD6", "#4DFF6A", "#FFE23A"]
+
+
 def bike(v):
     """Light-bike v as the match rides it (its model and wheels), in the body
     and trim materials its skin textures go on, with a gun rack on its nose."""
@@ -206,7 +211,7 @@ def bike(v):
                                  "MyMaterials": path + "/Model",
                                  "tireMaterialIndex": [0, 1, 2, 3, 4, 0],
                                  "AllWeapons": [path + "/Weapons/Weapon %d" % w for w in range(N_WEAPONS)],
-                                 "colorOrder": [0, 1, 2, 3, 4]}], children, active=(v == 0))
+                                 "colorOrder": [0, 1, 2, 3, 4], "colors": SKIN_TINTS}], children, active=(v == 0))
 
 
 def rider(r):
