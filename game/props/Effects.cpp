@@ -171,6 +171,12 @@ void GamePops::Awake() {
   }
 }
 
+void GamePops::PlayEveryPop(std::string key) {
+  auto it = gamePopsDictionary.find(key);
+  if (it == gamePopsDictionary.end()) return;
+  for (int i = 0; i < static_cast<int>(it->second.size()); ++i) PlaySomeRandomPopForKey(key, false, i);
+}
+
 void GamePops::PlaySomeRandomPopForKey(const std::string& key, bool random, int index) {
   auto it = gamePopsDictionary.find(key);
   if (it == gamePopsDictionary.end() || it->second.empty()) return;

@@ -109,8 +109,10 @@ class GamePops : public engine::Behaviour {
 
   // Activates the group's object at `index`, or a random one of the group.
   void PlaySomeRandomPopForKey(const std::string& key, bool random, int index);
-  // A random object of the group (scene events take one argument).
+  // For scene events (one argument): a random object of the group, or every
+  // object of it, in order and with no draw from the game's random sequence.
   void PlayRandomPop(std::string key) { PlaySomeRandomPopForKey(key, true, 0); }
+  void PlayEveryPop(std::string key);
   static std::string groupOf(const std::string& name);
 
   void Awake() override;

@@ -57,6 +57,8 @@ void FollowAIVuxel::Start() {
   if (!rb) rb = getComponent<engine::Rigidbody>();
   if (!vp) vp = getComponent<vs::VehicleParent>();
   if (!va) va = getComponent<vs::VehicleAssist>();
+  // A path set in the scene is taken up as SetPathContainer would.
+  if (pathContainer && !target) SetPathContainer(pathContainer.get());
   initialSpeed = speed;
   InitializeTarget();
 }

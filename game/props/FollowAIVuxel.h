@@ -58,7 +58,8 @@ class FollowAIVuxel : public engine::Behaviour {
   float rolledOverTime = 0;
 
   // Loops the path's waypoints (each gets a speed of 0.6 to 0.7) and heads
-  // for the first. A path without waypoints is refused.
+  // for the first. A path without waypoints is refused. A pathContainer set
+  // in the scene is taken up this way when the driver starts.
   void SetPathContainer(engine::WaypointPath* path);
   // Heads for a new empty object at `newPosition` at full speed.
   void SetTarget(engine::Vec3 newPosition);

@@ -166,7 +166,8 @@ void register_props() {
       .field("dotTemplate", &UnbreakableCollider::dotTemplate);
   registerType<GamePops>("GamePops")
       .field("popsParent", &GamePops::popsParent)
-      .method("PlayRandomPop", &GamePops::PlayRandomPop);
+      .method("PlayRandomPop", &GamePops::PlayRandomPop)
+      .method("PlayEveryPop", &GamePops::PlayEveryPop);
 
   // ---- markers with no behaviour here ----
   registerType<ActionCamera>("ActionCamera");

@@ -149,20 +149,25 @@ def debug_hud():
     return node("Debug HUD", [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5,
                                "sortOrder": 90},
                               {"type": "DebugHUD", "debugHUD": "Debug HUD/Panel", "text": "Debug HUD/Panel/Fps"}], [
-        node("Panel", [rect([0.5, 1], [0.5, 1], [0.5, 1], [230, 54], [0, -8]),
+        node("Panel", [rect([0.5, 1], [0.5, 1], [0.5, 1], [180, 34], [0, 0]),
                        {"type": "Image", "sprite": "UI/Panels/Dark", "imageType": "Sliced", "color": "#000000A0",
                         "raycastTarget": False}], [
-            node("Fps", [full(), {"type": "Text", "text": "", "fontSize": 30, "color": "#7CFF6B",
+            node("Fps", [full(), {"type": "Text", "text": "", "fontSize": 24, "color": "#7CFF6B",
                                   "alignment": "MiddleCenter", "fontStyle": "Bold", "raycastTarget": False}])],
              active=False)])
 
 
 # ---------------------------------------------------------------- gameplay
 
-# The haul road: a loop in the foothills north of the site, 20 m or more
-# from every mission's zones and routes (given as angle from +z and distance
-# from the site's centre at (0, 10)).
-HAUL_ROAD = [(-35, 68), (-12, 69), (12, 69), (35, 68), (30, 60), (0, 59), (-30, 60)]
+# Two haul roads, one truck each: a loop in the foothills north of the site
+# (given as angle from +z and distance from the site's centre at (0, 10))
+# and one south of it (x, z). Both keep 15 m or more from every mission's
+# zones and routes even where a truck cuts a corner. One truck a road, and no
+# trigger on them: trucks meeting each other or a trigger would come and go
+# in the physics world's contact pairs while a mission plays, and its
+# machines' contacts would then be solved in another order.
+HAUL_ROAD = [(-35, 72), (-12, 73), (12, 73), (35, 72), (30, 64), (0, 63), (-30, 64)]
+QUARRY_ROAD = [(-10, -55), (14, -55), (36, -60), (26, -71), (0, -72), (-10, -66)]
 
 
 def on_ground(x, z, lift):
@@ -174,27 +179,26 @@ def haul_point(angle, radius, lift=0.6):
     return on_ground(radius * math.sin(a), 10 + radius * math.cos(a), lift)
 
 
+def truck_between(prefab, name, route_name, points, start, overrides=None):
+    """A truck halfway from waypoint start - 1 to waypoint start, facing it."""
+    pa, pb = points[start - 1], points[start]
+    mid = on_ground((pa[0] + pb[0]) / 2, (pa[2] + pb[2]) / 2, 1.4)
+    yaw = round(math.degrees(math.atan2(pb[0] - pa[0], pb[2] - pa[2])) % 360, 1)
+    fields = {"waypointsContainer": route_name, "currentWaypoint": start}
+    fields.update(overrides or {})
+    return {"prefab": prefab, "name": name, "transform": {"position": mid, "rotation": [0, yaw, 0]},
+            "overrides": {".": {"components": {"AICarControllerVuxel": fields}}}}
+
+
 def gameplay(scene):
     objs = scene["objects"]
     objs.append(node("Skidmarks", [{"type": "Skidmarks", "capacity": 1024, "width": 0.45}]))
-    objs.append(route("Haul Road", [haul_point(a, r) for a, r in HAUL_ROAD], "Materials/Hazard"))
-    # A weighbridge on the road where the trucks slow to a crawl.
-    objs.append(node("Weighbridge", [{"type": "BoxCollider", "isTrigger": True, "size": [9, 3, 8]},
-                                     {"type": "BrakeZone", "targetSpeed": 12}], [
-        node("Deck", mesh("Box", {"size": [6, 0.12, 7]}, "Materials/MachineSteel")),
-        node("Kerb L", mesh("Box", {"size": [0.3, 0.4, 7]}, "Materials/Hazard"), transform={"position": [-3.2, 0.1, 0]}),
-        node("Kerb R", mesh("Box", {"size": [0.3, 0.4, 7]}, "Materials/Hazard"), transform={"position": [3.2, 0.1, 0]}),
-    ], transform={"position": haul_point(0, 67.5, 0.06), "rotation": [0, 90, 0]}))
-    # Each truck starts between two waypoints, facing the next one.
-    for i, (start, prev) in enumerate(((1, 0), (5, 4))):
-        a, b = HAUL_ROAD[prev], HAUL_ROAD[start]
-        pa, pb = haul_point(*a, 0), haul_point(*b, 0)
-        mid = on_ground((pa[0] + pb[0]) / 2, (pa[2] + pb[2]) / 2, 1.4)
-        yaw = round(math.degrees(math.atan2(pb[0] - pa[0], pb[2] - pa[2])) % 360, 1)
-        objs.append({"prefab": HAULER, "name": "Haul Truck %d" % (i + 1),
-                     "transform": {"position": mid, "rotation": [0, yaw, 0]},
-                     "overrides": {".": {"components": {"AICarControllerVuxel": {
-                         "waypointsContainer": "Haul Road", "currentWaypoint": start}}}}})
+    haul = [haul_point(a, r) for a, r in HAUL_ROAD]
+    quarry = [on_ground(x, z, 0.6) for x, z in QUARRY_ROAD]
+    objs.append(route("Haul Road", haul, "Materials/Hazard"))
+    objs.append(route("Quarry Road", quarry, "Materials/Hazard"))
+    objs.append(truck_between(HAULER, "Haul Truck 1", "Haul Road", haul, 1, {"nextWaypointPassRadius": 7}))
+    objs.append(truck_between(HAULER, "Haul Truck 2", "Quarry Road", quarry, 1, {"nextWaypointPassRadius": 7}))
     # A site camera on a pole that keeps watching the loading excavator.
     objs.append(node("Site Camera", [], [
         node("Pole", mesh("Cylinder", {"radius": 0.09, "height": 5, "segments": 10}, "Materials/MachineSteel"),
@@ -226,9 +230,10 @@ def gameplay(scene):
          "onComplete": [call("Canvas/Pops/Flash", "DisableObjectAfterAnimation", "DisableObject")]},
         {"type": "DisableObjectAfterAnimation", "objectToDisable": "Canvas/Pops/Flash"}], active=False))
     canvas["children"].append(node("Pops", [full(), {"type": "GamePops", "popsParent": "Canvas/Pops"}], pops))
-    celebrate = [call("Canvas/Pops", "GamePops", "PlayRandomPop", "Star"),
-                 call("Canvas/Pops", "GamePops", "PlayRandomPop", "Star"),
-                 call("Canvas/Pops", "GamePops", "PlayRandomPop", "Flash")]
+    # Every star at once: nothing in this scene draws from the random
+    # sequence the missions' stones use.
+    celebrate = [call("Canvas/Pops", "GamePops", "PlayEveryPop", "Star"),
+                 call("Canvas/Pops", "GamePops", "PlayEveryPop", "Flash")]
     child(screens, "Level Complete")["components"].append({"type": "EnableDisableScript", "whenIEnable": celebrate})
     child(screens, "Last Level Complete")["components"].append({"type": "EnableDisableHelper", "onEnable": celebrate})
     # The next mission's button pulses on the end screen.
@@ -259,13 +264,22 @@ def arena_menu(scene):
                               "offset": [0.6, 1.1, 0], "xSpeed": 120, "ySpeed": 60, "yMinLimit": 2, "yMaxLimit": 28,
                               "eventTrigger": "Canvas/Vignette"})
     canvas = root(scene, "Canvas")
-    child(canvas, "Vignette")["components"].append({"type": "EventTrigger"})
+    vignette = child(canvas, "Vignette")
+    component(vignette, "Image")["raycastTarget"] = True
+    vignette["components"].append({"type": "EventTrigger"})
     objs.append(node("Skidmarks", [{"type": "Skidmarks", "capacity": 512, "width": 0.45}]))
     # Behind the stage, in the fog: a yard where two trucks do their rounds.
     objs.append(node("Back Lot", [{"type": "BoxCollider", "size": [90, 1, 70], "center": [0, -0.5, 0]}], [
         node("Floor", mesh("Plane", {"size": [90, 70]}, "Materials/ArenaFloor")),
     ], transform={"position": [0, 0, 26]}))
     objs.append(route("Back Lot Route", BACK_LOT, "Materials/ArenaGlowCyan"))
+    # A gate on the far side of the yard where the trucks slow to a crawl.
+    objs.append(node("Yard Gate", [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 7], "center": [0, 1.5, 0]},
+                                   {"type": "BrakeZone", "targetSpeed": 8}], [
+        node("Post L", mesh("Box", {"size": [0.3, 3.2, 0.3]}, "Materials/ArenaTrimCyan"), transform={"position": [0, 1.6, -3.6]}),
+        node("Post R", mesh("Box", {"size": [0.3, 3.2, 0.3]}, "Materials/ArenaTrimCyan"), transform={"position": [0, 1.6, 3.6]}),
+        node("Beam", mesh("Box", {"size": [0.3, 0.3, 7.5]}, "Materials/ArenaTrimMagenta"), transform={"position": [0, 3.3, 0]}),
+    ], transform={"position": [0, 0, 38], "rotation": [0, 90, 0]}))
     objs.append({"prefab": HAULER, "name": "Yard Truck", "transform": {"position": [-12, 1.4, 19], "rotation": [0, 80, 0]},
                  "overrides": {".": {"components": {"AICarControllerVuxel": {
                      "waypointsContainer": "Back Lot Route", "currentWaypoint": 1, "nextWaypointPassRadius": 6}}}}})
@@ -281,17 +295,19 @@ def arena_menu(scene):
          "gravity": -0.02, "drag": 0.6, "seed": 9},
         {"type": "CameraController", "player": "Yard Truck", "offset": [0, 0.4, 0]}]))
     # Spike strips either side of the stage, rising and sinking in turn.
-    for side, x in (("L", -5.2), ("R", 5.2)):
-        spikes = [node("Spike %d" % i, mesh("Cylinder", {"radius": 0.12, "height": 0.7, "segments": 6},
+    for side, x in (("L", -4.6), ("R", 4.6)):
+        spikes = [node("Spike %d" % i, mesh("Cylinder", {"radius": 0.06, "height": 0.5, "segments": 6},
                                              "Materials/ArenaTrimMagenta"),
-                       transform={"position": [0, 0, (i - 3) * 0.5]}) for i in range(7)]
+                       transform={"position": [0, 0, (i - 4) * 0.4]}) for i in range(9)]
         objs.append(node("Spike Strip " + side, [], [
-            node("Base", mesh("Box", {"size": [0.5, 0.1, 3.8]}, "Materials/ArenaBlock")),
-            node("Spikes", [{"type": "TweenAnimation", "animation": "localMove", "endValue": [0, 0.55, 0],
+            node("Base", mesh("Box", {"size": [0.4, 0.04, 3.8]}, "Materials/ArenaTrimCyan", shadows=False),
+                 transform={"position": [0, 0.01, 0]}),
+            # Sunk into the floor until they rise.
+            node("Spikes", [{"type": "TweenAnimation", "animation": "localMove", "endValue": [0, 0.5, 0],
                              "duration": 0.35, "ease": "OutBack", "autoPlay": False},
                             {"type": "SpikesScript", "spikesWaitTime": 2.5 if side == "L" else 3}],
-                 spikes, transform={"position": [0, -0.3, 0]}),
-        ], transform={"position": [x, 0, 1.5]}))
+                 spikes, transform={"position": [0, -0.27, 0]}),
+        ], transform={"position": [x, 0, 3.5]}))
     # The home panel: the play button's icon pulses, and a yard radar shows
     # the runner (tagged "Ship"), its needle swinging with the two trucks.
     home = child(canvas, "MainPanel")
@@ -311,6 +327,14 @@ def arena_menu(scene):
         node("Needle", [centred([6, 80], [0, 0]), {"type": "Image", "color": "#3FE0FF", "raycastTarget": False},
                         {"type": "LookAtTwoDUI", "player": "Yard Truck", "toLookAt": "Yard Runner"}]),
     ]))
+    # Two faint cogs behind the title, set to a new angle every few seconds.
+    logo = child(home, "Logo")
+    for i, (x, y, size, every) in enumerate(((-60, 10, 260, 4), (180, -70, 150, 3))):
+        logo["children"].insert(0, node("Cog %d" % (i + 1), [
+            rect([0, 0.5], [0, 0.5], [0.5, 0.5], [size, size], [x, y]),
+            {"type": "Image", "sprite": "UI/Icons/Settings", "color": [0.3, 0.9, 1.0, 0.12], "raycastTarget": False,
+             "preserveAspect": True},
+            {"type": "RandomRotationAfter", "time": every}]))
     # The tutorial card goes away when its panel is left.
     tutorial = child(canvas, "TutorialPanel")
     tutorial["components"].append({"type": "InfoPanel", "childPanels": ["Canvas/TutorialPanel/Card"]})
@@ -359,8 +383,6 @@ def loading(scene):
                                                 "raycastTarget": False}], [
         node("Fill", [full(), {"type": "Image", "sprite": "UI/Bars/Fill", "imageType": "Filled", "fillMethod": 0,
                                "color": "#FFC21A", "raycastTarget": False}, {"type": "ButtonFillTweener"}])]))
-    # The glow behind the logo turns to a new angle now and then.
-    child(canvas, "Glow")["components"].append({"type": "RandomRotationAfter", "time": 3})
     scene["objects"].append(debug_hud())
     return scene
 
