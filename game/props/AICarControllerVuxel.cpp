@@ -158,15 +158,30 @@ void AICarControllerVuxel::obstacleRays() {
     if (r.length <= 0) continue;
     Vec3 dir = engine::math::angleAxis(r.angle, up) * fwd;
     float L = static_cast<float>(r.length);
-    // The nearest solid collider that is not part of this car.
-    for (const engine::RaycastHit& hit : engine::Physics::raycastAll(origin, dir, L, static_cast<engine::LayerMask>(obstacleLayers),
-                                                                   engine::QueryTriggerInteraction::Ignore)) {
-      if (!hit.collider || hit.collider->isTrigger()) continue;
-      if (hit.collider->transform().root() == self) continue;
-      sum += lerp(r.nearValue, 0.f, hit.distance / L);
-      any = true;
-      break;
+    // The nearest solid collider that is not part of this car: the closest
+    // hit is nearly always it (or nothing); only a ray that meets the car's
+    // own body first needs the full list.
+    const auto mask = static_cast<engine::LayerMask>(obstacleLayers);
+    engine::RaycastHit first;
+    if (!engine::Physics::raycast(origin, dir, &first, L, mask, engine::QueryTriggerInteraction::Ignore)) continue;
+    const engine::RaycastHit* hit = nullptr;
+    std::vector<engine::RaycastHit> all;
+    auto counts = [&](const engine::RaycastHit& h) {
+      return h.collider && !h.collider->isTrigger() && h.collider->transform().root() != self;
+    };
+    if (counts(first)) {
+      hit = &first;
+    } else {
+      all = engine::Physics::raycastAll(origin, dir, L, mask, engine::QueryTriggerInteraction::Ignore);
+      for (const engine::RaycastHit& h : all)
+        if (counts(h)) {
+          hit = &h;
+          break;
+        }
     }
+    if (!hit) continue;
+    sum += lerp(r.nearValue, 0.f, hit->distance / L);
+    any = true;
   }
   raycasting = any;
   rayInput = any ? sum : 0.f;

@@ -214,7 +214,7 @@ def gameplay(scene):
     screens = child(canvas, "Screens")
     # Pop-up effects over the end screens: stars burst and confetti falls.
     pops = []
-    for i, (x, y) in enumerate(((-330, 210), (330, 230), (0, 330))):
+    for i, (x, y) in enumerate(((-600, 140), (600, 160), (0, 425))):
         pops.append(node("Star_%d" % (i + 1), [
             centred([170, 170], [x, y]),
             {"type": "Image", "sprite": "UI/Icons/StarFull", "color": "#FFD640", "raycastTarget": False,
@@ -225,8 +225,8 @@ def gameplay(scene):
             {"type": "DisableObjectAfterAnimation", "objectToDisable": "Canvas/Pops/Star_%d" % (i + 1)}], active=False))
     # A name without "_" is a group of its own: the screen's flash.
     pops.append(node("Flash", [
-        full(), {"type": "Image", "color": [1, 0.95, 0.7, 0.55], "raycastTarget": False},
-        {"type": "TweenAnimation", "animation": "fade", "endValue": [0], "duration": 0.7, "ease": "OutQuad",
+        full(), {"type": "Image", "color": [1, 0.95, 0.7, 0.35], "raycastTarget": False},
+        {"type": "TweenAnimation", "animation": "fade", "endValue": [0], "duration": 0.5, "ease": "OutQuad",
          "onComplete": [call("Canvas/Pops/Flash", "DisableObjectAfterAnimation", "DisableObject")]},
         {"type": "DisableObjectAfterAnimation", "objectToDisable": "Canvas/Pops/Flash"}], active=False))
     canvas["children"].append(node("Pops", [full(), {"type": "GamePops", "popsParent": "Canvas/Pops"}], pops))
@@ -357,7 +357,7 @@ def vehicle_menu(scene):
     vehicle["components"].append({"type": "EnableObjectOnEnable", "objectToEnable": "Canvas/Drag Hint"})
     vehicle["components"].append({"type": "DisableObjectOnDisable", "objectToDisable": "Canvas/Drag Hint"})
     canvas["children"].append(node("Drag Hint", [
-        centred([640, 70], [0, -300]),
+        centred([640, 70], [0, -300]), {"type": "CanvasGroup"},
         {"type": "Text", "text": "DRAG TO LOOK AROUND", "fontSize": 40, "color": "#FFFFFF", "alignment": "MiddleCenter",
          "fontStyle": "Bold", "outline": True, "outlineColor": "#00000088", "raycastTarget": False},
         {"type": "TweenAnimation", "animation": "fade", "endValue": [0], "duration": 1.2, "delay": 2.5,
