@@ -335,10 +335,11 @@ def arena_menu(scene):
             {"type": "Image", "sprite": "UI/Icons/Settings", "color": [0.3, 0.9, 1.0, 0.12], "raycastTarget": False,
              "preserveAspect": True},
             {"type": "RandomRotationAfter", "time": every}]))
-    # The tutorial card goes away when its panel is left.
-    tutorial = child(canvas, "TutorialPanel")
-    tutorial["components"].append({"type": "InfoPanel", "childPanels": ["Canvas/TutorialPanel/Card"]})
-    tutorial["components"].append({"type": "EnableObjectsOnEnable", "objectsToEnable": ["Canvas/TutorialPanel/Card"]})
+    # The spike strips stand down while the garage is open (they would sit
+    # right beside the bike being dressed) and come back with the home panel.
+    strips = ["Spike Strip L", "Spike Strip R"]
+    child(canvas, "GaragePanel")["components"].append({"type": "DisableObjectsOnEnable", "objectsToEnable": strips})
+    home["components"].append({"type": "EnableObjectsOnEnable", "objectsToEnable": strips})
     objs.append(debug_hud())
     return scene
 
@@ -366,6 +367,10 @@ def vehicle_menu(scene):
     # Opening the settings or the exit dialog hides the hint.
     for dialog in ("Settings", "Exit"):
         child(canvas, dialog)["components"].append({"type": "DisableObjectOnEnable", "objectToDisable": "Canvas/Drag Hint"})
+    # The terms dialog keeps its pages in an info panel.
+    terms = child(canvas, "Terms")
+    terms["components"].append({"type": "InfoPanel", "childPanels": ["Canvas/Terms/" + c["name"] for c in terms["children"]
+                                                                     if c["name"] != "Dim"]})
     child(canvas, "MainPanel/Play/Icon")["components"].append({"type": "Pulsator"})
     objs.append(debug_hud())
     return scene
