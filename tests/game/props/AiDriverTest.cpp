@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/WaypointPath.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehiclesim/VehicleWaypoint.h"
@@ -91,7 +92,11 @@ TEST(AICarControllerVuxel, DrivesAWaypointLoopToTheEndOfALap) {
   auto* car = GameObject::find("Truck")->getComponent<CarController>();
   ASSERT_NE(ai, nullptr);
   EXPECT_TRUE(car->AIController);
-  ASSERT_NE(GameObject::find("Truck/Navigator"), nullptr);
+  GameObject* navigator = GameObject::find("Truck/Navigator");
+  ASSERT_NE(navigator, nullptr);
+  auto* agent = navigator->getComponent<NavMeshAgent>();
+  ASSERT_NE(agent, nullptr);
+  EXPECT_FALSE(agent->updatePosition) << "the car moves itself; the agent only plans";
   float topSpeed = 0;
   bool lapped = t.runUntil(
       [&] {
@@ -135,6 +140,18 @@ TEST(AICarControllerVuxel, StopsInABrakeZoneOfSpeedZeroAndCrawlsThroughOneOfTen)
       EXPECT_GT(z, 47.f) << "through the zone";
     }
   }
+}
+
+TEST(AICarControllerVuxel, ATopSpeedOfZeroHoldsTheCarWithoutBreakingItsInputs) {
+  Track t({truck("Truck", Vec3(0, 0.75f, 0), 0,
+                 R"(, {"type": "AICarControllerVuxel", "waypointsContainer": "Loop", "limitSpeed": true, "maximumSpeed": 0})"),
+           path("Loop", {Vec3(0, 0, 200)})});
+  auto* car = GameObject::find("Truck")->getComponent<CarController>();
+  // (After two seconds standing it would back up, as any stuck car does.)
+  testing_support::stepSeconds(t.world, 1.8);
+  EXPECT_EQ(car->gasInput, 0.f);
+  EXPECT_FALSE(std::isnan(car->steerInput) || std::isnan(car->brakeInput));
+  EXPECT_LT(std::fabs(car->transform().position().z), 0.3f);
 }
 
 TEST(AICarControllerVuxel, TheRayFanReadsObstacles) {
@@ -266,6 +283,19 @@ TEST(FollowAIVuxel, AnEmptyPathIsRefusedAndTheTargetKept) {
   EXPECT_TRUE(log.contains(LogLevel::Error, "has no waypoints"));
   EXPECT_EQ(ai->target.get(), marker);
   testing_support::stepFrames(t.world, 10);
+}
+
+TEST(FollowAIVuxel, AWaypointOfSpeedZeroStopsTheGasWithoutBrakingForEver) {
+  Track t({truck("Truck", Vec3(0, 0.75f, -10), 0, kFollower), path("Loop", {Vec3(0, 0, 10), Vec3(0, 0, 60)})});
+  auto* ai = GameObject::find("Truck")->getComponent<FollowAIVuxel>();
+  auto* loop = GameObject::find("Loop")->getComponent<WaypointPath>();
+  t.world.step(1.0 / 60);
+  ai->SetPathContainer(loop);
+  loop->waypoints[1]->getComponent<vehiclesim::VehicleWaypoint>()->speed = 0;
+  ASSERT_TRUE(t.runUntil([&] { return ai->target && ai->target->name() == "P1"; }, 20));
+  EXPECT_EQ(ai->speed, 0.f);
+  EXPECT_TRUE(std::isfinite(ai->brakeTime));
+  EXPECT_EQ(ai->brakeTime, 0.f);
 }
 
 TEST(FollowAIVuxel, AStalledCarIsPutAtItsTargetPointOnTheSecondAttempt) {
