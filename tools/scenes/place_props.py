@@ -253,7 +253,7 @@ def dumper_with_skidmarks(prefab):
 
 # ---------------------------------------------------------------- menus
 
-BACK_LOT = [[-16, 0.5, 20], [0, 0.5, 17], [16, 0.5, 20], [20, 0.5, 32], [0, 0.5, 38], [-20, 0.5, 32]]
+BACK_LOT = [[-16, 0.5, 28], [0, 0.5, 25], [16, 0.5, 28], [20, 0.5, 40], [0, 0.5, 46], [-20, 0.5, 40]]
 
 
 def arena_menu(scene):
@@ -269,9 +269,11 @@ def arena_menu(scene):
     vignette["components"].append({"type": "EventTrigger"})
     objs.append(node("Skidmarks", [{"type": "Skidmarks", "capacity": 512, "width": 0.45}]))
     # Behind the stage, in the fog: a yard where two trucks do their rounds.
-    objs.append(node("Back Lot", [{"type": "BoxCollider", "size": [90, 1, 70], "center": [0, -0.5, 0]}], [
-        node("Floor", mesh("Plane", {"size": [90, 70]}, "Materials/ArenaFloor")),
-    ], transform={"position": [0, 0, 26]}))
+    # (It starts beyond the stage's floor disc, 16 m round, so the two never
+    # fight over the same pixels.)
+    objs.append(node("Back Lot", [{"type": "BoxCollider", "size": [90, 1, 50], "center": [0, -0.5, 0]}], [
+        node("Floor", mesh("Plane", {"size": [90, 50]}, "Materials/ArenaFloor")),
+    ], transform={"position": [0, 0, 44]}))
     objs.append(route("Back Lot Route", BACK_LOT, "Materials/ArenaGlowCyan"))
     # A gate on the far side of the yard where the trucks slow to a crawl.
     objs.append(node("Yard Gate", [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 7], "center": [0, 1.5, 0]},
@@ -279,12 +281,12 @@ def arena_menu(scene):
         node("Post L", mesh("Box", {"size": [0.3, 3.2, 0.3]}, "Materials/ArenaTrimCyan"), transform={"position": [0, 1.6, -3.6]}),
         node("Post R", mesh("Box", {"size": [0.3, 3.2, 0.3]}, "Materials/ArenaTrimCyan"), transform={"position": [0, 1.6, 3.6]}),
         node("Beam", mesh("Box", {"size": [0.3, 0.3, 7.5]}, "Materials/ArenaTrimMagenta"), transform={"position": [0, 3.3, 0]}),
-    ], transform={"position": [0, 0, 38], "rotation": [0, 90, 0]}))
-    objs.append({"prefab": HAULER, "name": "Yard Truck", "transform": {"position": [-12, 1.4, 19], "rotation": [0, 80, 0]},
+    ], transform={"position": [0, 0, 46], "rotation": [0, 90, 0]}))
+    objs.append({"prefab": HAULER, "name": "Yard Truck", "transform": {"position": [-12, 1.4, 27], "rotation": [0, 80, 0]},
                  "overrides": {".": {"components": {"AICarControllerVuxel": {
                      "waypointsContainer": "Back Lot Route", "currentWaypoint": 1, "nextWaypointPassRadius": 6}}}}})
     objs.append({"prefab": RUNNER, "name": "Yard Runner",
-                 "transform": {"position": [14, 1.4, 34], "rotation": [0, 250, 0]},
+                 "transform": {"position": [14, 1.4, 42], "rotation": [0, 250, 0]},
                  "overrides": {".": {"tag": "Ship", "components": {
                      "FollowAIVuxel": {"pathContainer": "Back Lot Route"}}}}})
     # A dust cloud that follows the yard truck.
@@ -313,7 +315,10 @@ def arena_menu(scene):
     home = child(canvas, "MainPanel")
     buttons = child(home, "Buttons")
     play = next((c for c in buttons["children"] if c["name"] in ("Play", "Campaign")), buttons["children"][0])
-    play["components"].append({"type": "Pulsator"})
+    # The icon pulses, not the whole button: at 1.2 times its size the button
+    # would run off the screen's edge and over its neighbours.
+    icon = next((c for c in play.get("children", []) if c["name"] == "Icon"), play)
+    icon["components"].append({"type": "Pulsator"})
     home["children"].append(node("Yard Radar", [rect([0, 0], [0, 0], [0, 0], [220, 220], [40, 40]),
                                                 {"type": "Image", "sprite": "UI/Buttons/Round", "color": "#0B1026C0",
                                                  "raycastTarget": False},
