@@ -338,7 +338,7 @@ def ai_rider_prefab(r, wz):
         obj("TrackingPoint", transform=xf([0, 1.5, 0])),
         obj("Effects", children=[particles("Dead", [1, 0.5, 0.1, 1], "Materials/Arena/Explosion", rate=160, size=(0.6, 1.6), speed=(3, 8))]),
         obj("Name Tag", [{"type": "RectTransform", "sizeDelta": [260, 64]}, {"type": "Canvas", "renderMode": "WorldSpace"},
-                         {"type": "FaceCamera"}],
+                         {"type": "CanvasLookAt"}],
             transform=xf([0, 2.7, 0], scale=[0.01, 0.01, 0.01]),
             children=[obj("Plate", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                                     {"type": "Image", "color": "#0D1620C0", "cornerRadius": 16, "raycastTarget": False}]),
