@@ -53,6 +53,9 @@ class System {
   virtual void render() {}
   // After destroys and scene changes at the end of the frame (screenshots).
   virtual void endFrame() {}
+  // The game is quitting (World::quit), after the behaviours heard of it:
+  // the last moment to write what the run leaves behind.
+  virtual void applicationQuit() {}
   virtual void sceneLoaded(Scene& /*scene*/) {}
   // A transform got a new parent (its children moved with it). Called only
   // when that happens, so systems that care keep no per-frame check.

@@ -235,6 +235,10 @@ int Application::run(int argc, char** argv) {
     std::cerr << "excavator: " << flag << " " << value << ": expected " << want << " (see --help)\n";
     std::exit(2);
   };
+  auto refuse = [](const std::string& flag, const std::string& value, const std::string& why) {
+    std::cerr << "excavator: " << flag << " " << value << ": " << why << " (see --help)\n";
+    std::exit(2);
+  };
   auto integer = [&](int& i, const std::string& flag, long long min, long long max, const char* want) {
     std::string v = need(i, flag);
     auto n = parseWholeInteger(v, min, max);
@@ -262,6 +266,7 @@ int Application::run(int argc, char** argv) {
         cfg.contentDir = need(i, a);
       } else if (a == "--data-dir") {
         cfg.dataDir = need(i, a);
+        if (cfg.dataDir.empty()) refuse(a, "\"\"", "an empty folder name would put the saves in the working folder");
       } else if (a == "--scene") {
         scene = need(i, a);
       } else if (a == "--frames") {
@@ -274,6 +279,7 @@ int Application::run(int argc, char** argv) {
         logFile = need(i, a);
       } else if (a == "--dump-state") {
         dumpFile = need(i, a);
+        if (std::string why = Files::outputProblem(dumpFile); !why.empty()) refuse(a, dumpFile, why);
       } else if (a == "--offline") {
         Application::setReachabilityOverride(NetworkReachability::NotReachable);
       } else if (a == "--seed") {
@@ -406,7 +412,11 @@ int Application::run(int argc, char** argv) {
   const long frame = runLoop(world, *platform, pacer, {frames, seconds, fixedDt, !cfg.headless});
   world.quit();
   if (!dumpFile.empty()) {
-    if (!Files::writeAtomic(dumpFile, dumpState(world).dump(2) + "\n")) app().exitCode = 1;
+    std::string why;
+    if (!Files::writeOutput(dumpFile, dumpState(world).dump(2) + "\n", &why)) {
+      Log::error("App", "--dump-state ", dumpFile, ": cannot write the state: ", why);
+      app().exitCode = 1;
+    }
   }
   Log::info("App", "stopped after ", frame, " frames");
   // Figures for the benchmark command: the loop's CPU per frame after the

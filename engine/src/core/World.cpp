@@ -578,6 +578,7 @@ void World::quit() {
   for (auto& r : all)
     if (Component* c = r.get(); c && c->awoken_) c->OnApplicationQuit();
   flushSaves();
+  for (auto& s : systems_) s->applicationQuit();
 }
 
 void World::setFocus(bool focused) {
