@@ -359,6 +359,14 @@ int Application::run(int argc, char** argv) {
   if (cfg.dataDir.empty()) cfg.dataDir = Paths::defaultDataDir();
   std::error_code ec;
   std::filesystem::create_directories(cfg.dataDir, ec);
+  // One copy of the game per data folder: two would overwrite each other's
+  // saves. The lock is the folder's own (no file to create, so a read-only
+  // folder locks too) and goes with the process, however it ends.
+  if (!host::lockDataFolder(cfg.dataDir)) {
+    std::cerr << "excavator: the data folder " << cfg.dataDir.string()
+              << " is in use by another copy of the game; close it first, or give this one another --data-dir\n";
+    return 1;
+  }
   Log::setFile(logFile.empty() ? (cfg.dataDir / "excavator.log").string() : logFile);
   app().headless = cfg.headless;
   if (cfg.headless && fixedDt <= 0) fixedDt = 1.0 / 60.0;
