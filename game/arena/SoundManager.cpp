@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
 
 namespace game {
 
@@ -21,6 +22,9 @@ const char* audioClipNameText(AudioClipName clip) {
 std::string SoundManager::clipPath(AudioClipName clip) { return std::string("Sounds/Arena/Clips/") + audioClipNameText(clip); }
 
 void SoundManager::Awake() {
+  // The clips are named by code: decode the bank now, not in the frame that first plays one.
+  engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips");
+  engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips/Taunts");
   world().service<ArenaWorld>().soundManager = this;
   if (!sfxAudioSource) sfxAudioSource = getComponent<engine::AudioSource>();
   if (bgAudioSource) musicBase_ = bgAudioSource->volume;

@@ -10,6 +10,7 @@
 #include "engine/vehicle/VehicleCameraController.h"
 #include "missions/GameManager.h"
 #include "missions/LevelsController.h"
+#include "missions/ObjectiveManager.h"
 #include "missions/PlayerManager.h"
 #include "missions/PlayerUIConfig.h"
 #include "missions/Timer.h"
@@ -22,12 +23,7 @@
 
 namespace game {
 
-LevelsUIManager* LevelsUIManager::instance(engine::World& world) {
-  auto* slots = world.findService<MissionSlots>();
-  return slots ? slots->ui.get() : nullptr;
-}
-
-void LevelsUIManager::Awake() { missionSlots(world()).ui = this; }
+void LevelsUIManager::Awake() { instance.set(world(), this); }
 
 void LevelsUIManager::Start() {
   int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
@@ -172,9 +168,22 @@ void LevelsUIManager::Game1() { CommonScript::Game1(); }
 void LevelsUIManager::Game2() { CommonScript::Game2(); }
 void LevelsUIManager::Game3() { CommonScript::Game3(); }
 
+bool LevelsUIManager::objectiveShown() const {
+  auto* objective = engine::GameObject::findObjectOfType<ObjectiveManager>();
+  return objective && objective->ObjectiveUI && objective->ObjectiveUI->activeInHierarchy();
+}
+
 void LevelsUIManager::Back() {
-  if (isScreenVisible(ScreenName::LevelCompleteScreen) || isScreenVisible(ScreenName::LastLevelCompleteScreen) ||
-      isScreenVisible(ScreenName::TimesUpScreen) || isScreenVisible(ScreenName::RewardedVideoScreen)) {
+  // Back answers the topmost screen only, as its own button would.
+  if (objectiveShown()) {
+    // The mission's instructions: back starts it, as their button does.
+    engine::GameObject::findObjectOfType<ObjectiveManager>()->ok();
+  } else if (isScreenVisible(ScreenName::RateUsScreen)) {
+    RateUsDismiss();  // "later": on to the mission's result
+  } else if (isScreenVisible(ScreenName::RewardedVideoScreen)) {
+    NoRewardForUser();  // "no thanks"
+  } else if (isScreenVisible(ScreenName::LevelCompleteScreen) || isScreenVisible(ScreenName::LastLevelCompleteScreen) ||
+             isScreenVisible(ScreenName::TimesUpScreen)) {
     GotoMainMenu();
   } else if (pausePress) {
     Resume();

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/FrameMarks.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -142,6 +143,7 @@ void beforeRename(const std::filesystem::path&) {}
 }  // namespace
 
 bool Files::writeAtomic(const std::filesystem::path& file, std::string_view data) {
+  FrameMarks::note(FrameMarkKind::Save, file.filename().string());
   static std::atomic<unsigned> counter{0};
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
