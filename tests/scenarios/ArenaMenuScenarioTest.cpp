@@ -87,12 +87,12 @@ class ArenaMenuScenario : public ::testing::Test {
   game::GameStateController& state() { return *game::GlobalGameManager::Instance()->gameStateController; }
   fs::path stateFile() const { return data.path / "GameStateData.plist"; }
   std::string stateBytes() const {
-    engine::World::current().flushSaves();
+    engine::World::current().flushSavesAndWait();
     return Files::readText(stateFile()).value_or("");
   }
   // The saved document, read back from disk once the frame's changes are written.
   game::Hashtable saved() const {
-    engine::World::current().flushSaves();
+    engine::World::current().flushSavesAndWait();
     auto r = plist::readFile(stateFile());
     EXPECT_TRUE(r.ok()) << r.error;
     return r.ok() ? r.value->asDict() : game::state::newTable();

@@ -210,6 +210,7 @@ TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
   EXPECT_EQ(hud->levelEndPanelOpenings(), 2);
   EXPECT_EQ(gs->getCurrentCoins(), gold0 + gold);
   // Saved at once: the document on disk holds the new gold and experience and the win.
+  world->flushSavesAndWait();
   auto doc = plist::readFile(data.path / "GameStateData.plist");
   ASSERT_TRUE(doc.ok()) << doc.error;
   EXPECT_EQ(doc.value->asDict()->find("gold")->asString(), std::to_string(gold0 + gold));

@@ -324,7 +324,18 @@ void register_ui() {
   Application::addOption({"play", "FILE", "replay an input script (docs/input-scripts.md)"});
   World::registerSystemFactory([](World& w) { return std::make_unique<EventSystem>(w); });
   World::registerSystemFactory([](World& w) { return std::make_unique<ScriptPlayer>(w); });
-  Application::addOption({"record", "FILE", "record the player's input as an input script (docs/input-scripts.md)"});
+  Application::addOption({"record", "FILE", "record the player's input as an input script (docs/input-scripts.md)",
+                          [](const std::string& v, const EngineConfig& cfg) -> std::string {
+                            if (v.empty()) return "expected a file";
+                            if (std::string why = Files::outputProblem(v); !why.empty()) return why;
+                            // Recording over the script being played would lose it.
+                            if (const std::string* play = cfg.option("play")) {
+                              std::error_code ec;
+                              if (*play == v || std::filesystem::equivalent(*play, v, ec))
+                                return "is the --play script; a recording would overwrite it";
+                            }
+                            return "";
+                          }});
   World::registerSystemFactory([](World& w) { return std::make_unique<ScriptRecorder>(w); });
 }
 
