@@ -52,7 +52,8 @@ struct Item {
   bool isText;
   Rect box;        // screen pixels: the glyphs' block for a text, the rectangle for a target
   float fontPx = 0;
-  bool clipped;    // inside a mask (a scrolling list): may leave the screen
+  bool clipped;
+  Rect whole{};  // a target's whole rectangle, the part a list scrolled away included    // inside a mask (a scrolling list): may leave the screen
 };
 
 std::string pathOf(const GameObject* g) {
@@ -139,9 +140,9 @@ class ScreenCheck {
       auto* sel = g->getComponent<ui::Selectable>();
       auto* trig = g->getComponent<ui::EventTrigger>();
       if ((sel && sel->enabled()) || (trig && trig->enabled())) {
-        Rect r = rt->screenRect();
-        if (clip) r = intersect(r, *clip);
-        if (r.width > 0.5f && r.height > 0.5f) items.push_back({g, false, r, 0, clipped});
+        Rect whole = rt->screenRect();
+        Rect r = clip ? intersect(whole, *clip) : whole;
+        if (r.width > 0.5f && r.height > 0.5f) items.push_back({g, false, r, 0, clipped, whole});
       }
       return true;
     });
@@ -149,8 +150,8 @@ class ScreenCheck {
       std::string p = pathOf(it.object);
       if (it.isText && it.fontPx / dp_ < kMinTextSp - 0.05f)
         add("text under 12 sp", p + " (" + fmt(it.fontPx / dp_) + " sp)");
-      if (!it.isText && std::min(it.box.width, it.box.height) / dp_ < kMinTargetDp - 0.5f)
-        add("target under 48 dp", p + " (" + fmt(it.box.width / dp_) + "x" + fmt(it.box.height / dp_) + " dp)");
+      if (!it.isText && std::min(it.whole.width, it.whole.height) / dp_ < kMinTargetDp - 0.5f)
+        add("target under 48 dp", p + " (" + fmt(it.whole.width / dp_) + "x" + fmt(it.whole.height / dp_) + " dp)");
       if (it.clipped) continue;
       if (!inside(it.box, screenRect)) add("off the screen", p);
       else if (!inside(it.box, safe)) add("outside the safe area", p);

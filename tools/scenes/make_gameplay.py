@@ -95,8 +95,15 @@ def text(name, s, size, anchor=(0.5, 0.5), box=(400, 80), pos=(0, 0), font=40, c
     return M.obj(name, None, None, [rt(anchor, box, pos), t])
 
 
+# The smallest button side, in canvas units: 48 dp (a thumb) on the widest
+# phones the 1920x1080 canvas is laid out on (112 units at 2400x1080 on a
+# 6.3-inch screen), with a little to spare.
+MIN_TARGET = 116
+
+
 def button(name, anchor, size, pos, on_click=None, label=None, icon=None, color="#2F8CFF", press=None, release=None,
            active=None, sprite="UI/Buttons/Round", extra=None, children=None):
+    size = (max(size[0], MIN_TARGET), max(size[1], MIN_TARGET))
     b = {"type": "Button", "pressedSprite": "UI/Buttons/RoundPressed" if sprite == "UI/Buttons/Round" else sprite}
     if on_click:
         b["onClick"] = on_click
@@ -131,7 +138,7 @@ MACH = "Machines/"
 
 
 def slider(name, machine, handler, pos, vertical=True, panel_path=""):
-    size = (90, 440) if vertical else (620, 90)
+    size = (MIN_TARGET, 440) if vertical else (620, MIN_TARGET)
     anchor = (1, 0) if vertical else (0.5, 0)
     target = MACH + machine
     handle = M.obj("Handle", None, None, [rt((0.5, 0.5), (110, 110)),
@@ -148,10 +155,12 @@ def slider(name, machine, handler, pos, vertical=True, panel_path=""):
 
 def crane_panel(kind, machine, tool_slider, extra=None):
     p = "Canvas/HUD/Crane/" + kind + "/"
-    kids = [slider("Swing", machine, "Body_SliderPressed", (0, 110), vertical=False, panel_path=p),
-            slider("Boom", machine, "Elevate_SliderPressed", (-130, 330), panel_path=p),
-            slider("Stick", machine, "Bend_SliderPressed", (-290, 330), panel_path=p)]
-    kids += [slider(n, machine, h, (-450 - 160 * i, 330), panel_path=p) for i, (n, h) in enumerate(tool_slider)]
+    # The swing slider runs along the bottom edge, the joints' sliders stand
+    # clear above it.
+    kids = [slider("Swing", machine, "Body_SliderPressed", (0, 64), vertical=False, panel_path=p),
+            slider("Boom", machine, "Elevate_SliderPressed", (-130, 350), panel_path=p),
+            slider("Stick", machine, "Bend_SliderPressed", (-290, 350), panel_path=p)]
+    kids += [slider(n, machine, h, (-450 - 160 * i, 350), panel_path=p) for i, (n, h) in enumerate(tool_slider)]
     kids += extra or []
     return M.obj(kind, None, None, [stretch()], kids, active=False)
 
@@ -277,7 +286,7 @@ def screens():
                        on_click=[call(ui, "LevelsUIManager", "SetSteeringMode", i)])
                 for i, n in enumerate(["Wheel", "Buttons", "Tilt"])]
     highlights = M.obj("Steering Options", None, None, [stretch()], [
-        M.obj(n, None, None, [rt((0.5, 0.5), (210, 12), ((i - 1) * 230, -95)), {"type": "Image", "color": "#FFC31A"}],
+        M.obj(n, None, None, [rt((0.5, 0.5), (210, 12), ((i - 1) * 230, -108)), {"type": "Image", "color": "#FFC31A"}],
               active=(i == 0)) for i, n in enumerate(["Wheel", "Buttons", "Tilt"])])
     return M.obj("Screens", None, None, [stretch()], [
         panel("Pause", "PAUSED", [
@@ -339,7 +348,7 @@ MISSIONS = [  # machine, budget in seconds, objective text
 
 def objective_panel():
     kids = [M.obj("Level %d" % (i + 1), None, None, [stretch()], [
-        text("Title", "MISSION %d" % (i + 1), 0, anchor=(0.5, 0.5), box=(800, 90), pos=(0, 150), font=64,
+        text("Title", "MISSION %d" % (i + 1), 0, anchor=(0.5, 0.5), box=(800, 90), pos=(0, 175), font=64,
              color="#FFC31A"),
         text("Text", t, 0, box=(800, 200), pos=(0, 20), font=40),
         button("OK", (0.5, 0.5), (260, 120), (0, -190), label="START", color="#3DBB4A",
