@@ -80,9 +80,10 @@ bool inside(const Rect& r, const Rect& area, float slack = 1.f) {
 }
 
 // The block the glyphs of a text fill, placed inside its rectangle by its alignment.
-Rect textBox(ui::Text& t, ui::RectTransform& rt, float* fontPx) {
+Rect textBox(ui::Text& t, ui::RectTransform& rt, float* fontPx, bool* overflows) {
   const ui::TextLayout& l = t.layout(rt.rect().size());
   Rect r = rt.rect();
+  *overflows = l.size.x > r.width + 2.f || l.size.y > r.height * 1.25f + 2.f;
   int a = static_cast<int>(t.alignment);
   float fx = (a % 3) * 0.5f, fy = 1.f - (a / 3) * 0.5f;  // 0 left / bottom, 1 right / top
   Vec2 size = glm::min(l.size, r.size());
@@ -129,7 +130,9 @@ class ScreenCheck {
       if (auto* t = g->getComponent<ui::Text>(); t && t->enabled() && t->color.a > 0.05f &&
                                                  t->text.find_first_not_of(" \n\t") != std::string::npos) {
         Item it{g, true, {}, 0, clipped};
-        it.box = textBox(*t, *rt, &it.fontPx);
+        bool overflows = false;
+        it.box = textBox(*t, *rt, &it.fontPx, &overflows);
+        if (overflows && !clipped) add("text larger than its box", pathOf(g));
         if (clip) it.box = intersect(it.box, *clip);
         if (it.box.width > 0.5f && it.box.height > 0.5f) items.push_back(it);
       }

@@ -528,13 +528,11 @@ def hud_canvas():
         obj("Weapon", [rt([1, 1], [140, 80], [-340, -60]), {"type": "Image", "sprite": "Weapons/Shadows/0", "preserveAspect": True,
                                                             "raycastTarget": False}]),
         # What is switched on: each icon says what it stands for.
-        obj("Indicators Row", [rt([1, 1], [360, 60], [-210, -140])], [
-            obj("AutoAim", [rt([0, 0.5], [50, 50], [60, 0]), {"type": "Image", "sprite": "UI/Icons/Shield", "color": "#25E6FF"}],
-                [obj("Label", [rt([0.5, 0.5], [120, 36], [0, -45]), text("AIM", 30, "#25E6FF")])]),
-            obj("AutoShoot", [rt([0, 0.5], [50, 50], [180, 0]), {"type": "Image", "sprite": "UI/Icons/Trophy", "color": "#25E6FF"}],
-                [obj("Label", [rt([0.5, 0.5], [120, 36], [0, -45]), text("SHOOT", 30, "#25E6FF")])]),
-            obj("Cruise", [rt([0, 0.5], [50, 50], [300, 0]), {"type": "Image", "sprite": "UI/Icons/Accelerator", "color": "#25E6FF"}],
-                [obj("Label", [rt([0.5, 0.5], [120, 36], [0, -45]), text("CRUISE", 30, "#25E6FF")])])]),
+        obj("Indicators Row", [rt([1, 1], [380, 60], [-220, -140])], [
+            obj(name, [rt([0, 0.5], [50, 50], [60 + 130 * i, 0]), {"type": "Image", "sprite": icon, "color": "#25E6FF"}],
+                [obj("Label", [rt([0.5, 0.5], [130, 36], [0, -45]), dict(text(caption, 30, "#25E6FF"), wrap=False)])])
+            for i, (name, icon, caption) in enumerate([("AutoAim", "UI/Icons/Shield", "AIM"), ("AutoShoot", "UI/Icons/Trophy", "SHOOT"),
+                                                       ("Cruise", "UI/Icons/Accelerator", "CRUISE")])]),
         # Speed and dial sit over the middle, clear of the steering buttons on a 4:3 screen too.
         obj("Speed", [rt([0.5, 0], [300, 70], [0, 68]), text("0 Kmh", 44, "#25E6FF")]),
         obj("Tachometer", [rt([0.5, 0], [120, 120], [0, 170])], [

@@ -380,7 +380,7 @@ def garage_panel():
                                   "Blue" if i != 3 else "Purple", t, [call(*SKINS, "PlayerBikeToggle", i)], style=8))
     content = tabs + "/Content"
     upgrades = node("Upgrades", [fill()], [
-        label("Text", rect(size=(640, 200)), "Upgrades arrive with the next season.", 4, color="#AFC0E6")],
+        label("Text", rect(size=(640, 200)), "Upgrades arrive with the next season.", 4, color="#AFC0E6", wrap=True)],
                     active=False)
     bike_skins = cell_list("BikeSkinList", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 200), pos=(0, 0)),
                            N_BIKE_SKINS, content, SKINS, "carButtonClicked", cell_w=170, cell_h=180,
