@@ -23,12 +23,7 @@
 
 namespace game {
 
-LevelsUIManager* LevelsUIManager::instance(engine::World& world) {
-  auto* slots = world.findService<MissionSlots>();
-  return slots ? slots->ui.get() : nullptr;
-}
-
-void LevelsUIManager::Awake() { missionSlots(world()).ui = this; }
+void LevelsUIManager::Awake() { instance.set(world(), this); }
 
 void LevelsUIManager::Start() {
   int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;

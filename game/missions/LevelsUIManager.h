@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "missions/MissionTypes.h"
@@ -34,7 +35,7 @@ struct DialogScreen {
 class LevelsUIManager : public engine::Behaviour {
  public:
   // The last manager that woke in `world`, or null.
-  static LevelsUIManager* instance(engine::World& world);
+  static inline engine::WorldInstance<LevelsUIManager> instance;
 
   std::vector<DialogScreen> Screens;
   engine::Ref<engine::GameObject> cuttingButton, drillButton;

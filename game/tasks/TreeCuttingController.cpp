@@ -2,42 +2,22 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "tasks/HeldTool.h"
 #include "tasks/MissionLinks.h"
 #include "tasks/TaskHelpers.h"
 
 namespace game {
 
-void TreeCuttingController::OnCollisionStay(const engine::Collision& collision) {
-  if (collision.contacts.empty()) return;
-  auto* tool = collision.contacts.front().otherCollider;
-  if (!tool || !tool->gameObject()->compareTag("Cutter")) return;
-  if (auto* button = links::cuttingButton(*this)) button->setActive(true);
-  auto arm = links::armState(*this, tool->gameObject());
-  if (!arm.found) {
-    if (!warned_)
-      engine::Log::warning("tasks", "tree '", gameObject()->name(), "': the saw collider '", tool->gameObject()->name(),
-                           "' has no arm controller; skipped");
-    warned_ = true;
-    return;
-  }
-  if (!arm.cutting) {
-    m_time = 0;
-    return;
-  }
-  if (m_time < breakingTime)
-    m_time += engine::Time::fixedDeltaTime();
-  else
-    BreakTree();
+namespace {
+const tasks::HeldTool kSaw{"Cutter", "tree", "saw", &links::ArmState::cutting, &links::cuttingButton};
 }
 
-void TreeCuttingController::OnCollisionExit(const engine::Collision& collision) {
-  if (collision.gameObject && collision.gameObject->compareTag("Vehicle"))
-    if (auto* button = links::cuttingButton(*this)) button->setActive(false);
+void TreeCuttingController::OnCollisionStay(const engine::Collision& collision) {
+  if (tasks::holdTool(*this, collision, kSaw, breakingTime, m_time, warned_)) BreakTree();
 }
+
+void TreeCuttingController::OnCollisionExit(const engine::Collision& collision) { tasks::releaseTool(*this, collision, kSaw); }
 
 void TreeCuttingController::BreakTree() {
   auto* parent = gameObject()->parent();
