@@ -433,7 +433,8 @@ def button(name, anchor, size, pos, caption, on_click=None, hold=None, colour="#
         ch.append(obj("Icon", [rt([0.5, 0.5], [size[0] * 0.55, size[1] * 0.55], [0, 0]),
                                {"type": "Image", "sprite": icon, "raycastTarget": False, "preserveAspect": True}]))
     else:
-        ch.append(label("Label", caption, int(size[1] * 0.28)))
+        # Dark ink on the orange face: white on it reads at barely 2:1.
+        ch.append(label("Label", caption, int(size[1] * 0.28), "#0D1620" if colour == "#FF9A2F" else "#FFFFFF"))
     if highlight:
         ch.append(highlight_obj(size))
     return obj(name, comps, ch)

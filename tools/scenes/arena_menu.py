@@ -122,9 +122,12 @@ def button(name, r, colour, label, calls, style=7, icon=None, active=True, extra
         children.append(node("Icon", [rect((0, 0.5), pivot=(0, 0.5), size=(56, 56), pos=(26, 0)),
                                       image("UI/Icons/" + icon, preserveAspect=True)]))
     if label is not None:
+        # White does not read on the yellow face (under 2:1): its labels are
+        # dark ink, at the style's size but not in its colour.
+        styled = (text(label, style, color=INK)[:1] if colour == "Yellow" else
+                  text(label, style, outline=True, outlineColor="#00000066"))
         children.append(node("Label", [rect((0, 0), (1, 1), size=(-100 if icon else -24, 0),
-                                            pos=(36 if icon else 0, 3))] +
-                             text(label, style, outline=True, outlineColor="#00000066")))
+                                            pos=(36 if icon else 0, 3))] + styled))
     children.extend(extra_children)
     return node(name, [min_target(r), image("UI/Buttons/" + colour, sliced=True, raycast=True),
                        {"type": "Button", "pressedSprite": "UI/Buttons/" + colour + "Pressed",
