@@ -140,6 +140,16 @@ class ScreenCheck {
       if (auto* img = g->getComponent<ui::Image>(); img && img->enabled() && img->color.a > 0.9f &&
                                                    !g->getComponent<ui::Selectable>() && !g->getComponent<ui::EventTrigger>())
         panels.push_back({g, rt->screenRect()});
+      // A link in a text is a target of its own: the box it takes touches in.
+      if (auto* t = g->getComponent<ui::Text>(); t && t->enabled() && !t->text.empty()) {
+        const ui::TextLayout& l = t->layout(rt->rect().size());
+        for (const auto& b : l.linkBoxes) {
+          Rect box = t->linkTouchBox(b.box);
+          Vec2 lo = rt->localToScreen(rt->rect().min() + box.min()), hi = rt->localToScreen(rt->rect().min() + box.max());
+          Rect r{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+          items.push_back({g, false, r, 0, clipped, r});
+        }
+      }
       auto* sel = g->getComponent<ui::Selectable>();
       auto* trig = g->getComponent<ui::EventTrigger>();
       if ((sel && sel->enabled()) || (trig && trig->enabled())) {
