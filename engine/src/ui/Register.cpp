@@ -216,6 +216,7 @@ void register_ui() {
       .field("outlineColor", &Text::outlineColor)
       .field("outlineWidth", &Text::outlineWidth)
       .field("onLinkClick", &Text::onLinkClick)
+      .field("linkTouchSize", &Text::linkTouchSize)
       .method("SetText", &Text::setText);
 
   registerType<Selectable>("Selectable")
