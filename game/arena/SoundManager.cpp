@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "shell/SoundSettings.h"
 
 namespace game {
 
@@ -23,8 +24,7 @@ std::string SoundManager::clipPath(AudioClipName clip) { return std::string("Sou
 void SoundManager::Awake() {
   world().service<ArenaWorld>().soundManager = this;
   if (!sfxAudioSource) sfxAudioSource = getComponent<engine::AudioSource>();
-  if (bgAudioSource) musicBase_ = bgAudioSource->volume;
-  if (sfxAudioSource) sfxBase_ = sfxAudioSource->volume;
+  if (bgAudioSource) bgAudioSource->bus = engine::AudioBus::Music;
   ArenaSoundSettings::current.set(world(), this);
   applySettings();
 }
@@ -64,16 +64,9 @@ void SoundManager::setEffectsLevel(float level) {
   applySettings();
 }
 
-void SoundManager::applySettings() {
-  if (engine::AudioSource* bg = bgAudioSource.get()) {
-    bg->mute = !musicEnabled();
-    bg->volume = musicBase_ * soundLevel();
-  }
-  if (engine::AudioSource* fx = sfxAudioSource.get()) {
-    fx->mute = !effectsEnabled();
-    fx->volume = sfxBase_ * effectsLevel();
-  }
-}
+// The levels and switches act on the buses, so every bike, trail and menu
+// source follows them, not only this manager's own two.
+void SoundManager::applySettings() { applySoundSettings(); }
 
 void SoundManager::oneShot(const std::string& path) {
   if (!sfxAudioSource) return;

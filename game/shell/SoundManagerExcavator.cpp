@@ -3,11 +3,14 @@
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "shell/PrefsAccessor.h"
+#include "shell/SoundSettings.h"
 
 namespace game {
 
 void SoundManagerExcavator::Awake() {
   if (!instance) instance = this;
+  for (auto& s : _MusicAudioSources)
+    if (s) s->bus = engine::AudioBus::Music;
 }
 
 void SoundManagerExcavator::Start() {
@@ -51,18 +54,22 @@ void SoundManagerExcavator::setMusic() {
 
 void SoundManagerExcavator::TurnOnSounds() {
   engine::Prefs::setInt(PrefsAccessor::isSoundOff, 0);
+  applySoundSettings();
   setAudio();
 }
 void SoundManagerExcavator::TurnOffSounds() {
   engine::Prefs::setInt(PrefsAccessor::isSoundOff, 1);
+  applySoundSettings();
   setAudio();
 }
 void SoundManagerExcavator::TurnOnMusic() {
   engine::Prefs::setInt(PrefsAccessor::isMusicOff, 0);
+  applySoundSettings();
   setMusic();
 }
 void SoundManagerExcavator::TurnOffMusic() {
   engine::Prefs::setInt(PrefsAccessor::isMusicOff, 1);
+  applySoundSettings();
   setMusic();
 }
 
