@@ -16,6 +16,7 @@
 #include "engine/Math.h"
 
 namespace engine {
+class AudioSource;
 class CarController;
 class Light;
 class Rigidbody;
@@ -61,6 +62,8 @@ class BikeControl : public engine::Behaviour {
   engine::Ref<engine::ui::Image> speedImage, nitroImage;
   BikeLights bikeLights;
   engine::Ref<engine::Behaviour> jumpSound, lowCrash, switchGear;  // audio sources
+  // The engine loop; found as the child "Audio/Engine" when not set.
+  engine::Ref<engine::AudioSource> engineSound;
   BikeSetting bikeSetting;
   bool crash = false;
   float steer = 0, accel = 0;
@@ -128,8 +131,10 @@ class BikeControl : public engine::Behaviour {
   void runGearbox();
   void uprightTorque();
   void playSource(const engine::Ref<engine::Behaviour>& source);
+  void updateEngineSound();
   engine::CarController* car() const;
   bool steerLeft_ = false, steerRight_ = false, nitroTouch_ = false;
+  float engineBaseVolume_ = -1;  // the engine source's volume as its prefab sets it
 };
 
 // Leans a bike's body and rider into turns.

@@ -171,6 +171,7 @@ void register_shell() {
       .field("PressureBrakeAudioSource", &SoundManagerExcavator::PressureBrakeAudioSource)
       .field("TankEngineAudioSource", &SoundManagerExcavator::TankEngineAudioSource)
       .field("isPressureBrake", &SoundManagerExcavator::isPressureBrake)
+      .field("engineIdlePitch", &SoundManagerExcavator::engineIdlePitch)
       .method("setAudio", &SoundManagerExcavator::setAudio)
       .method("setMusic", &SoundManagerExcavator::setMusic)
       .method("TurnOnSounds", &SoundManagerExcavator::TurnOnSounds)
