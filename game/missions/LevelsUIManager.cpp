@@ -1,5 +1,7 @@
 #include "missions/LevelsUIManager.h"
 
+#include "shell/ButtonClicks.h"
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -30,6 +32,7 @@ LevelsUIManager* LevelsUIManager::instance(engine::World& world) {
 void LevelsUIManager::Awake() { missionSlots(world()).ui = this; }
 
 void LevelsUIManager::Start() {
+  addButtonClicks(*gameObject());
   int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
   SetSteeringMode(mode);
 }

@@ -18,6 +18,13 @@ void SoundManagerExcavator::Awake() {
 void SoundManagerExcavator::Start() {
   setAudio();
   setMusic();
+  // The mission's music runs from the start until the level-complete jingle
+  // silences it.
+  for (auto& s : _MusicAudioSources)
+    if (s && s->getClip() && !s->isPlaying() && s->isActiveAndEnabled()) {
+      s->loop = true;
+      s->play();
+    }
 }
 
 void SoundManagerExcavator::SetObjectActive(engine::GameObject* object, bool active) {
