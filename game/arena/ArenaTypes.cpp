@@ -142,6 +142,7 @@ void register_arena() {
       .field("controlMode", &BikeControl::controlMode)
       .field("activeControl", &BikeControl::activeControl)
       .field("engineSound", &BikeControl::engineSound)
+      .field("engineTopSpeed", &BikeControl::engineTopSpeed)
       .field("speedText", &BikeControl::speedText)
       .field("speedImage", &BikeControl::speedImage)
       .field("nitroImage", &BikeControl::nitroImage)

@@ -8,7 +8,6 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/vehicle/CarController.h"
 
 namespace game {
 
@@ -18,7 +17,6 @@ void BikeControl::updateEngineSound() {
     if (!engineSound) return;
   }
   engine::AudioSource& s = *engineSound;
-  if (engineBaseVolume_ < 0) engineBaseVolume_ = s.volume;
   // A frozen match (pause, a waiting message) holds the note; it fades out
   // and comes back where it was.
   const bool frozen = engine::Time::timeScale() < 0.01f;
@@ -29,13 +27,16 @@ void BikeControl::updateEngineSound() {
   s.unPause();
   if (!s.isPlaying() && s.isActiveAndEnabled() && s.getClip()) s.play();
 
-  float top = 120.f;
-  if (engine::CarController* c = car()) top = std::max(c->maxSpeed, 1.f);
-  BikeEngineTone target = bikeEngineTarget(speed / top, crash ? 0.f : std::fabs(accel));
+  BikeEngineTone target = bikeEngineTarget(speed / std::max(engineTopSpeed, 1.f), crash ? 0.f : std::fabs(accel));
   // The revs chase the target quickly but not at once, as an engine does.
   float k = 1.f - std::exp(-8.f * engine::Time::unscaledDeltaTime());
+  if (engineBaseVolume_ < 0) {
+    // The first note is the one the bike stands at, whatever the prefab set.
+    engineBaseVolume_ = s.volume;
+    s.pitch = target.pitch;
+    s.volume = engineBaseVolume_ * target.level;
+  }
   float level = s.volume / std::max(engineBaseVolume_, 1e-4f);
-  if (s.pitch <= 0) s.pitch = target.pitch;
   s.pitch += (target.pitch - s.pitch) * k;
   level += (target.level - level) * k;
   s.volume = engineBaseVolume_ * level;

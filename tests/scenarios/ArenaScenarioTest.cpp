@@ -14,6 +14,7 @@
 #include "arena/TrovikFlagManager.h"
 #include "arena/TrovikGameManager.h"
 #include "arena/TrovikGamePlayUIManager.h"
+#include "engine/audio/AudioSource.h"
 #include "arena/TrovikGoalManager.h"
 #include "arena/TrovikPlayerScript.h"
 #include "arena/TrovikScoreManager.h"
@@ -371,4 +372,51 @@ TEST_F(ArenaScenario, EveryResourceTheMatchLoadsForTheCatalogueExists) {
   for (const char* p : {"Prefabs/Arena/Flag", "Prefabs/Arena/Goal", "Prefabs/Arena/AiRider", "Prefabs/Arena/Portal",
                         "Prefabs/Arena/PowerupShield", "Prefabs/Arena/PowerupBullets"})
     EXPECT_TRUE(prefab(p)) << p;
+}
+
+// The bike's engine note answers the ride: idle at rest, rising with the
+// throttle and the speed, falling back when the rider lets go, and held
+// while the match is paused.
+TEST_F(ArenaScenario, TheBikeEngineRisesWithSpeedAndThrottleAndHoldsInThePause) {
+  launch();
+  startOrdinaryMatch();
+  TrovikPlayerScript* p = rider();
+  ASSERT_NE(p, nullptr);
+  auto* bike = p->getComponent<BikeControl>();
+  ASSERT_NE(bike, nullptr);
+  ASSERT_TRUE(stepUntil([&] { return bike->speed < 2.f; }, 5)) << "the bike settles after its spawn drop";
+  step(60);
+  AudioSource* engine = bike->engineSound.get();
+  ASSERT_NE(engine, nullptr) << "the prefab's Audio/Engine loop";
+  EXPECT_TRUE(engine->isPlaying());
+  const float idlePitch = engine->pitch, idleVolume = engine->volume;
+  EXPECT_LT(idlePitch, 0.8f) << "near idle as the match starts";
+
+  Input::setAxisOverride("Vertical", 1);
+  std::vector<std::pair<float, float>> ride;  // speed, pitch
+  for (int i = 0; i < 6; ++i) {
+    step(20);
+    ride.push_back({bike->speed, engine->pitch});
+  }
+  EXPECT_GT(ride.back().first, 20.f);
+  EXPECT_GT(ride.back().second, idlePitch + 0.3f) << "riding is well above idle";
+  EXPECT_GT(engine->volume, idleVolume) << "and louder";
+  // Faster is higher: the fastest moment of the ride has the highest note.
+  auto fastest = std::max_element(ride.begin(), ride.end());
+  for (auto& r : ride) EXPECT_LE(r.second, fastest->second + 1e-4f) << "at " << r.first << " km/h";
+  EXPECT_GT(fastest->second, ride.front().second + 0.2f);
+
+  Input::setAxisOverride("Vertical", 0);
+  const float fullPitch = engine->pitch;
+  step(60);
+  EXPECT_LT(engine->pitch, fullPitch) << "off the throttle the revs drop";
+
+  auto* hud = TrovikGamePlayUIManager::instance();
+  ASSERT_NE(hud, nullptr);
+  hud->pauseButtonPressed();
+  step(10);
+  EXPECT_FALSE(engine->isPlaying()) << "paused, the engine holds";
+  hud->pauseButtonPressed();
+  step(10);
+  EXPECT_TRUE(engine->isPlaying()) << "and comes back on resume";
 }
