@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "AudioInternal.h"
 #include "engine/GameObject.h"
@@ -161,6 +162,16 @@ void AudioSystem::openDevice() {
 
 void AudioSystem::closeDevice() {
   if (backend_ == Backend::Silent) return;
+  if (backend_ == Backend::Device) {
+    // The game is closing: fade everything out through the listener before
+    // the voices go (a sound card's mixer runs on its own thread; waiting a
+    // couple of its updates is enough, and bounded).
+    alListenerf(AL_GAIN, 0.f);
+    const int64_t mark = deviceClock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    while (!mixedPast(mark) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   for (AudioSource* s : sources_) releaseSource(*s);
   reapRetired(true);
   if (!gBuffers.empty()) alDeleteBuffers(ALsizei(gBuffers.size()), gBuffers.data());
