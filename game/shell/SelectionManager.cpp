@@ -1,5 +1,7 @@
 #include "shell/SelectionManager.h"
 
+#include "shell/EffectSounds.h"
+
 #include <optional>
 
 #include "engine/Files.h"
@@ -166,6 +168,7 @@ void SelectionManager::BuySkinPressed() {
       return;
     }
     PrefsAccessor::setTotalEarning(balance - skin.price);
+    playEffect("Sounds/UI/Coin", 0.6f);
   } else {
     show(insufficientCoinsPanel, true);
   }

@@ -1,5 +1,7 @@
 #include "tasks/TreeCuttingController.h"
 
+#include "shell/EffectSounds.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -52,6 +54,7 @@ void TreeCuttingController::BreakTree() {
   if (!trunk->getComponent<engine::Rigidbody>()) {
     auto* body = trunk->addComponent<engine::Rigidbody>();
     body->addForce(trunk->transform().right());
+    playEffect("Sounds/World/TreeFall", 0.8f);
   }
   // Every later break of the same cut would only repeat this completion.
   if (!completionPending_) invoke("TaskComplete", kFallSeconds);
