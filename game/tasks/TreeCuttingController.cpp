@@ -54,10 +54,12 @@ void TreeCuttingController::BreakTree() {
   if (!trunk->getComponent<engine::Rigidbody>()) {
     auto* body = trunk->addComponent<engine::Rigidbody>();
     body->addForce(trunk->transform().right());
-    playEffect("Sounds/World/TreeFall", 0.8f);
   }
   // Every later break of the same cut would only repeat this completion.
-  if (!completionPending_) invoke("TaskComplete", kFallSeconds);
+  if (!completionPending_) {
+    invoke("TaskComplete", kFallSeconds);
+    playEffect("Sounds/World/TreeFall", 0.8f);
+  }
   completionPending_ = true;
 }
 

@@ -4,12 +4,17 @@
 // the save holds the unlock, the stars and the best time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
 
 #include "GameTypes.h"
 #include "engine/Files.h"
 #include "engine/Prefs.h"
+#include "engine/Scene.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/ui/InputScript.h"
 #include "missions/GameManager.h"
 #include "missions/LevelsController.h"
@@ -37,6 +42,17 @@ std::vector<int> scriptedMissions() {
   return out;
 }
 
+// Every clip that sounded in the scene: the main clips playing and the
+// one-shots started, by resource path.
+void noteSounds(World& w, std::set<std::string>& heard) {
+  for (GameObject* root : w.activeScene().rootObjects())
+    for (AudioSource* s : root->getComponentsInChildren<AudioSource>()) {
+      if (s->audioState().playing && !s->mute && s->getClip()) heard.insert(s->getClip()->path);
+      for (auto& o : s->audioState().oneShots)
+        if (o.clip && !s->mute) heard.insert(o.clip->path);
+    }
+}
+
 class MissionPlaythrough : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override { game::registerGameTypes(); }
@@ -62,8 +78,11 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   ASSERT_NE(levels, nullptr);
   float budget = levels->budgetOf(n);
   // The clock stands while the objective panel is up; give the run its budget and a margin.
-  for (int i = 0; i < 60 * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i)
+  std::set<std::string> heard;
+  for (int i = 0; i < 60 * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i) {
     world->step(1.0 / 60.0);
+    noteSounds(*world, heard);
+  }
   if (!levels->m_level.areAllTasksComplete()) {
     auto* gm = game::GameManager::instance(*world);
     auto* m = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
@@ -73,6 +92,31 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   }
   EXPECT_EQ(player->failures(), 0);
   world->step(1.0 / 60.0);
+  noteSounds(*world, heard);
+
+  // What a player hears along the way: the music, the idling and revving
+  // engine, a click on every button, the tool at work and what it breaks,
+  // the chime of each task and the jingle at the end.
+  const auto& tasks = levels->m_level.m_Tasks;
+  auto has = [&](game::Task t) { return std::find(tasks.begin(), tasks.end(), t) != tasks.end(); };
+  std::vector<std::string> expected = {"Sounds/Music/Menu", "Sounds/Excavator/EngineIdle", "Sounds/UI/Click",
+                                       "Sounds/UI/LevelComplete"};
+  if (std::count_if(tasks.begin(), tasks.end(), [](game::Task t) { return t != game::Task::none; }) > 1)
+    expected.push_back("Sounds/UI/Achievement");
+  if (has(game::Task::Scoop) || has(game::Task::Claw) || has(game::Task::Drilling) || has(game::Task::Cutter))
+    expected.push_back("Sounds/Excavator/Hydraulics");
+  if (has(game::Task::Drilling)) {
+    expected.push_back("Sounds/Excavator/Drill");
+    expected.push_back("Sounds/World/RockCrumble");
+  }
+  // (A tree's bar can fill before the trunk falls, so its fall is not asked for.)
+  if (has(game::Task::Cutter)) expected.push_back("Sounds/Excavator/Chainsaw");
+  for (const auto& clip : expected) EXPECT_TRUE(heard.count(clip)) << "mission " << n << " never played " << clip;
+  auto* audio = AudioSystem::current();
+  ASSERT_NE(audio, nullptr);
+  auto* music = GameObject::find("Audio/Music")->getComponent<AudioSource>();
+  EXPECT_EQ(music->bus, AudioBus::Music);
+  EXPECT_TRUE(music->mute) << "the level-complete jingle silences the music";
 
   EXPECT_EQ(Prefs::getInt("LevelsUnlocked", 0), n <= 9 ? n + 1 : 0);
   int stars = Prefs::getInt("StarLevel" + std::to_string(n), -1);
