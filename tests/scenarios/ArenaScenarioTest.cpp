@@ -2,6 +2,8 @@
 // keyboard, AI riders, flags, goals, trails, the end screens and the pay.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <fstream>
 
@@ -14,6 +16,7 @@
 #include "arena/TrovikFlagManager.h"
 #include "arena/TrovikGameManager.h"
 #include "arena/TrovikGamePlayUIManager.h"
+#include "shell/EffectSounds.h"
 #include "engine/audio/AudioSource.h"
 #include "arena/TrovikGoalManager.h"
 #include "arena/TrovikPlayerScript.h"
@@ -45,6 +48,15 @@ namespace {
 
 class ArenaScenario : public ::testing::Test {
  protected:
+  // The effects sounding now, and whether the player's trail hums.
+  void noteSounds() {
+    if (auto* g = GameObject::find(game::kEffectSoundsObject))
+      for (auto& o : g->getComponent<AudioSource>()->audioState().oneShots) heard.insert(o.clip->path);
+    if (TrovikPlayerScript* p = rider())
+      if (Transform* t = p->transform().find("Trail Emitter/Trail Hum"))
+        if (t->gameObject()->getComponent<AudioSource>()->isPlaying()) heard.insert("trail hum");
+  }
+  std::set<std::string> heard;
   void SetUp() override { registerGameTypes(); }
   void TearDown() override {
     Input::clearAxisOverride("Horizontal");
@@ -181,7 +193,13 @@ TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
     autopilotStep();
     if (rider()->isDead) break;
     step();
+    noteSounds();
   }
+  step();
+  noteSounds();
+  for (const char* s : {"Sounds/Arena/FlagPickup", "Sounds/Arena/Goal", "Sounds/Arena/Win", "trail hum"})
+    EXPECT_TRUE(heard.count(s)) << "never heard " << s;
+  EXPECT_FALSE(heard.count("Sounds/Arena/Lose"));
   pilot.release();
   ASSERT_TRUE(gm()->isGameOver);
   ASSERT_TRUE(gm()->isSuccess);
@@ -239,9 +257,12 @@ TEST_F(ArenaScenario, TheAiWinsOnItsOwnAndPaysATenth) {
     Input::setAxisOverride("Vertical", 0.25f);
     if (ai->getVehicleWithFlag()) ++aiTookFlag;
     step();
+    noteSounds();
   }
   ASSERT_TRUE(gm()->isGameOver);
   EXPECT_FALSE(gm()->isSuccess);
+  EXPECT_TRUE(heard.count("Sounds/Arena/Lose")) << "the lost match's jingle";
+  EXPECT_FALSE(heard.count("Sounds/Arena/Win"));
   EXPECT_EQ(gm()->aiScore, gm()->maxScore);
   EXPECT_GT(aiTookFlag, 0);
   LevelModelController* level = gm()->levelModelController;
