@@ -2,22 +2,21 @@
 """Writes the arena match's scene and templates (content/scenes/Arena.json,
 content/resources/Players/vehicle_N.json, content/resources/Prefabs/Arena/*,
 content/resources/Models/Bikes/*, the arena materials) from the tables below.
-Run it from the repository root after changing them; the outputs are
-committed, and the build checks them like every other content file."""
+After changing them rerun the whole chain (tools/scenes/generate_all.py:
+the arena menu reads the bikes written here); the outputs are committed,
+and the build checks them like every other content file."""
 import json
 import os
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-RES = os.path.join(ROOT, "content", "resources")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
+import scenejson  # noqa: E402  (the shared writer)
+
 VEHICLES = 8  # as many as the catalogue's vehicles (assetgen counts::kVehicles)
 
 
 def write(rel, doc):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    scenejson.write(rel, doc)
 
 
 def obj(name, components=None, children=None, **kw):
@@ -666,7 +665,7 @@ def indicators():
 
 
 def write_scene():
-    old = json.load(open(os.path.join(ROOT, "content/scenes/Arena.json")))
+    old = scenejson.source("arena_objects.json")
     keep = [o for o in old["objects"] if o["name"] in ("Sun", "Render Settings")]
     camera = obj("Main Camera", [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 600},
                                  {"type": "BikeCamera", "obstacleMask": ["Default"]}, {"type": "AudioListener"}],

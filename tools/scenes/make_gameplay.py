@@ -1,20 +1,17 @@
 #!/usr/bin/env python3
-"""Wrote the first gameplay scene (content/scenes/Gameplay.json), the machine
-prefabs, their part models and track clips. Since then the scene and the
-prefabs carry the mission tasks, edited in the files themselves, so this
-script no longer reproduces them: it refuses to run without --force, which
-would throw the tasks away. It stays as the record of the layout's numbers
-(terrain basins, HUD placement, joint limits).
+"""Writes the gameplay scene (content/scenes/Gameplay.json), the machine
+prefabs, their part models and track clips: terrain basins, HUD placement,
+joint limits. The mission tasks come after it in the chain
+(tools/tasks/fit_machines.py gives the machine prefabs their task parts,
+tools/tasks/place_missions.py puts the ten missions into the scene), so run
+the whole chain with tools/scenes/generate_all.py. The scene's sun, render
+settings and hand-placed props are kept in tools/scenes/src/gameplay_objects.json.
 """
-import json
 import math
-import os
-import random
 
 import machines as M
+import scenejson
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-RES = os.path.join(ROOT, "content", "resources")
 
 # ---------------------------------------------------------------- terrain --
 SWAMP = (20.0, 22.0, 9.0)     # centre x, z and radius of the swamp basin
@@ -90,9 +87,12 @@ def call(target, typ, method, arg=None):
     return c
 
 
-def text(name, s, size, anchor=(0.5, 0.5), box=(400, 80), pos=(0, 0), font=40, color="#FFFFFF"):
-    return M.obj(name, None, None, [rt(anchor, box, pos), {"type": "Text", "text": s, "fontSize": font,
-                                                           "alignment": 4, "color": color, "raycastTarget": False}])
+def text(name, s, size, anchor=(0.5, 0.5), box=(400, 80), pos=(0, 0), font=40, color="#FFFFFF", outline=None):
+    t = {"type": "Text", "text": s, "fontSize": font, "alignment": 4, "color": color}
+    if outline:  # (colour, width)
+        t.update({"outline": True, "outlineColor": outline[0], "outlineWidth": outline[1]})
+    t["raycastTarget"] = False
+    return M.obj(name, None, None, [rt(anchor, box, pos), t])
 
 
 def button(name, anchor, size, pos, on_click=None, label=None, icon=None, color="#2F8CFF", press=None, release=None,
@@ -229,7 +229,8 @@ def hud():
                                      "BestTime": "Canvas/HUD/Best Time"}],
               [text("Clock", "00 : 00", 0, box=(250, 70), font=48)]),
         M.obj("Best Time", None, None, [rt((0, 1), (260, 50), (160, -125))],
-              [text("Text", "00 : 00", 0, box=(250, 50), font=30, color="#FFC31A")]),  # outlined in #1B2233 in the scene file
+              [text("Text", "00 : 00", 0, box=(250, 50), font=30, color="#FFC31A",
+                     outline=("#1B2233", 2))]),  # dark edge: reads against the sky
         M.obj("Stars", None, None, [stretch()], stars),
         button("Pause", (1, 1), (110, 110), (-80, -80), label="II", color="#5A6270",
                on_click=[call(UI, "LevelsUIManager", "Pause")]),
@@ -396,8 +397,7 @@ def props(old):
 
 
 def main():
-    path = os.path.join(ROOT, "content", "scenes", "Gameplay.json")
-    old = json.load(open(path))
+    old = scenejson.source("gameplay_objects.json")
     placed = {
         "Scoop Excavator": ([0, 0.05, 2], [0, 0, 0]),
         "Drilling Excavator": ([-9, 0.05, -4], [0, 20, 0]),
@@ -455,15 +455,16 @@ def main():
             "PressureBrakeClip": "Sounds/Excavator/AirBrake"}]),
         canvas(),
     ]
-    write(path, {"name": "Gameplay", "objects": objs})
+    scenejson.write("content/scenes/Gameplay.json", {"name": "Gameplay", "objects": objs})
 
+    res = "content/resources/"
     for name, model in M.models().items():
-        write(os.path.join(RES, "Models", "Machines", name + ".json"), model)
+        scenejson.write(res + "Models/Machines/" + name + ".json", model)
     for idx, kind in enumerate(["Scoop", "Drilling", "Cutter", "Claw"]):
-        write(os.path.join(RES, "Prefabs", "Machines", kind + "Excavator.json"), M.excavator(kind, idx))
-    write(os.path.join(RES, "Prefabs", "Machines", "DumperTruck.json"), M.dumper())
+        scenejson.write(res + "Prefabs/Machines/" + kind + "Excavator.json", M.excavator(kind, idx))
+    scenejson.write(res + "Prefabs/Machines/DumperTruck.json", M.dumper())
     for name, clip in M.clips().items():
-        write(os.path.join(RES, "Animations", name + ".json"), clip)
+        scenejson.write(res + "Animations/" + name + ".json", clip)
 
 
 def crane_sliders(kind):
@@ -485,15 +486,5 @@ def audio():
         src("Saw", "Sounds/Excavator/Chainsaw", True, 0.6), src("Music", "Sounds/Music/Menu", True, 0.3)])
 
 
-def write(path, doc):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
-
 if __name__ == "__main__":
-    import sys
-    if "--force" not in sys.argv:
-        sys.exit("make_gameplay.py would overwrite the hand-edited scene and prefabs; pass --force to do it anyway")
     main()

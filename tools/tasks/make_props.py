@@ -2,10 +2,12 @@
 """Writes the task props (content/resources/Prefabs/Tasks/*.json): stone piles,
 rocks with fragments, trees with a falling upper trunk, logs, zones, the
 checkpoint gate and bystanders. The outputs are checked in."""
-import json, math, os
-import os
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUT = os.path.join(ROOT, "content", "resources", "Prefabs", "Tasks")
+import math, os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
+import scenejson  # noqa: E402  (the shared writer)
+OUT = "content/resources/Prefabs/Tasks/"
 def mesh(m, params=None, material=None, shadows=True):
     f = {"type": "MeshFilter", "mesh": m}
     if params: f["params"] = params
@@ -30,9 +32,7 @@ def obj(name, comps=None, children=None, t=None, **kw):
 def pin(color):
     return {"type": "MiniMapItem", "sprite": "UI/Icons/MapPin", "color": color, "size": 26}
 def save(name, o):
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        json.dump(o, f, indent=1)
-        f.write("\n")
+    scenejson.write(OUT + name + ".json", o)
 
 # Stone pile: the root carries the minimap icon, "Pile" the detector whose
 # children are loose stones on layer "Stones", "Heap" the sand mound.
