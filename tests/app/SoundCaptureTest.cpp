@@ -27,6 +27,22 @@ struct Capture {
   std::string log;
 
   double seconds() const { return rate ? double(left.size()) / rate : 0; }
+  // The quietest and the loudest half second from `from` to `to` seconds.
+  std::pair<double, double> windowRange(double from, double to) const {
+    double lo = 1e9, hi = 0;
+    for (double t = from; t + 0.5 <= to; t += 0.1) {
+      double r = rms(t, t + 0.5);
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
+    }
+    return {lo, hi};
+  }
+  // When the first sound is heard, in seconds (the end when never).
+  double firstSound() const {
+    for (size_t i = 0; i < left.size(); ++i)
+      if (std::abs(left[i]) > 1e-4f) return double(i) / rate;
+    return seconds();
+  }
   float peak(double from = 0, double to = 1e9) const {
     float p = 0;
     for (size_t i = index(from); i < index(to); ++i) p = std::max(p, std::abs(left[i]));
@@ -138,15 +154,19 @@ std::string describe(const std::vector<std::pair<double, float>>& clicks) {
   return s;
 }
 
+// The scripts end the run themselves; the seconds given only bound it.
+constexpr double kBound = 30;
+
 TEST(SoundCapture, AMissionPlaysMusicEngineCraneAndClicksWithoutAPopOrClipping) {
-  Capture c = capture("--scene Gameplay --level 1", "sound_mission.json", 4.5);
+  Capture c = capture("--scene Gameplay --level 1", "sound_mission.json", kBound);
   CAPTURED(c);
   EXPECT_TRUE(c.clicks().empty()) << "pops at" << describe(c.clicks());
   EXPECT_LT(c.peak(), 0.9f) << "near full scale";
-  // The music and the idling engine are heard behind the objective panel.
-  EXPECT_GT(dbfs(c.rms(0.5, 1.0)), -50.f) << "the mission opens silent";
-  // Revving, the crane and the clicks sit a few dB over them.
-  EXPECT_GT(c.rms(1.2, 4.0), c.rms(0.5, 1.0)) << "the machine is not heard over the music";
+  // From the first sound to the end the music never stops, not even in the
+  // pause; over it the engine, the crane and the clicks come and go.
+  auto [quietest, loudest] = c.windowRange(c.firstSound(), c.seconds() - 0.2);
+  EXPECT_GT(dbfs(quietest), -50.f) << "a silent half second: no music under the mission";
+  EXPECT_GT(dbfs(loudest), dbfs(quietest) + 3.f) << "the machine is not heard over the music";
 }
 
 TEST(SoundCapture, WithSoundAndMusicOffTheMenuAndAMissionAreSilentFromTheFirstSample) {
@@ -154,28 +174,28 @@ TEST(SoundCapture, WithSoundAndMusicOffTheMenuAndAMissionAreSilentFromTheFirstSa
   Capture menu = capture("--scene VXMainMenu", "", 1.5, true);
   CAPTURED(menu);
   EXPECT_LT(dbfs(menu.peak()), -80.f);
-  Capture mission = capture("--scene Gameplay --level 1", "sound_mission.json", 4.5, true);
+  Capture mission = capture("--scene Gameplay --level 1", "sound_mission.json", kBound, true);
   CAPTURED(mission);
   EXPECT_LT(dbfs(mission.peak()), -80.f);
 }
 
 TEST(SoundCapture, AnArenaRideSoundsWithoutAPopAndIsSilentWithTheSettingsOff) {
-  Capture on = capture("--scene Arena", "sound_arena.json", 3.5);
+  Capture on = capture("--scene Arena", "sound_arena.json", kBound);
   CAPTURED(on);
   EXPECT_TRUE(on.clicks().empty()) << "pops at" << describe(on.clicks());
   EXPECT_LT(on.peak(), 0.9f);
-  EXPECT_GT(dbfs(on.rms(1.0, 3.0)), -40.f) << "the bike's engine is not heard";
+  EXPECT_GT(dbfs(on.windowRange(0, on.seconds()).second), -40.f) << "the bike's engine is not heard";
 
-  Capture off = capture("--scene Arena", "sound_arena.json", 3.5, true);
+  Capture off = capture("--scene Arena", "sound_arena.json", kBound, true);
   CAPTURED(off);
   EXPECT_LT(dbfs(off.peak()), -80.f) << "effects off must silence every bike too";
 }
 
 TEST(SoundCapture, TheMenuMusicEndsWithoutAClickAtTheLoadingScreen) {
-  Capture c = capture("--scene VXMainMenu", "sound_menu_to_loading.json", 2.5);
+  Capture c = capture("--scene VXMainMenu", "sound_menu_to_loading.json", kBound);
   CAPTURED(c);
-  EXPECT_GT(dbfs(c.rms(0.3, 0.8)), -50.f) << "no menu music";
-  EXPECT_LT(dbfs(c.peak(2.0, 2.5)), -80.f) << "the loading screen was not reached";
+  EXPECT_GT(dbfs(c.windowRange(0, c.seconds()).second), -50.f) << "no menu music";
+  EXPECT_LT(dbfs(c.peak(c.seconds() - 0.3, c.seconds())), -80.f) << "the loading screen is silent";
   EXPECT_TRUE(c.clicks().empty()) << "pops at" << describe(c.clicks());
 }
 
