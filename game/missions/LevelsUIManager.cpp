@@ -32,7 +32,7 @@ LevelsUIManager* LevelsUIManager::instance(engine::World& world) {
 void LevelsUIManager::Awake() { missionSlots(world()).ui = this; }
 
 void LevelsUIManager::Start() {
-  addButtonClicks(*gameObject());
+  addButtonClicks();
   int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
   SetSteeringMode(mode);
 }

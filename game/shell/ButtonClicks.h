@@ -13,15 +13,20 @@
 
 namespace game {
 
-// Gives `owner` a click source of its own (effects bus) and hooks it to the
-// buttons of the active scene, active or not.
-inline void addButtonClicks(engine::GameObject& owner, const std::string& clipPath = "Sounds/UI/Click") {
+// Hooks a click to the buttons of the active scene, active or not. The
+// click plays on a source that outlives scene changes, so a button that
+// leaves the scene (MENU, NEXT) is still heard to the end of its click.
+inline void addButtonClicks(const std::string& clipPath = "Sounds/UI/Click") {
   auto clip = engine::Resources::load<engine::AudioClip>(clipPath);
   if (!clip) return;
-  auto* click = owner.addComponent<engine::AudioSource>();
-  click->playOnAwake = false;
-  click->setClip(clip);
-  engine::Ref<engine::AudioSource> ref(click);
+  constexpr const char* kHolder = "Button Clicks";
+  engine::GameObject* holder = engine::GameObject::find(kHolder);
+  if (!holder) {
+    holder = engine::GameObject::create(kHolder);
+    engine::dontDestroyOnLoad(holder);
+    holder->addComponent<engine::AudioSource>()->playOnAwake = false;
+  }
+  engine::Ref<engine::AudioSource> ref(holder->getComponent<engine::AudioSource>());
   for (engine::GameObject* root : engine::World::current().activeScene().rootObjects())
     for (engine::ui::Button* b : root->getComponentsInChildren<engine::ui::Button>(true)) {
       bool sounds = false;

@@ -19,7 +19,7 @@ bool inFirstScene() { return engine::SceneManager::activeScene().buildIndex() ==
 }  // namespace
 
 void UserConsentManager::Start() {
-  addButtonClicks(*gameObject());
+  addButtonClicks();
   if (!inFirstScene()) {
     show(Background, false);
     show(PrivacyButton, true);
