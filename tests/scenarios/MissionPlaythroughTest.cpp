@@ -45,7 +45,9 @@ std::vector<int> scriptedMissions() {
 // Every clip that sounded in the scene: the main clips playing and the
 // one-shots started, by resource path.
 void noteSounds(World& w, std::set<std::string>& heard) {
-  for (GameObject* root : w.activeScene().rootObjects())
+  std::vector<GameObject*> roots = w.activeScene().rootObjects();
+  for (GameObject* kept : w.dontDestroyScene().rootObjects()) roots.push_back(kept);
+  for (GameObject* root : roots)
     for (AudioSource* s : root->getComponentsInChildren<AudioSource>()) {
       if (s->audioState().playing && !s->mute && s->getClip()) heard.insert(s->getClip()->path);
       for (auto& o : s->audioState().oneShots)

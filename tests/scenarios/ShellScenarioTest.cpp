@@ -186,7 +186,7 @@ namespace {
 // Whether a button click is sounding in the running scene.
 bool clickSounding(World& w) {
   std::vector<GameObject*> roots = w.activeScene().rootObjects();
-  if (GameObject* kept = GameObject::find("Button Clicks")) roots.push_back(kept);
+  for (GameObject* kept : w.dontDestroyScene().rootObjects()) roots.push_back(kept);
   for (GameObject* root : roots)
     for (AudioSource* s : root->getComponentsInChildren<AudioSource>(true)) {
       if (s->audioState().playing && s->getClip() && s->getClip()->path == "Sounds/UI/Click") return true;
