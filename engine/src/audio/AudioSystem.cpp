@@ -315,18 +315,28 @@ void AudioSystem::sync(AudioSource& s) {
     alSourcef(o.source, AL_PITCH, std::max(s.pitch, 0.01f));
     placeSource(o.source, s);
     ALint state = stateOf(o.source);
-    if (!hold && (state == AL_PAUSED || state == AL_INITIAL)) {
+    if (hold) {
+      if (state == AL_PLAYING) {
+        alSourcef(o.source, AL_GAIN, 0.f);
+        if (o.holdMark < 0) o.holdMark = deviceClock();
+        if (mixedPast(o.holdMark)) {
+          alSourcePause(o.source);
+          o.holdMark = -1;
+        }
+      }
+      continue;
+    }
+    o.holdMark = -1;
+    if (state == AL_PAUSED || state == AL_INITIAL) {
+      ALfloat at = 0;
+      alGetSourcef(o.source, AL_SEC_OFFSET, &at);
       alSourcef(o.source, AL_GAIN, 0.f);
       alSourcePlay(o.source);
       o.riseMark = deviceClock();
-    }
-    if (hold) {
-      // One-shots are short: they hold at once rather than fade.
-      if (state == AL_PLAYING) alSourcePause(o.source);
-      continue;
+      o.riseOffset = at;
     }
     if (o.riseMark >= 0 && mixedPast(o.riseMark)) {
-      alSourcef(o.source, AL_SEC_OFFSET, 0.f);
+      alSourcef(o.source, AL_SEC_OFFSET, float(o.riseOffset));
       o.riseMark = -1;
     }
     alSourcef(o.source, AL_GAIN, o.riseMark >= 0 ? 0.f : gainOf(s, o.volumeScale));
@@ -449,7 +459,7 @@ void AudioSystem::advanceFades() {
   for (AudioSource* s : sources_) {
     auto& st = s->audioState();
     bool pending = st.riseMark >= 0 || st.holdMark >= 0;
-    for (auto& o : st.oneShots) pending = pending || o.riseMark >= 0;
+    for (auto& o : st.oneShots) pending = pending || o.riseMark >= 0 || o.holdMark >= 0;
     if (pending) sync(*s);
   }
 }

@@ -110,7 +110,13 @@ TEST_F(AudioFadeTest, ResumingFadesInWhereItStopped) {
 
 TEST_F(AudioFadeTest, OneShotsStartWholeAndFadeOnStop) {
   AudioSource* s = flat();
-  s->playOneShot(flatClip(1.f, 0.5f, kRate));
+  s->playOneShot(flatClip(1.f, 1.f, kRate));
+  frame(6);
+  EXPECT_GT(recentLevel(), 0.3f);
+  AudioListener::setPause(true);  // a held one-shot fades out and back in
+  frame(4);
+  EXPECT_LT(recentLevel(), 1e-4f);
+  AudioListener::setPause(false);
   frame(6);
   EXPECT_GT(recentLevel(), 0.3f);
   s->stop();

@@ -72,6 +72,8 @@ class AudioSource : public Behaviour {
     double position = 0;  // silent mixer
     unsigned source = 0;  // OpenAL
     int64_t riseMark = -1;  // device clock when it began silent; its gain rises once the mixer has passed it
+    int64_t holdMark = -1;  // device clock when it began to fade for a hold
+    double riseOffset = 0;  // where it resumes, seconds
   };
   struct State {
     bool playing = false;  // play() called and not yet stopped or finished
