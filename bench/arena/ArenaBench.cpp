@@ -1,10 +1,15 @@
 // Per-frame cost of an arena match with eight AI riders after five simulated
 // minutes: physics (bikes, trail blocks, triggers), navigation, trails, HUD
-// and messages, headless at 60 frames a second.
+// and messages, headless at 60 frames a second. BM_ArenaMatchFrames times
+// every frame of the match from its first after the scene load (the gift
+// popup, the objective, the riders' spawns, five minutes of play), wall clock
+// and CPU, and names the worst frame and why (FrameRecorder.h).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "../FrameRecorder.h"
 #include "GameTypes.h"
 #include "arena/PlayerSpawnManager.h"
 #include "arena/TrailAndColliderScript.h"
@@ -31,7 +36,10 @@ struct Match {
   std::unique_ptr<World> world;
   testing_support::ArenaAutopilot pilot;
 
-  Match() {
+  // Every frame after the scene load's first goes through `timed` when given.
+  std::function<void(int, const std::function<void()>&)> timed;
+
+  explicit Match(std::function<void(int, const std::function<void()>&)> timeFrames = {}) : timed(std::move(timeFrames)) {
     registerGameTypes();
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
@@ -64,7 +72,13 @@ struct Match {
     std::filesystem::remove_all(data);
   }
   TrovikPlayerScript* rider() { return PlayerSpawnManager::instance()->player.get(); }
-  void step() { world->step(1.0 / 60.0); }
+  void step() {
+    // The first frame runs the scene's Start pass: part of the load.
+    if (timed && world->time().frameCount > 0)
+      timed(world->time().frameCount + 1, [this] { world->step(1.0 / 60.0); });
+    else
+      world->step(1.0 / 60.0);
+  }
   int frames = 0;
   void frame() {
     // Riders killed by trails come back at every goal; keep all eight riding
@@ -94,5 +108,19 @@ void BM_ArenaFrameEightRiders(benchmark::State& state) {
   state.counters["objects"] = double(m.world->objects().size());
 }
 BENCHMARK(BM_ArenaFrameEightRiders)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_ArenaMatchFrames(benchmark::State& state) {
+  bench_support::FrameRecorder rec;
+  for (auto _ : state) {
+    bool begun = false;
+    Match m([&](int number, const std::function<void()>& run) {
+      if (!begun) rec.begin(), begun = true;
+      rec.frame(number, run);
+    });
+  }
+  rec.report(state);
+  state.counters["frames"] = double(rec.frames());
+}
+BENCHMARK(BM_ArenaMatchFrames)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Reading and writing a 5 MB catalogue-shaped property list.
-// Goals: parse at most 15 ms, write at most 20 ms.
+// Goals: parse at most 15 ms, write at most 20 ms. BM_ReadDocumentCatalogue5MB
+// reads it as a read-only document (what plist-tool does), freeing included.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "engine/plist/Document.h"
 #include "engine/plist/Plist.h"
 
 namespace {
@@ -37,6 +39,23 @@ void BM_ParseCatalogue5MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseCatalogue5MB)->Unit(benchmark::kMillisecond);
+
+// The read-only document: a few blocks to take and give back, so freeing it
+// is timed too.
+void BM_ReadDocumentCatalogue5MB(benchmark::State& state) {
+  const std::string& text = catalogueText();
+  if (text.empty()) {
+    state.SkipWithError("catalogue_5MB.plist not found");
+    return;
+  }
+  for (auto _ : state) {
+    auto d = engine::plist::readDocument(std::string_view(text));
+    if (!d.ok()) state.SkipWithError(d.error.c_str());
+    benchmark::DoNotOptimize(d);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadDocumentCatalogue5MB)->Unit(benchmark::kMillisecond);
 
 // The same through the file, as start-up reads its documents.
 void BM_ReadFileCatalogue5MB(benchmark::State& state) {

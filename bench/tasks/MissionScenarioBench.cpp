@@ -7,17 +7,19 @@
 // GL submission and UI vertex building are not in it: a headless run has no
 // GL context. Scene load and the first frame (the scene's Start pass, the
 // render lists built from scratch) are outside the measured frames.
-// Counters: median_ms, p99_ms, worst_ms (at worst_frame), over_1ms, mean_ms,
-// and what a frame would draw (triangles, draw_calls). A mission without a
-// script, or whose script does not finish it, is an error, not a figure.
-// Goal: at most 1 ms per frame for every mission.
+// Counters: median_ms, p99_ms, worst_ms (at worst_frame), over_1ms, mean_ms
+// in CPU time, the same in wall time (wall_*), save frames apart, and what a
+// frame would draw (triangles, draw_calls); the label names the worst wall
+// frame and what it did (FrameRecorder.h). A mission without a script, or
+// whose script does not finish it, is an error, not a figure.
+// Goal: at most 1 ms per frame for every mission, wall time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <vector>
+
+#include "../FrameRecorder.h"
 
 #include "GameTypes.h"
 #include "engine/Engine.h"
@@ -32,20 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Process CPU, so work moved onto another thread would still be counted.
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-  return v[i];
-}
-
 void BM_MissionScenario(benchmark::State& state) {
   Log::setQuiet(true);
   game::registerGameTypes();
@@ -56,7 +44,7 @@ void BM_MissionScenario(benchmark::State& state) {
     state.SkipWithError(("no script: tests/scenarios/missions/" + file).c_str());
     return;
   }
-  std::vector<double> frameMs;
+  bench_support::FrameRecorder rec;
   double triangles = 0, drawCalls = 0;  // summed over the measured frames
   bool completed = true;
   int failures = 0;
@@ -97,10 +85,9 @@ void BM_MissionScenario(benchmark::State& state) {
       // The first frame runs the scene's Start pass and builds the render
       // lists from scratch: part of the scene's load.
       frame();
+      rec.begin();
       for (int i = 0; i < 60 * 900 && player->running(); ++i) {
-        double t0 = processCpuSeconds();
-        frame();
-        frameMs.push_back((processCpuSeconds() - t0) * 1e3);
+        rec.frame(i + 2, frame);  // counting the Start frame as 1
         triangles += stats.triangles;
         drawCalls += stats.drawCalls;
       }
@@ -115,19 +102,15 @@ void BM_MissionScenario(benchmark::State& state) {
     state.SkipWithError(failures ? "the script failed a step" : "the script did not finish the mission");
     return;
   }
+  rec.report(state);
   double sum = 0;
-  for (double v : frameMs) sum += v;
-  state.counters["median_ms"] = percentile(frameMs, 0.5);
-  state.counters["p99_ms"] = percentile(frameMs, 0.99);
-  auto worst = std::max_element(frameMs.begin(), frameMs.end());
-  state.counters["worst_ms"] = worst == frameMs.end() ? 0 : *worst;
-  state.counters["worst_frame"] = double(worst - frameMs.begin() + 2);  // counting the Start frame as 1
-  state.counters["over_1ms"] = double(std::count_if(frameMs.begin(), frameMs.end(), [](double v) { return v > 1.0; }));
-  state.counters["mean_ms"] = frameMs.empty() ? 0 : sum / double(frameMs.size());
+  for (double v : rec.cpu()) sum += v;
+  double frames = double(rec.frames());
+  state.counters["mean_ms"] = frames ? sum / frames : 0;
   // What the frames would draw (every camera, shadow map included).
-  state.counters["triangles"] = frameMs.empty() ? 0 : triangles / double(frameMs.size());
-  state.counters["draw_calls"] = frameMs.empty() ? 0 : drawCalls / double(frameMs.size());
-  state.counters["frames"] = double(frameMs.size()) / double(state.iterations());
+  state.counters["triangles"] = frames ? triangles / frames : 0;
+  state.counters["draw_calls"] = frames ? drawCalls / frames : 0;
+  state.counters["frames"] = frames / double(state.iterations());
 }
 BENCHMARK(BM_MissionScenario)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kSecond);
 

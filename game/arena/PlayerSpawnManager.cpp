@@ -15,11 +15,33 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/CarController.h"
+#include "state/GlobalDataHandler.h"
 #include "state/GlobalGameManager.h"
 
 namespace game {
 
-void PlayerSpawnManager::Awake() { world().service<ArenaWorld>().spawnManager = this; }
+void PlayerSpawnManager::Awake() {
+  world().service<ArenaWorld>().spawnManager = this;
+  warmEquippedBike();
+}
+
+// The equipped bike's template (with its models and materials) and its skins
+// are loaded with the scene, not in the frame the player spawns. Before the
+// player state is loaded (the scene started on its own) that is the bike a
+// new player rides.
+void PlayerSpawnManager::warmEquippedBike() {
+  int v = fallbackVehicle, s = 0;
+  GlobalGameManager* gm = GlobalGameManager::Instance();
+  GameStateController* gs = gm ? gm->gameStateController.get() : nullptr;
+  GlobalDataHandler* store = GlobalDataHandler::Instance();
+  if (gs && store && store->isReady) {
+    v = gs->getEquippedCarIndex();
+    s = gs->getEquippedSkinIndex("vehicle_" + std::to_string(v));
+  }
+  if (auto prefab = engine::Resources::load<engine::Prefab>(templatePath(v))) engine::Resources::warmUp(prefab->document);
+  for (const std::string& skin : {mainSkinPath(s), emissionSkinPath(v, s)})
+    if (!engine::Resources::locate(typeid(engine::Texture), skin).empty()) engine::Resources::load<engine::Texture>(skin);
+}
 
 namespace {
 engine::Vec3 startPoint() {

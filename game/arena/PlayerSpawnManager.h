@@ -30,6 +30,7 @@ class PlayerSpawnManager : public engine::Behaviour {
   void FixedUpdate() override;
   void setCameraInititalPosition();
   void spawnThePlayer();
+  void warmEquippedBike();
 
   static std::string templatePath(int vehicleIndex) { return "Players/vehicle_" + std::to_string(vehicleIndex); }
   // The skin textures of vehicle v, skin s: the main texture always from folder 0.

@@ -5,7 +5,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "shell/EffectSounds.h"
 #include "shell/SoundSettings.h"
+#include "engine/Resources.h"
 
 namespace game {
 
@@ -22,6 +24,10 @@ const char* audioClipNameText(AudioClipName clip) {
 std::string SoundManager::clipPath(AudioClipName clip) { return std::string("Sounds/Arena/Clips/") + audioClipNameText(clip); }
 
 void SoundManager::Awake() {
+  // The clips are named by code: decode the bank now, not in the frame that first plays one.
+  engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips");
+  engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips/Taunts");
+  warmEffects("Sounds/Arena");  // flag, goal, jingles, power-ups, the trails' hum
   world().service<ArenaWorld>().soundManager = this;
   if (!sfxAudioSource) sfxAudioSource = getComponent<engine::AudioSource>();
   if (bgAudioSource) bgAudioSource->bus = engine::AudioBus::Music;

@@ -3,7 +3,7 @@
 #include "arena_menus/MainMenuUIHandler.h"
 #include "arena_menus/MenuCommon.h"
 #include "arena_menus/MenuSound.h"
-#include "engine/Prefs.h"
+#include "state/AimSettings.h"
 
 namespace game {
 
@@ -44,11 +44,11 @@ void SettingHandler::OnSfxChange(float Value) {
 
 void SettingHandler::OnSoundChange(float) {}
 
-bool SettingHandler::GetAutoAim() { return engine::Prefs::getInt("autoAim", 1) == 1; }
-void SettingHandler::SetAutoAim(bool val) { engine::Prefs::setInt("autoAim", val ? 1 : 0); }
+bool SettingHandler::GetAutoAim() { return aim_settings::autoAim(); }
+void SettingHandler::SetAutoAim(bool val) { aim_settings::setAutoAim(val); }
 void SettingHandler::OnToggleAutoAim(bool val) { SetAutoAim(val); }
-bool SettingHandler::GetAutoShoot() { return engine::Prefs::getInt("autoShoot", 1) == 1; }
-void SettingHandler::SetAutoShoot(bool val) { engine::Prefs::setInt("autoShoot", val ? 1 : 0); }
+bool SettingHandler::GetAutoShoot() { return aim_settings::autoShoot(); }
+void SettingHandler::SetAutoShoot(bool val) { aim_settings::setAutoShoot(val); }
 void SettingHandler::OnToggleAutoShoot(bool val) { SetAutoShoot(val); }
 
 }  // namespace game

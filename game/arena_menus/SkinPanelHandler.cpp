@@ -195,7 +195,6 @@ void SkinPanelHandler::setAppropriateBikeThumbs() {
   if (!gs || !currentBikeModel || !BikeSkins) return;
   MainMenuUIHandler* menu = MainMenuUIHandler::instance(world());
   MatHandler* display = menu ? menu->CurrentBike.get() : nullptr;
-  const int v = currentBikeModel->getCarIndex();
   for (size_t i = 0; i < allBikeCells.size(); ++i) {
     GaragePanelBikeCell* cell = allBikeCells[i].get();
     if (!cell) continue;
@@ -203,8 +202,10 @@ void SkinPanelHandler::setAppropriateBikeThumbs() {
     const bool exists = s < count(BikeSkins);
     cell->gameObject()->setActive(exists);
     if (!exists) continue;
+    // One template picture for every skin cell, tinted in the skin's colour
+    // from the displayed bike's colour table.
     engine::ui::Image* image = cellImage(cell);
-    setSprite(image, skins::bikeThumbnail(v, s));
+    setSprite(image, skins::bikeThumbnail(0, 0));
     if (image && display) image->color = display->tintFor(s);
     show(cell->selectedSprite, s == currentBikeSkinIndex);
     if (!gs->isSkinBought(currentBikeModel->carModel.carKey, BikeSkins->getSkinKey(s))) {

@@ -79,13 +79,13 @@ void VehicleInputController::Update() {
     wheeled->SteerValue = steering;
 }
 
-void VehicleInputController::SelectForward() {
+void VehicleInputController::MoveForward() {
   isForward = true;
   if (ForwardUI) ForwardUI->setActive(true);
   if (ReverseUI) ReverseUI->setActive(false);
 }
 
-void VehicleInputController::SelectReverse() {
+void VehicleInputController::MoveReverse() {
   isForward = false;
   if (ForwardUI) ForwardUI->setActive(false);
   if (ReverseUI) ReverseUI->setActive(true);
@@ -109,10 +109,11 @@ void VehicleInputController::ResetPlayerControls() {
   engine::GameObject* player = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
   _tankController = player ? player->getComponent<TankMovement>() : nullptr;
   m_vehicleStandardInput = player ? player->getComponent<engine::VehicleStandardInput>() : nullptr;
-  // A keyboard or game pad drives the current machine only: a parked truck
-  // must not roll off with it while the player works another machine.
-  for (auto* input : engine::GameObject::findObjectsOfType<engine::VehicleStandardInput>(true))
-    input->readHardwareAxes = input == m_vehicleStandardInput.get();
+  // Keys and game pads work the HUD's pedals and wheel (MachineKeyboard), which
+  // drive the current machine through this controller: a truck reading the
+  // axes on its own would fight the brake written here, and a parked one
+  // would roll off with them while the player works another machine.
+  for (auto* input : engine::GameObject::findObjectsOfType<engine::VehicleStandardInput>(true)) input->readHardwareAxes = false;
 }
 
 }  // namespace game

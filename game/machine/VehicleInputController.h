@@ -49,11 +49,11 @@ class VehicleInputController : public engine::Behaviour {
   void Race(bool isPressed) { isRacePressed = isPressed; }
   void ButtonRightSteering(bool isPressed) { isRightButtonPressed = isPressed; }
   void ButtonLeftSteering(bool isPressed) { isLeftButtonPressed = isPressed; }
-  // Bound to the button showing forward: selects forward.
-  void SelectForward();
-  // Bound to the button showing reverse: selects reverse.
-  void SelectReverse();
-  void ToggleGear() { isForward ? SelectReverse() : SelectForward(); }
+  // The gear buttons: F selects forward, R reverse (each selects the gear
+  // it is named for, so the lit button always tells the gear).
+  void MoveForward();
+  void MoveReverse();
+  void ToggleGear() { isForward ? MoveReverse() : MoveForward(); }
   void Brake(bool isPressed);
   void SetRigidbodyContraints(engine::GameObject* ignored);
   void ResetPlayerControls();

@@ -12,6 +12,7 @@
 #include "engine/vehicle/VehicleCameraController.h"
 #include "missions/GameManager.h"
 #include "missions/LevelsController.h"
+#include "missions/ObjectiveManager.h"
 #include "missions/PlayerManager.h"
 #include "missions/PlayerUIConfig.h"
 #include "missions/Timer.h"
@@ -175,9 +176,22 @@ void LevelsUIManager::Game1() { CommonScript::Game1(); }
 void LevelsUIManager::Game2() { CommonScript::Game2(); }
 void LevelsUIManager::Game3() { CommonScript::Game3(); }
 
+bool LevelsUIManager::objectiveShown() const {
+  auto* objective = engine::GameObject::findObjectOfType<ObjectiveManager>();
+  return objective && objective->ObjectiveUI && objective->ObjectiveUI->activeInHierarchy();
+}
+
 void LevelsUIManager::Back() {
-  if (isScreenVisible(ScreenName::LevelCompleteScreen) || isScreenVisible(ScreenName::LastLevelCompleteScreen) ||
-      isScreenVisible(ScreenName::TimesUpScreen) || isScreenVisible(ScreenName::RewardedVideoScreen)) {
+  // Back answers the topmost screen only, as its own button would.
+  if (objectiveShown()) {
+    // The mission's instructions: back starts it, as their button does.
+    engine::GameObject::findObjectOfType<ObjectiveManager>()->ok();
+  } else if (isScreenVisible(ScreenName::RateUsScreen)) {
+    RateUsDismiss();  // "later": on to the mission's result
+  } else if (isScreenVisible(ScreenName::RewardedVideoScreen)) {
+    NoRewardForUser();  // "no thanks"
+  } else if (isScreenVisible(ScreenName::LevelCompleteScreen) || isScreenVisible(ScreenName::LastLevelCompleteScreen) ||
+             isScreenVisible(ScreenName::TimesUpScreen)) {
     GotoMainMenu();
   } else if (pausePress) {
     Resume();

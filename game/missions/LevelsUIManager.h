@@ -3,8 +3,12 @@
 // video, ...) and the HUD controls that change with the task: steering set,
 // tank/crane switch, camera mode, parking bar and the minimap's target.
 //
-// Back (Escape, Android back) pauses a running mission, resumes from the
-// pause screen and leaves for the main menu from an end screen.
+// Back (Escape, Android back) answers the topmost screen only, as its own
+// button would: it starts the mission from its instructions, pauses a running
+// mission and resumes from the pause screen, declines the extra-time offer,
+// goes on from the rate-us question to the result ("later") and leaves for the
+// main menu from an end screen. A full-screen ad above them all takes back
+// itself (it closes once it may).
 #include <string>
 #include <vector>
 
@@ -83,6 +87,8 @@ class LevelsUIManager : public engine::Behaviour {
   void Game3();
   // What Back does now (see the header comment).
   void Back();
+  // The mission's instructions are up (the mission waits frozen behind them).
+  bool objectiveShown() const;
 
   // ---- HUD ----
   void ActivatePlayerUI();

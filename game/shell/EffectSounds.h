@@ -14,6 +14,10 @@ namespace game {
 
 inline constexpr const char* kEffectSoundsObject = "Effect Sounds";
 
+// Loads a folder of effects as the scene starts, so none is read from disk
+// in play when its event comes.
+inline void warmEffects(const char* folder) { engine::Resources::warmUpFolder<engine::AudioClip>(folder); }
+
 inline void playEffect(const std::string& clipPath, float volume) {
   auto clip = engine::Resources::load<engine::AudioClip>(clipPath);
   if (!clip) return;

@@ -20,6 +20,7 @@ void show(const engine::Ref<engine::GameObject>& o, bool v) {
 
 void SelectionManager::Start() {
   started_ = true;
+  warmEffects("Sounds/UI");  // the coin of a purchase
   InitializeValues();
 }
 

@@ -5,12 +5,15 @@
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "shell/PrefsAccessor.h"
+#include "shell/EffectSounds.h"
 #include "shell/SoundSettings.h"
 
 namespace game {
 
 void SoundManagerExcavator::Awake() {
   if (!instance) instance = this;
+  warmEffects("Sounds/World");
+  warmEffects("Sounds/UI");
   for (auto& s : _MusicAudioSources)
     if (s) s->bus = engine::AudioBus::Music;
 }

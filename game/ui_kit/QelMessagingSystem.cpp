@@ -83,3 +83,18 @@ QELUIPanel* QelMessagingSystem::getFreePanelOfType(QELUIMessageType type) const 
 }
 
 }  // namespace game
+
+namespace game {
+
+QELUIPanel* QelMessagingSystem::waitingPanel() const {
+  for (auto it = QELUIPanelDictionary.rbegin(); it != QELUIPanelDictionary.rend(); ++it) {
+    QELUIPanel* p = it->second.get();
+    if (!p || !p->isActiveAndEnabled()) continue;
+    if (p->messageState != QELMessageState::showing && p->messageState != QELMessageState::animatingIn) continue;
+    auto usable = [](engine::ui::Button* b) { return b && b->gameObject()->activeInHierarchy(); };
+    if (usable(p->okButton.get()) || usable(p->closeButton.get())) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace game

@@ -43,6 +43,9 @@ class QelMessagingSystem : public engine::Behaviour {
   QELUIPanel* checkPanelAndReturnFallBack(const std::string& key) const;
   QELUIPanel* getFreePanelOfType(QELUIMessageType typeOfPanelToGet) const;
   QELUIPanel* panel(const std::string& key) const;
+  // A shown panel that waits for one of its buttons (the newest registered
+  // first), or none: the topmost modal, which the back key answers.
+  QELUIPanel* waitingPanel() const;
   // Kept for callers: panels keep their state.
   void forceResetAllPanels() {}
   void forceHideAllPanels() {}

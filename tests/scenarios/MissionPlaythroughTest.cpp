@@ -1,7 +1,9 @@
 // Each mission of the real gameplay scene played headless from its objective
 // panel to the level-complete screen by a player's input script
 // (tests/scenarios/missions/missionN.json), through the HUD only; afterwards
-// the save holds the unlock, the stars and the best time.
+// the save holds the unlock, the stars and the best time. Once the first
+// frame has run, no content file is read: what the mission spawns (rocks,
+// logs, bystanders, the end screen's sounds) was made resident with the scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,9 @@
 #include <set>
 
 #include "GameTypes.h"
+#include "engine/ContentFiles.h"
 #include "engine/Files.h"
+#include "engine/FrameMarks.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "engine/audio/AudioSource.h"
@@ -79,12 +83,21 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   auto* levels = game::LevelsController::instance(*world);
   ASSERT_NE(levels, nullptr);
   float budget = levels->budgetOf(n);
-  // The clock stands while the objective panel is up; give the run its budget and a margin.
+  auto contentReads = [] { return ContentFiles::counts().fileReads + ContentFiles::counts().sdlReads; };
+  world->step(1.0 / 60.0);
+  long readsAfterFirstFrame = contentReads();
+  std::string readsInPlay;
   std::set<std::string> heard;
-  for (int i = 0; i < 60 * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i) {
+  auto step = [&] {
     world->step(1.0 / 60.0);
     noteSounds(*world, heard);
-  }
+    FrameMarkSet marks = FrameMarks::take();
+    if (marks.count(FrameMarkKind::ContentRead) && readsInPlay.size() < 2000)
+      readsInPlay += "\n  frame " + std::to_string(Time::frameCount()) + ": " + marks.describe();
+  };
+  FrameMarks::take();
+  // The clock stands while the objective panel is up; give the run its budget and a margin.
+  for (int i = 0; i < 60 * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i) step();
   if (!levels->m_level.areAllTasksComplete()) {
     auto* gm = game::GameManager::instance(*world);
     auto* m = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
@@ -93,8 +106,8 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
            << p.y << ", " << p.z;
   }
   EXPECT_EQ(player->failures(), 0);
-  world->step(1.0 / 60.0);
-  noteSounds(*world, heard);
+  step();
+  EXPECT_EQ(contentReads(), readsAfterFirstFrame) << "content read in play:" << readsInPlay;
 
   // What a player hears along the way: the music, the idling and revving
   // engine, a click on every button, the tool at work and what it breaks,

@@ -4,7 +4,10 @@
 //                                        reason it is refused on stderr (exit 1)
 //   plist-tool --write-from-json IN OUT  write the JSON document IN as a
 //                                        property list OUT
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "engine/JsonRead.h"
+#include "engine/plist/Document.h"
 #include "engine/plist/Plist.h"
 
 namespace plist = engine::plist;
@@ -51,23 +55,21 @@ void jsonString(std::string& out, std::string_view s) {
 
 void indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth) * 2, ' '); }
 
-void toJson(std::string& out, const plist::Value& v, int depth) {
+void toJson(std::string& out, const plist::Document::Node& v, int depth) {
   switch (v.type()) {
     case plist::Type::Dict: {
-      const auto& d = *v.asDict();
-      if (d.empty()) {
+      if (v.size() == 0) {
         out += "{}";
         return;
       }
       out += "{\n";
-      bool first = true;
-      for (const auto& e : d) {
-        if (!first) out += ",\n";
-        first = false;
+      const plist::Document::Member* m = v.members();
+      for (uint32_t i = 0; i < v.size(); ++i) {
+        if (i) out += ",\n";
         indent(out, depth + 1);
-        jsonString(out, e.key);
+        jsonString(out, m[i].key);
         out += ": ";
-        toJson(out, e.value, depth + 1);
+        toJson(out, m[i].value, depth + 1);
       }
       out += '\n';
       indent(out, depth);
@@ -75,13 +77,13 @@ void toJson(std::string& out, const plist::Value& v, int depth) {
       return;
     }
     case plist::Type::Array: {
-      const auto& a = *v.asArray();
-      if (a.empty()) {
+      if (v.size() == 0) {
         out += "[]";
         return;
       }
       out += "[\n";
-      for (size_t i = 0; i < a.size(); ++i) {
+      const plist::Document::Node* a = v.items();
+      for (uint32_t i = 0; i < v.size(); ++i) {
         if (i) out += ",\n";
         indent(out, depth + 1);
         toJson(out, a[i], depth + 1);
@@ -91,14 +93,14 @@ void toJson(std::string& out, const plist::Value& v, int depth) {
       out += ']';
       return;
     }
-    case plist::Type::String: jsonString(out, v.asString()); return;
+    case plist::Type::String: jsonString(out, v.string()); return;
     case plist::Type::Integer: {
-      const auto& i = v.asInteger();
+      const plist::Integer i = v.integer();
       out += i.unsignedHigh ? std::to_string(static_cast<uint64_t>(i.value)) : std::to_string(i.value);
       return;
     }
     case plist::Type::Real: {
-      double d = v.asReal();
+      double d = v.real();
       if (!std::isfinite(d)) {
         out += "null";  // JSON has no NaN or infinity
         return;
@@ -111,9 +113,9 @@ void toJson(std::string& out, const plist::Value& v, int depth) {
       if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
       return;
     }
-    case plist::Type::Boolean: out += v.asBool() ? "true" : "false"; return;
-    case plist::Type::Data: jsonString(out, v.asData().base64); return;
-    case plist::Type::Date: jsonString(out, v.asDate().text); return;
+    case plist::Type::Boolean: out += v.boolean() ? "true" : "false"; return;
+    case plist::Type::Data: jsonString(out, v.data()); return;
+    case plist::Type::Date: jsonString(out, v.date()); return;
   }
 }
 
@@ -206,16 +208,34 @@ int main(int argc, char** argv) {
     std::cerr << path << ": " << why << "\n";
     return 1;
   }
-  plist::ReadResult result = plist::readFile(path);
+  // The file is mapped, not copied: the document's strings point into it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    std::cerr << path << ": cannot open\n";
+    return 1;
+  }
+  std::string_view text;
+  if (st.st_size > 0) {
+    void* at = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (at == MAP_FAILED) {
+      std::cerr << path << ": read failed\n";
+      return 1;
+    }
+    text = std::string_view(static_cast<const char*>(at), size_t(st.st_size));
+  }
+  plist::DocumentResult result = plist::readDocument(text);
   if (!result) {
-    std::cerr << result.error << "\n";
+    std::cerr << path << ": " << result.error << "\n";
     return 1;
   }
   if (!quiet) {
     std::string out;
-    toJson(out, *result.value, 0);
+    toJson(out, result.document->root(), 0);
     out += '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
-  return 0;
+  // Nothing is left to do: the process ends without taking the tree apart.
+  std::fflush(stdout);
+  std::_Exit(std::ferror(stdout) ? 1 : 0);
 }

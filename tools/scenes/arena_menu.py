@@ -173,6 +173,11 @@ def strip_components(n, keep=("MeshFilter", "MeshRenderer")):
     return n
 
 
+# The tints of the skin cells' one template picture, skin by skin: each
+# skin's neon colour (the colour its textures glow in, tools/assetgen).
+SKIN_TINTS = ["#25E6FF", "#FF7A1A", "#FF2BD6", "#4DFF6A", "#FFE23A"]
+
+
 def bike(v):
     """Light-bike v as the match rides it (its model and wheels), in the body
     and trim materials its skin textures go on, with a gun rack on its nose."""
@@ -206,7 +211,7 @@ def bike(v):
                                  "MyMaterials": path + "/Model",
                                  "tireMaterialIndex": [0, 1, 2, 3, 4, 0],
                                  "AllWeapons": [path + "/Weapons/Weapon %d" % w for w in range(N_WEAPONS)],
-                                 "colorOrder": [0, 1, 2, 3, 4]}], children, active=(v == 0))
+                                 "colorOrder": [0, 1, 2, 3, 4], "colors": SKIN_TINTS}], children, active=(v == 0))
 
 
 def rider(r):
@@ -318,20 +323,24 @@ def title(t):
 def main_panel():
     return node("MainPanel", [fill(), {"type": "MainMenuPanelHandler",
                                        "mainMenuObjects": ["Canvas/MainPanel/Buttons"],
-                                       "garageObjects": []}],
+                                       "garageObjects": [],
+                                       "mainMenuVideoButtons": ["Canvas/MainPanel/Buttons/Tutorial"]}],
                 [node("Logo", [rect((0, 1), pivot=(0, 1), size=(900, 200), pos=(50, -150))],
                       [label("Name", rect((0, 1), (1, 1), pivot=(0, 1), size=(0, 110)), "LIGHT ARENA", 0,
                              "MiddleLeft", color=CYAN, outline=True, outlineColor=INK, fontSize=96),
                        label("Tag", rect((0, 0), (1, 0), pivot=(0, 0), size=(0, 60), pos=(6, 20)),
                              "RIDE THE GRID. CARRY THE FLAG.", 3, "MiddleLeft", color="#D9E4FF")]),
-                 node("Buttons", [rect((1, 0), pivot=(1, 0), size=(460, 620), pos=(-40, 40))], [
+                 node("Buttons", [rect((1, 0), pivot=(1, 0), size=(460, 770), pos=(-40, 40))], [
                      button("Campaign", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 170), pos=(0, 0)), "Green",
                             "CAMPAIGN", [call(*HOME, "buttonPressed", 0)], style=6, icon="Play"),
                      button("Garage", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 130), pos=(0, -190)), "Blue",
                             "GARAGE", [call(*HOME, "buttonPressed", 2)], style=7, icon="Settings"),
                      button("Arenas", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 130), pos=(0, -340)), "Purple",
                             "QUICK ARENA", [call(*MENU, "openPanel", 2)], style=7, icon="Trophy"),
-                     button("Exit", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 110), pos=(0, -490)), "Red",
+                     # The way to the tutorial: its video, then the tutorial heat.
+                     button("Tutorial", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 130), pos=(0, -490)), "Yellow",
+                            "TUTORIAL", [call(*MENU, "openPanel", 3)], style=7, icon="Play"),
+                     button("Exit", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 110), pos=(0, -640)), "Red",
                             "EXCAVATORS", [call("Canvas/MainPanel/Buttons/Exit", "SceneLink", "Load")], style=8,
                             icon="Back", extra_children=()),
                  ]),
@@ -445,11 +454,20 @@ def arena_panel():
 
 
 def tutorial_panel():
-    return node("TutorialPanel", [fill()], [
+    t = "Canvas/TutorialPanel"
+    return node("TutorialPanel", [fill(), {"type": "TutorialUIManager", "player": t + "/Screen/Video",
+                                           "tutorialPanel": t, "skipButton": t + "/Skip", "tipsPanel": t + "/Tips",
+                                           "tipsText": t + "/Tips/Text", "firstClip": "Videos/TutorialFlag",
+                                           "secondClip": "Videos/TutorialTrail"}], [
         title("TUTORIAL"),
-        panel_bg("Card", rect(size=(900, 300)), children=[
-            label("Text", fill(), "Your first ride is the training heat:\npick the campaign to start it.", 3,
-                  wrap=True)])], active=False)
+        # The lesson's video, then the tutorial heat (or SKIP straight to it).
+        panel_bg("Screen", rect(size=(1040, 600), pos=(0, 40)), children=[
+            node("Video", [rect(size=(1000, 562)), image(color="#FFFFFF"), {"type": "VideoPlayer"}])]),
+        panel_bg("Tips", rect((0.5, 0), pivot=(0.5, 0), size=(1040, 150), pos=(0, 40)), active=False, children=[
+            label("Text", fill(), "", 3, wrap=True)]),
+        button("Skip", rect((1, 0), pivot=(1, 0), size=(260, 120), pos=(-60, 60)), "Green", "SKIP",
+               [call(t, "TutorialUIManager", "skipButtonPressed")], style=7),
+    ], active=False)
 
 
 def level_cell_prefab():

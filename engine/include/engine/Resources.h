@@ -82,6 +82,32 @@ class Resources {
   // Resource paths (no extension) of a type under a folder, sorted.
   static std::vector<std::string> list(std::type_index type, const std::string& folder);
   static void clearCache();
+
+  // Warm-up: makes resident, at scene load, every resource a scene's objects,
+  // templates and prefabs can spawn, so that nothing is read or decoded once
+  // play has begun. Resource paths are found as the strings of the document
+  // that name a file under a resource folder; every JSON file found is
+  // walked in turn (a prefab's models, a model's materials, a material's
+  // textures). Which type a found file loads as is said by the modules:
+  // `claims` gets the resource path, the file's extension and, for JSON
+  // files, the parsed document (null otherwise); the first type that claims
+  // a file loads it. A file nobody claims is still walked, not loaded.
+  using Claim = std::function<bool(const std::string& path, const std::string& extension, const Json* doc)>;
+  static void registerWarmUp(std::type_index type, Claim claims);
+  template <class T>
+  static void registerWarmUp(Claim claims) {
+    registerWarmUp(typeid(T), std::move(claims));
+  }
+  // Returns how many resources it loaded (ones already resident not counted).
+  static int warmUp(const Json& doc);
+  // The same for resources that code names by a path it builds (a bank of
+  // sound clips, one template per vehicle): every resource of `type` directly
+  // in `folder`, and for a prefab what it names in turn.
+  static int warmUpFolder(std::type_index type, const std::string& folder);
+  template <class T>
+  static int warmUpFolder(const std::string& folder) {
+    return warmUpFolder(typeid(T), folder);
+  }
 };
 
 // A field that names a resource by path; loaded on first use.

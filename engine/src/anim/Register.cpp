@@ -70,6 +70,13 @@ void register_anim() {
     return loadJsonResource<AnimatorController>(file, path, &AnimatorController::fromJson);
   });
 
+  // Scene warm-up: a controller lists states, a clip curves.
+  Resources::registerWarmUp<AnimatorController>([](const std::string&, const std::string&, const Json* doc) {
+    return doc && doc->is_object() && doc->contains("states");
+  });
+  Resources::registerWarmUp<AnimationClip>([](const std::string&, const std::string&, const Json* doc) {
+    return doc && doc->is_object() && doc->contains("curves");
+  });
   registerMaterialAnimationBinder();
   World::registerSystemFactory([](World& w) { return std::make_unique<AnimationSystem>(w); });
 }

@@ -27,6 +27,9 @@ void register_audio() {
       .method("UnPause", &AudioSource::unPause);
   registerType<AudioListener>("AudioListener");
 
+  // Sounds a scene names are decoded at its load (scene warm-up).
+  Resources::registerWarmUp<AudioClip>(
+      [](const std::string&, const std::string& ext, const Json*) { return ext == ".wav" || ext == ".ogg"; });
   Resources::registerLoader<AudioClip>({".wav", ".ogg"}, [](const std::filesystem::path& file, const std::string& path)
                                                              -> std::shared_ptr<Resource> {
     std::string error;

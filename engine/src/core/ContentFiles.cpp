@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/Files.h"
+#include "engine/FrameMarks.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -221,6 +222,7 @@ ContentFiles::Counts ContentFiles::counts() {
 }
 
 std::optional<std::string> ContentFiles::read(const fs::path& file, std::string* error) {
+  FrameMarks::note(FrameMarkKind::ContentRead, file.filename().string());
   if (viaSdl()) return readThroughSdl(file, error);
   auto text = Files::readText(file, error, kMaxFileBytes);
   if (text) ++gFileReads;

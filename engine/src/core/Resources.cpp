@@ -1,11 +1,15 @@
 #include "engine/Resources.h"
 
 #include <algorithm>
+#include <set>
+#include <chrono>
 #include <mutex>
 
 #include "engine/ContentFiles.h"
 #include "engine/Files.h"
+#include "engine/FrameMarks.h"
 #include "engine/GameObject.h"
+#include "engine/JsonRead.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
@@ -19,6 +23,7 @@ struct LoaderEntry {
 };
 struct ResourceState {
   std::map<std::type_index, LoaderEntry> loaders;
+  std::vector<std::pair<std::type_index, Resources::Claim>> claims;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> cache;
   const World* cacheWorld = nullptr;
   bool builtins = false;
@@ -51,6 +56,10 @@ void registerBuiltins() {
                                    return nullptr;
                                  }
                                }};
+  // An object tree: what scene files and prefabs are made of.
+  s.claims.emplace_back(typeid(Prefab), [](const std::string&, const std::string&, const Json* doc) {
+    return doc && doc->is_object() && doc->contains("components");
+  });
 }
 }  // namespace
 
@@ -97,7 +106,10 @@ std::shared_ptr<Resource> Resources::loadTyped(std::type_index type, const std::
     Log::warning("Resources", "resource not found: ", path);
     return nullptr;
   }
+  auto started = std::chrono::steady_clock::now();
   auto res = lit->second.loader(file, path);
+  FrameMarks::note(FrameMarkKind::AssetLoad, path,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   if (!res) {
     Log::error("Resources", "could not load ", file.string());
     return nullptr;
@@ -129,6 +141,142 @@ std::vector<std::string> Resources::list(std::type_index type, const std::string
 }
 
 void Resources::clearCache() { state().cache.clear(); }
+
+void Resources::registerWarmUp(std::type_index type, Claim claims) {
+  registerBuiltins();
+  state().claims.emplace_back(type, std::move(claims));
+}
+
+namespace {
+
+// One warm-up: the paths seen so far and which first path parts are resource
+// folders, so most strings (names, object paths, texts) cost a lookup.
+class WarmUp {
+ public:
+  WarmUp() : roots_(Paths::resourceRoots()) {
+    for (auto& [type, entry] : state().loaders)
+      for (auto& ext : entry.extensions)
+        if (!ext.empty() && std::find(extensions_.begin(), extensions_.end(), ext) == extensions_.end())
+          extensions_.push_back(ext);
+    // The common kinds first: most lookups end at the first try.
+    auto front = [&](const char* ext) {
+      auto it = std::find(extensions_.begin(), extensions_.end(), ext);
+      if (it != extensions_.end()) std::rotate(extensions_.begin(), it, it + 1);
+    };
+    for (const char* ext : {".wav", ".png", ".json"}) front(ext);
+  }
+
+  void walk(const Json& j) {
+    switch (j.type()) {
+      case Json::value_t::object:
+        for (auto& [k, v] : j.items()) walk(v);
+        break;
+      case Json::value_t::array:
+        for (auto& v : j) walk(v);
+        break;
+      case Json::value_t::string:
+        visit(j.get_ref<const std::string&>());
+        break;
+      default:
+        break;
+    }
+  }
+
+  int loaded = 0;
+
+ private:
+  bool inResourceFolder(const std::string& s) {
+    size_t slash = s.find('/');
+    if (slash == std::string::npos || slash == 0 || s.size() > 512 || s.find('\n') != std::string::npos) return false;
+    std::string head = s.substr(0, slash);
+    auto it = folders_.find(head);
+    if (it != folders_.end()) return it->second;
+    bool any = false;
+    for (auto& root : roots_)
+      if (auto dir = Files::safeJoin(root, head); dir && ContentFiles::isFolder(*dir)) any = true;
+    folders_[head] = any;
+    return any;
+  }
+
+  void visit(const std::string& path) {
+    if (!inResourceFolder(path) || !seen_.insert(path).second) return;
+    std::filesystem::path file;
+    std::string ext;
+    for (auto& root : roots_) {
+      auto base = Files::safeJoin(root, path);
+      if (!base) return;
+      for (auto& e : extensions_) {
+        std::filesystem::path f = *base;
+        f += e;
+        if (ContentFiles::isFile(f)) {
+          file = f;
+          ext = e;
+          break;
+        }
+      }
+      if (!file.empty()) break;
+    }
+    if (file.empty()) return;
+    std::optional<Json> doc;
+    if (ext == ".json") {
+      auto text = ContentFiles::read(file);
+      if (!text) return;
+      try {
+        doc = parseJsonBounded<Json>(*text, file.string());
+      } catch (const std::exception&) {
+        return;  // its own loader reports it when it is asked for
+      }
+    }
+    ResourceState& s = state();
+    for (auto& [type, claims] : s.claims) {
+      if (!claims(path, ext, doc ? &*doc : nullptr)) continue;
+      if (s.cache.find({type, path}) == s.cache.end() && Resources::loadTyped(type, path)) ++loaded;
+      break;
+    }
+    if (doc) walk(*doc);
+  }
+
+  std::vector<std::filesystem::path> roots_;
+  std::vector<std::string> extensions_;
+  std::map<std::string, bool> folders_;
+  std::set<std::string> seen_;
+};
+
+}  // namespace
+
+namespace {
+// The cache belongs to the current world: a warm-up makes it this one's first.
+void adoptCurrentWorld() {
+  World* w = World::currentOrNull();
+  if (state().cacheWorld != w) {
+    state().cache.clear();
+    state().cacheWorld = w;
+  }
+}
+}  // namespace
+
+int Resources::warmUp(const Json& doc) {
+  registerBuiltins();
+  adoptCurrentWorld();
+  WarmUp warm;
+  warm.walk(doc);
+  return warm.loaded;
+}
+
+int Resources::warmUpFolder(std::type_index type, const std::string& folder) {
+  registerBuiltins();
+  adoptCurrentWorld();
+  int loaded = 0;
+  WarmUp warm;
+  for (const std::string& path : list(type, folder)) {
+    if (state().cache.count({type, path})) continue;
+    auto res = loadTyped(type, path);
+    if (!res) continue;
+    ++loaded;
+    if (auto* prefab = dynamic_cast<Prefab*>(res.get())) warm.walk(prefab->document);
+  }
+  return loaded + warm.loaded;
+}
 
 namespace {
 // Builds a prefab's tree, lets `place` position it, then wakes it.

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/ContentFiles.h"
 #include "engine/Files.h"
+#include "engine/FrameMarks.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
@@ -94,6 +95,7 @@ bool World::buildScene(const std::filesystem::path& file, const std::string& tex
 }
 
 bool World::buildScene(const std::filesystem::path& file, const Json& doc, int index, const std::string& name) {
+  FrameMarks::note(FrameMarkKind::SceneLoad, name);
   auto scene = std::make_unique<Scene>();
   scene->name_ = name;
   scene->path_ = file.string();
@@ -115,7 +117,11 @@ bool World::buildScene(const std::filesystem::path& file, const Json& doc, int i
   std::vector<Ref<GameObject>> rootRefs(roots.begin(), roots.end());
   for (auto& r : rootRefs)
     if (GameObject* g = r.get()) activateTree(g);
-  Log::info("Scenes", "scene loaded: ", name, " (", index, ")");
+  // What the scene can spawn is loaded now, not in the frame that spawns it.
+  auto warmStart = std::chrono::steady_clock::now();
+  int warmed = Resources::warmUp(doc);
+  double warmMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warmStart).count();
+  Log::info("Scenes", "scene loaded: ", name, " (", index, "), ", warmed, " more resources made resident in ", warmMs, " ms");
   for (auto& s : systems_) s->sceneLoaded(*activeScene_);
   auto listeners = sceneLoaded_;
   for (auto& [id, fn] : listeners) fn(*activeScene_);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentBuilder.h"
 #include "XmlLexer.h"
 #include "XmlText.h"
 #include "engine/plist/Plist.h"
@@ -47,10 +48,14 @@ enum Rank : int {
 };
 
 // The grammar: which elements make a property list, read from the lexer's
-// tokens into the value tree.
+// tokens into a tree made by B: ValueBuilder (Values, for documents the game
+// changes) or DocumentBuilder (one arena, for reading only). Both see the same
+// checks in the same order, so both refuse the same documents alike.
+template <class B>
 class Reader {
  public:
-  Reader(std::string_view text, const ReadOptions& options) : xml_(text), options_(options) {}
+  using Node = typename B::Node;
+  Reader(std::string_view text, const ReadOptions& options, B& out) : xml_(text), options_(options), out_(out) {}
 
   // Reads the whole document; throws XmlFailure for malformed XML.
   void document() {
@@ -97,7 +102,7 @@ class Reader {
     }
   }
 
-  std::optional<Value>& result() { return result_; }
+  std::optional<Node>& result() { return result_; }
   const Failure& failure() const { return failure_; }
   bool failed() const { return rank_ != kNone; }
 
@@ -216,6 +221,7 @@ class Reader {
   // elements inside it are refused. Plain text comes back as a view of the
   // document; anything needing decoding is assembled in `scratch`.
   std::string_view leafText(const Token& element, std::string& scratch) {
+    decoded_ = false;
     if (element.selfClosing) return {};
     std::string_view plain;
     if (xml_.plainLeaf(element.name, plain)) return plain;
@@ -224,6 +230,7 @@ class Reader {
       Token c = xml_.next();
       switch (c.kind) {
         case Token::EndTag:
+          decoded_ = assembled;
           return assembled ? std::string_view(scratch) : plain;
         case Token::Text:
           if (!assembled && plain.empty() && !(c.textFlags & (kTextAmp | kTextCr))) {
@@ -249,7 +256,7 @@ class Reader {
     }
   }
 
-  Value value(const Token& t, int depth) {
+  Node value(const Token& t, int depth) {
     if (depth > options_.maxDepth) fail(t.offset, "nesting deeper than " + std::to_string(options_.maxDepth) + " levels");
     std::string_view n = t.name;
     switch (n.size()) {
@@ -268,7 +275,10 @@ class Reader {
         if (n == "false") return boolean(t, false);
         break;
       case 6:
-        if (n == "string") return Value::string(std::string(leafText(t, scratch_)));
+        if (n == "string") {
+          std::string_view text = leafText(t, scratch_);
+          return out_.string(text, decoded_);
+        }
         break;
       case 7:
         if (n == "integer") return integer(t);
@@ -279,13 +289,12 @@ class Reader {
     fail(t.offset, "unknown element <" + std::string(n) + ">");
   }
 
-  Value dict(const Token& t, int depth) {
-    auto dict = std::make_shared<Dict>();
-    if (t.selfClosing) return Value(std::move(dict));
-    dict->reserve(8);  // most dictionaries are small; spares the first regrowths
+  Node dict(const Token& t, int depth) {
+    auto dict = out_.beginDict();
+    if (t.selfClosing) return out_.endDict(dict);
     bool pending = false;
     ptrdiff_t keyOffset = 0;
-    std::string key;
+    typename B::Key key{};
     for (;;) {
       Token c;
       xml_.nextInContainer(c);
@@ -297,7 +306,8 @@ class Reader {
       bool isKey = c.name == "key";
       if (!pending) {
         if (!isKey) fail(c.offset, "<" + std::string(c.name) + "> without a key in <dict>");
-        key.assign(leafText(c, scratch_));
+        std::string_view text = leafText(c, scratch_);
+        key = out_.key(text, decoded_);
         keyOffset = c.offset;
         pending = true;
         continue;
@@ -305,27 +315,26 @@ class Reader {
       if (isKey) fail(keyOffset, "key \"" + shortText(key) + "\" has no value");
       // The key is moved into the dictionary; a duplicate's text is read
       // again from the document for the message.
-      if (!dict->insert(std::move(key), value(c, depth + 1)))
+      if (!out_.insert(dict, std::move(key), value(c, depth + 1)))
         fail(keyOffset, "duplicate key \"" + shortText(keyAt(keyOffset)) + "\"");
-      key.clear();
+      key = {};
       pending = false;
     }
     if (pending) fail(keyOffset, "key \"" + shortText(key) + "\" has no value");
-    return Value(std::move(dict));
+    return out_.endDict(dict);
   }
 
   // The text of the <key> element starting at `offset`, read once already.
   std::string keyAt(ptrdiff_t offset) {
-    Reader again(xml_.from(offset), options_);
+    Reader again(xml_.from(offset), options_, out_);
     Token t = again.xml_.next();
     std::string scratch;
     return std::string(again.leafText(t, scratch));
   }
 
-  Value array(const Token& t, int depth) {
-    auto array = std::make_shared<Array>();
-    if (t.selfClosing) return Value(std::move(array));
-    array->reserve(8);
+  Node array(const Token& t, int depth) {
+    auto array = out_.beginArray();
+    if (t.selfClosing) return out_.endArray(array);
     for (;;) {
       Token c;
       xml_.nextInContainer(c);
@@ -334,23 +343,23 @@ class Reader {
         if (!isSpace(c)) fail(c.offset, betweenElements(c, "<array>"));
         continue;
       }
-      array->push_back(value(c, depth + 1));
+      out_.push(array, value(c, depth + 1));
     }
-    return Value(std::move(array));
+    return out_.endArray(array);
   }
 
-  Value boolean(const Token& t, bool v) {
-    if (t.selfClosing) return Value::boolean(v);
+  Node boolean(const Token& t, bool v) {
+    if (t.selfClosing) return out_.boolean(v);
     for (;;) {
       Token c = xml_.next();
       if (c.kind == Token::EndTag) break;
       if (c.kind == Token::StartTag) fail(c.offset, "element <" + std::string(c.name) + "> inside <" + std::string(t.name) + ">");
       if (!isSpace(c)) fail(c.offset, betweenElements(c, v ? "<true/>" : "<false/>"));
     }
-    return Value::boolean(v);
+    return out_.boolean(v);
   }
 
-  Value integer(const Token& t) {
+  Node integer(const Token& t) {
     std::string_view raw = leafText(t, scratch_);
     std::string_view s = trim(raw);
     bool negative = !s.empty() && s[0] == '-';
@@ -364,16 +373,16 @@ class Reader {
     if (ec != std::errc() || end != digits.data() + digits.size() || (negative && magnitude > minMagnitude))
       fail(t.offset, "integer \"" + shortText(raw) + "\" does not fit in 64 bits");
     if (negative)
-      return Value::integer(magnitude == minMagnitude ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude));
-    return Value::unsignedInteger(magnitude);
+      return out_.integer(magnitude == minMagnitude ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude));
+    return out_.unsignedInteger(magnitude);
   }
 
-  Value real(const Token& t) {
+  Node real(const Token& t) {
     std::string_view raw = leafText(t, scratch_);
     std::string_view s = trim(raw);
     std::string_view body = (!s.empty() && s[0] == '+') ? s.substr(1) : s;
     double v = 0;
-    if (exactDecimal(s, v)) return Value::real(v);
+    if (exactDecimal(s, v)) return out_.real(v);
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
     if (body.empty() || (body[0] == '-' && s[0] == '+') || ec == std::errc::invalid_argument || end != body.data() + body.size())
       fail(t.offset, "real \"" + shortText(raw) + "\" is not a number");
@@ -384,7 +393,7 @@ class Reader {
       if (!tiny) fail(t.offset, "real \"" + shortText(raw) + "\" is out of range");
       v = 0;
     }
-    return Value::real(v);
+    return out_.real(v);
   }
 
   // Plain decimals ("-12.375", one optional sign) whose digits fit in 53 bits and that have at
@@ -421,7 +430,7 @@ class Reader {
     return true;
   }
 
-  Value data(const Token& t) {
+  Node data(const Token& t) {
     std::string_view raw = leafText(t, scratch_);
     std::string b64;
     b64.reserve(raw.size());
@@ -437,10 +446,10 @@ class Reader {
       }
     }
     if (b64.size() % 4 != 0 || pad > 2) fail(t.offset, "<data> is not base64 (bad length or padding)");
-    return Value::data(std::move(b64));
+    return out_.data(std::move(b64));
   }
 
-  Value date(const Token& t) {
+  Node date(const Token& t) {
     std::string_view raw = leafText(t, scratch_);
     std::string_view s = trim(raw);
     // YYYY-MM-DDTHH:MM:SSZ
@@ -460,30 +469,57 @@ class Reader {
            num(11, 2) < 24 && num(14, 2) < 60 && num(17, 2) < 60;
     }
     if (!ok) fail(t.offset, "date \"" + shortText(raw) + "\" is not of the form YYYY-MM-DDTHH:MM:SSZ");
-    return Value::date(std::string(s));
+    return out_.date(s);
   }
 
   XmlLexer xml_;
   const ReadOptions& options_;
+  B& out_;
   std::string scratch_;  // decoded text of the leaf being read
-  std::optional<Value> result_;
+  bool decoded_ = false;  // whether the last leaf text was assembled in scratch_
+  std::optional<Node> result_;
   Rank rank_ = kNone;
   Failure failure_{-1, {}};
 };
 
-ReadResult parse(std::string_view text, const ReadOptions& options) {
-  ReadResult result;
-  if (text.substr(0, 6) == "bplist") {
-    result.error = "binary property lists are not read (XML only)";
-    return result;
+// Values: the tree the game changes and shares (dictionaries and arrays by
+// reference), built as it is read.
+struct ValueBuilder {
+  using Node = Value;
+  using Key = std::string;
+  static Key key(std::string_view text, bool) { return std::string(text); }
+  static Value string(std::string_view text, bool) { return Value::string(std::string(text)); }
+  static DictPtr beginDict() {
+    auto d = std::make_shared<Dict>();
+    d->reserve(8);  // most dictionaries are small; spares the first regrowths
+    return d;
   }
-  if (trim(text).empty()) {
-    result.error = "empty document";
-    return result;
+  static bool insert(DictPtr& d, Key&& key, Value&& v) { return d->insert(std::move(key), std::move(v)); }
+  static Value endDict(DictPtr& d) { return Value(std::move(d)); }
+  static ArrayPtr beginArray() {
+    auto a = std::make_shared<Array>();
+    a->reserve(8);
+    return a;
   }
+  static void push(ArrayPtr& a, Value&& v) { a->push_back(std::move(v)); }
+  static Value endArray(ArrayPtr& a) { return Value(std::move(a)); }
+  static Value boolean(bool v) { return Value::boolean(v); }
+  static Value integer(int64_t v) { return Value::integer(v); }
+  static Value unsignedInteger(uint64_t v) { return Value::unsignedInteger(v); }
+  static Value real(double v) { return Value::real(v); }
+  static Value data(std::string&& b64) { return Value::data(std::move(b64)); }
+  static Value date(std::string_view text) { return Value::date(std::string(text)); }
+};
+
+// Reads `text` into `out` with builder `b`; the error message, or "" on
+// success. Text re-encoded from UTF-16 or UTF-32 is kept in `converted`.
+template <class B>
+std::string parseWith(std::string_view text, const ReadOptions& options, B& b, std::optional<typename B::Node>& out,
+                      std::string& converted) {
+  if (text.substr(0, 6) == "bplist") return "binary property lists are not read (XML only)";
+  if (trim(text).empty()) return "empty document";
   // UTF-16 and UTF-32 documents are re-encoded; positions in messages then
   // count in the re-encoded text (lines and columns are the same).
-  std::string converted;
   const char* encodingName = "UTF-8";
   if (looksWide(text)) {
     if (Wide wide = wideEncoding(text); wide != Wide::None) {
@@ -494,23 +530,25 @@ ReadResult parse(std::string_view text, const ReadOptions& options) {
   }
   size_t skip = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   ptrdiff_t bad = findInvalidXmlChar(text.substr(skip));
-  if (bad >= 0) {
-    result.error =
-        position(text, bad + static_cast<ptrdiff_t>(skip)) + "not " + encodingName + " text, or a character XML does not allow";
-    return result;
-  }
-  Reader reader(text, options);
+  if (bad >= 0)
+    return position(text, bad + static_cast<ptrdiff_t>(skip)) + "not " + encodingName + " text, or a character XML does not allow";
+  Reader<B> reader(text, options, b);
   try {
     reader.document();
   } catch (const XmlFailure& f) {
-    result.error = position(text, f.offset) + "malformed XML: " + f.message;
-    return result;
+    return position(text, f.offset) + "malformed XML: " + f.message;
   }
-  if (reader.failed()) {
-    result.error = position(text, reader.failure().offset) + reader.failure().message;
-    return result;
-  }
-  result.value = std::move(reader.result());
+  if (reader.failed()) return position(text, reader.failure().offset) + reader.failure().message;
+  out = std::move(reader.result());
+  return "";
+}
+
+ReadResult parse(std::string_view text, const ReadOptions& options) {
+  ReadResult result;
+  ValueBuilder b;
+  std::string converted;
+  result.error = parseWith(text, options, b, result.value, converted);
+  if (!result.error.empty()) result.value.reset();
   return result;
 }
 
@@ -518,6 +556,35 @@ ReadResult parse(std::string_view text, const ReadOptions& options) {
 
 ReadResult read(std::string_view text, const ReadOptions& options) {
   return parse(text, options);
+}
+
+namespace {
+DocumentResult parseDocument(std::string_view text, std::unique_ptr<std::string> owned, const ReadOptions& options) {
+  DocumentResult result;
+  Document doc = DocumentBuilder::newDocument(std::move(owned));
+  DocumentBuilder::arenaOf(doc).expect(text.size());
+  DocumentBuilder b(DocumentBuilder::arenaOf(doc));
+  std::optional<Document::Node> root;
+  // Strings of a re-encoded document point into the re-encoded text, which
+  // the document then keeps (on the heap from the start, so it never moves).
+  auto converted = std::make_unique<std::string>();
+  result.error = parseWith(text, options, b, root, *converted);
+  if (!result.error.empty()) return result;
+  DocumentBuilder::finish(doc, *root, converted->empty() ? nullptr : std::move(converted));
+  result.document = std::move(doc);
+  return result;
+}
+}  // namespace
+
+DocumentResult readDocument(std::string_view text, const ReadOptions& options) {
+  return parseDocument(text, nullptr, options);
+}
+
+DocumentResult readDocument(std::string&& text, const ReadOptions& options) {
+  // The text moves to the heap first, so views into it stay put.
+  auto owned = std::make_unique<std::string>(std::move(text));
+  std::string_view view = *owned;
+  return parseDocument(view, std::move(owned), options);
 }
 
 ReadResult readInPlace(std::string&& text, const ReadOptions& options) {

@@ -504,7 +504,7 @@ void ScriptPlayer::fail(const std::string& message) {
 
 bool ScriptPlayer::loadFile(const std::string& file) {
   std::string why;
-  auto text = Files::readText(file, &why);
+  auto text = Files::readText(file, &why, kMaxScriptBytes);
   if (!text) {
     name_ = file;
     loaded_ = true;

@@ -80,7 +80,31 @@ void Button::onPointerUp(const PointerEvent& e) {
   // "held" state in game code cannot get stuck.
   if (pressCount_ == 0) return;
   Selectable::onPointerUp(e);
+  // A key still holding it keeps it held.
+  if (keyHeld_) return;
   onRelease.invoke(Arg(false));
+}
+
+void Button::holdFromKey(bool down) {
+  if (down == keyHeld_) return;
+  if (down) {
+    if (!isInteractable()) return;
+    keyHeld_ = true;
+    if (pressCount_++ == 0) onPress.invoke(Arg(true));
+    return;
+  }
+  keyHeld_ = false;
+  pressCount_ = std::max(0, pressCount_ - 1);
+  if (pressCount_ == 0) onRelease.invoke(Arg(false));
+}
+
+void Button::OnDisable() {
+  // Hidden under a held key (the drive controls give way to the crane's):
+  // what the key held is let go, or the machine would drive on by itself.
+  bool wasKeyHeld = keyHeld_;
+  keyHeld_ = false;
+  Selectable::OnDisable();
+  if (wasKeyHeld) onRelease.invoke(Arg(false));
 }
 
 void Button::onPointerClick(const PointerEvent&) {

@@ -58,6 +58,16 @@ class Button : public Selectable {
   void onPointerDown(const PointerEvent& e) override;
   void onPointerUp(const PointerEvent& e) override;
   void onPointerClick(const PointerEvent& e) override;
+  void OnDisable() override;
+
+  // A key or game-pad button holding it as a finger would: the face shows
+  // pressed, onPress fires when the first of key and fingers goes down and
+  // onRelease when the last one lets go. No click.
+  void holdFromKey(bool down);
+  bool heldByKey() const { return keyHeld_; }
+
+ private:
+  bool keyHeld_ = false;
 };
 
 class Toggle;
