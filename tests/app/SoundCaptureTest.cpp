@@ -179,13 +179,15 @@ TEST(SoundCapture, WithSoundAndMusicOffTheMenuAndAMissionAreSilentFromTheFirstSa
   EXPECT_LT(dbfs(mission.peak()), -80.f);
 }
 
-TEST(SoundCapture, AnArenaRideSoundsWithoutAPopAndIsSilentWithTheSettingsOff) {
+TEST(SoundCapture, AnArenaRideSoundsWithoutAPopOrClipping) {
   Capture on = capture("--scene Arena", "sound_arena.json", kBound);
   CAPTURED(on);
   EXPECT_TRUE(on.clicks().empty()) << "pops at" << describe(on.clicks());
   EXPECT_LT(on.peak(), 0.9f);
   EXPECT_GT(dbfs(on.windowRange(0, on.seconds()).second), -40.f) << "the bike's engine is not heard";
+}
 
+TEST(SoundCapture, AnArenaRideIsSilentWithTheSettingsOff) {
   Capture off = capture("--scene Arena", "sound_arena.json", kBound, true);
   CAPTURED(off);
   EXPECT_LT(dbfs(off.peak()), -80.f) << "effects off must silence every bike too";
