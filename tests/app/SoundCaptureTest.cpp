@@ -71,7 +71,9 @@ struct Capture {
     std::vector<float> level(left.size());
     for (size_t i = 0; i < left.size(); ++i) level[i] = std::abs(left[i]);
     std::vector<std::pair<double, float>> out;
-    for (size_t i = 1; i < d.size(); ++i) {
+    // Only steps with a whole window on both sides are judged: the file's
+    // last few milliseconds may end mid-sound when the recording stops.
+    for (size_t i = w + 1; i + w + 1 < d.size(); ++i) {
       if (d[i] < 0.01f) continue;
       size_t lo = i > w ? i - w : 0;
       float around = largest(d, lo, i + w, i - 1, i + 1);

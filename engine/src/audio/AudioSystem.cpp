@@ -168,7 +168,7 @@ void AudioSystem::closeDevice() {
     // couple of its updates is enough, and bounded).
     alListenerf(AL_GAIN, 0.f);
     const int64_t mark = deviceClock();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (!mixedPast(mark) && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
