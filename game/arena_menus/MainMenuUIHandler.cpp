@@ -31,20 +31,15 @@ const char* panelTypeName(PanelType type) {
   return "unknown";
 }
 
-MainMenuUIHandler* MainMenuUIHandler::instance(engine::World& world) {
-  auto* s = instances(world);
-  return s ? s->mainMenu.get() : nullptr;
-}
-
 void MainMenuUIHandler::Awake() {
-  world().service<MenuInstances>().mainMenu = this;
+  instance.set(world(), this);
   carSelectPressed = false;
   arenaSelectPressed = false;
   world().service<MenuSound>().playBgSound("mainMenuBg");
 }
 
 void MainMenuUIHandler::OnDestroy() {
-  if (auto* s = instances(world()); s && s->mainMenu.get() == this) s->mainMenu = nullptr;
+  if (instance(world()) == this) instance.set(world(), nullptr);
 }
 
 void MainMenuUIHandler::Start() {

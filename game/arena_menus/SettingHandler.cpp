@@ -9,22 +9,17 @@ namespace game {
 
 using namespace menus;
 
-SettingHandler* SettingHandler::instance(engine::World& world) {
-  auto* s = instances(world);
-  return s ? s->settings.get() : nullptr;
-}
-
 void SettingHandler::Awake() {
-  auto& slot = world().service<MenuInstances>();
-  if (slot.settings && slot.settings.get() != this) {
+  SettingHandler* first = instance(world());
+  if (first && first != this) {
     engine::destroy(gameObject());
     return;
   }
-  slot.settings = this;
+  instance.set(world(), this);
 }
 
 void SettingHandler::OnDestroy() {
-  if (auto* s = instances(world()); s && s->settings.get() == this) s->settings = nullptr;
+  if (instance(world()) == this) instance.set(world(), nullptr);
 }
 
 void SettingHandler::Start() {

@@ -20,11 +20,6 @@ namespace game {
 using namespace menus;
 
 namespace {
-engine::ui::Image* cellImage(GaragePanelBikeCell* cell) {
-  if (!cell) return nullptr;
-  engine::Transform* t = cell->gameObject()->transform().find("Image");
-  return t ? t->gameObject()->getComponent<engine::ui::Image>() : nullptr;
-}
 int count(const std::unique_ptr<SkinModelController>& skins) {
   return skins ? static_cast<int>(skins->SkinModels.size()) : 0;
 }

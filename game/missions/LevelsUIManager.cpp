@@ -2,6 +2,8 @@
 
 #include "shell/ButtonClicks.h"
 
+#include <cmath>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -25,17 +27,17 @@
 
 namespace game {
 
-LevelsUIManager* LevelsUIManager::instance(engine::World& world) {
-  auto* slots = world.findService<MissionSlots>();
-  return slots ? slots->ui.get() : nullptr;
-}
-
-void LevelsUIManager::Awake() { missionSlots(world()).ui = this; }
+void LevelsUIManager::Awake() { instance.set(world(), this); }
 
 void LevelsUIManager::Start() {
   addButtonClicks();
   int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
   SetSteeringMode(mode);
+  // The tool buttons appear only while the drill or the saw touches its
+  // rock or tree (the rock and the tree show them): a tool switched on in
+  // the air must not run the task's progress bar.
+  if (auto* b = drillButton.get()) b->setActive(false);
+  if (auto* b = cuttingButton.get()) b->setActive(false);
 }
 
 void LevelsUIManager::Update() {}
@@ -248,7 +250,18 @@ void LevelsUIManager::SwitchToCrane() {
   setActive(SwitchtoTankOffButton.get(), true);
   setActive(SwitchtoCraneOffButton.get(), false);
   setActive(SwitchtoTankOnButton.get(), false);
-  if (m_VehicleCameraController) m_VehicleCameraController->setMode(2);
+  if (auto* cam = m_VehicleCameraController.get()) {
+    // Frame the work: over the cab's left shoulder, looking down at the
+    // ground in front of the machine where its tool and the tool's target
+    // are (straight from behind the cab hides the bucket).
+    cam->setMode(2);
+    if (engine::GameObject* machine = pm ? pm->m_player.get() : nullptr) {
+      engine::Vec3 f = machine->transform().forward();
+      cam->yaw = std::atan2(f.x, f.z) * 57.29578f + kCraneCameraYawOffset;
+    }
+    cam->pitch = kCraneCameraPitch;
+    cam->orbitLookAhead = kCraneCameraLookAhead;
+  }
   setConfig(pm ? pm->m_player.get() : nullptr, true);
   setActive(TankUI.get(), false);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "missions/MissionTypes.h"
@@ -34,7 +35,7 @@ struct DialogScreen {
 class LevelsUIManager : public engine::Behaviour {
  public:
   // The last manager that woke in `world`, or null.
-  static LevelsUIManager* instance(engine::World& world);
+  static inline engine::WorldInstance<LevelsUIManager> instance;
 
   std::vector<DialogScreen> Screens;
   engine::Ref<engine::GameObject> cuttingButton, drillButton;
@@ -87,6 +88,11 @@ class LevelsUIManager : public engine::Behaviour {
   void Game3();
   // What Back does now (see the header comment).
   void Back();
+  // Where crane mode puts the orbit camera: degrees from straight behind the
+  // machine, its pitch, and metres ahead of the machine that it looks at.
+  static constexpr float kCraneCameraYawOffset = 40.f;
+  static constexpr float kCraneCameraPitch = 32.f;
+  static constexpr float kCraneCameraLookAhead = 4.f;
   // The mission's instructions are up (the mission waits frozen behind them).
   bool objectiveShown() const;
 

@@ -6,22 +6,8 @@
 
 namespace game {
 
-namespace {
-// The running world's messaging system.
-struct MessagingSlot {
-  engine::Ref<QelMessagingSystem> current;
-};
-}  // namespace
-
-QelMessagingSystem* QelMessagingSystem::instance() {
-  engine::World* w = engine::World::currentOrNull();
-  if (!w) return nullptr;
-  MessagingSlot* slot = w->findService<MessagingSlot>();
-  return slot ? slot->current.get() : nullptr;
-}
-
 void QelMessagingSystem::Awake() {
-  world().service<MessagingSlot>().current = this;
+  instance.set(world(), this);
   masterCanvas = gameObject();
 }
 

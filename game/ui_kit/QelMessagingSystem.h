@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "ui_kit/QELUIPanel.h"
 
 namespace game {
@@ -19,7 +20,7 @@ class QelMessagingSystem : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> masterCanvas;
 
-  static QelMessagingSystem* instance();
+  static inline engine::WorldInstance<QelMessagingSystem> instance;
 
   void Awake() override;
   void Start() override;
