@@ -139,6 +139,8 @@ void register_arena() {
       .field("speedlock", &BikeControl::speedlock)
       .field("controlMode", &BikeControl::controlMode)
       .field("activeControl", &BikeControl::activeControl)
+      .field("engineSound", &BikeControl::engineSound)
+      .field("engineTopSpeed", &BikeControl::engineTopSpeed)
       .field("speedText", &BikeControl::speedText)
       .field("speedImage", &BikeControl::speedImage)
       .field("nitroImage", &BikeControl::nitroImage)

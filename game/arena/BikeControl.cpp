@@ -135,6 +135,7 @@ void BikeControl::readInput() {
 
 void BikeControl::Update() {
   if (activeControl && engine::Input::getKeyDown("Space")) giveJump();
+  updateEngineSound();
 
   // Body attitude.
   engine::GameObject* body = bikeSetting.MainBody.get();

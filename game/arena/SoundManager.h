@@ -67,8 +67,6 @@ class SoundManager : public engine::Behaviour, public ArenaSoundSettings {
  private:
   void oneShot(const std::string& path);
   unsigned tauntTurn_ = 0;
-  float musicBase_ = 1.f;  // the sources' volumes as the scene sets them
-  float sfxBase_ = 1.f;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "arena/TrovikFlagManager.h"
 
+#include "shell/EffectSounds.h"
+
 #include "arena/TrovikGameManager.h"
 #include "arena/TrovikGoalManager.h"
 #include "engine/GameObject.h"
@@ -164,6 +166,7 @@ void TrovikGoalManager::goalScored(bool isPlayer, const std::string&) {
   unmarkTarget(currentGoal.get());
   engine::destroy(currentGoal.get());
   currentGoal = nullptr;
+  playEffect("Sounds/Arena/Goal", isPlayer ? 0.8f : 0.5f);
   show(std::string("OnScreenMessageCenter") + (isPlayer ? "Green" : "Red"),
        std::string(isPlayer ? "Player" : "Enemy") + " Scored Goal");
   if (TrovikGameManager* gm = TrovikGameManager::instance()) gm->goalCaught(isPlayer);

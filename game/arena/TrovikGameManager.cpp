@@ -1,5 +1,7 @@
 #include "arena/TrovikGameManager.h"
 
+#include "shell/EffectSounds.h"
+
 #include "arena/GamePowerupsManager.h"
 #include "arena/GuidanceArrow.h"
 #include "arena/PlayerSpawnManager.h"
@@ -221,6 +223,7 @@ void TrovikGameManager::flagCaught(bool isPlayer) {
   TrovikGoalManager* goals = TrovikGoalManager::instance();
   if (!isTutorial() && goals) goals->spawnRandomGoal();
   TrovikAiManager* ai = TrovikAiManager::instance();
+  playEffect("Sounds/Arena/FlagPickup", isPlayer ? 0.6f : 0.35f);
   if (!isPlayer) {
     sound(AudioClipName::AICaughtFlag);
     if (ai) {
@@ -301,8 +304,11 @@ void TrovikGameManager::checkWinningCondition() {
     isGameOver = true;
     sound(AudioClipName::PlayerWon);
   }
-  if (isGameOver)
+  if (isGameOver) {
+    // The match's jingle, the loudest sound of the arena.
+    playEffect(isSuccess ? "Sounds/Arena/Win" : "Sounds/Arena/Lose", isSuccess ? 1.f : 0.7f);
     if (TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance()) hud->showGameOverPanel(isSuccess);
+  }
 }
 
 void TrovikGameManager::UpdateScoresAndXP() {

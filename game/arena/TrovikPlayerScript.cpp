@@ -1,5 +1,7 @@
 #include "arena/TrovikPlayerScript.h"
 
+#include "shell/EffectSounds.h"
+
 #include <algorithm>
 
 #include "arena/BikeControl.h"
@@ -237,6 +239,7 @@ void TrovikPlayerScript::triggeredGoal() {
 
 void TrovikPlayerScript::activateEffect(GenericPowerup* p) {
   if (!p) return;
+  playEffect(p->powerUpType == PowerUpType::shield ? "Sounds/Arena/Shield" : "Sounds/Arena/PowerUp", 0.6f);
   switch (p->powerUpType) {
     case PowerUpType::shield: setPlayerInvulnerable(p->powerupValue); break;
     case PowerUpType::life: livesRemaining += int(p->powerupValue); break;

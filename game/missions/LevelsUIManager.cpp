@@ -1,5 +1,7 @@
 #include "missions/LevelsUIManager.h"
 
+#include "shell/ButtonClicks.h"
+
 #include <cmath>
 
 #include "engine/Application.h"
@@ -28,6 +30,7 @@ namespace game {
 void LevelsUIManager::Awake() { instance.set(world(), this); }
 
 void LevelsUIManager::Start() {
+  addButtonClicks();
   int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
   SetSteeringMode(mode);
   // The tool buttons appear only while the drill or the saw touches its

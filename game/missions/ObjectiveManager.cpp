@@ -20,6 +20,9 @@ void muteAll(const std::vector<engine::Ref<engine::GameObject>>& sources, const 
 }  // namespace
 
 void ObjectiveManager::Start() {
+  for (auto& g : _MusicAudioSources)
+    if (g)
+      if (auto* src = g->getComponent<engine::AudioSource>()) src->bus = engine::AudioBus::Music;
   engine::Time::setTimeScale(0);
   setAudio();
   setMusic();

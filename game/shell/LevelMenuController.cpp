@@ -16,6 +16,8 @@ namespace game {
 
 void LevelMenuController::Awake() {
   if (!instance) instance = this;
+  for (auto& s : _MusicAudioSources)
+    if (s) s->bus = engine::AudioBus::Music;
 }
 
 void LevelMenuController::Start() {
