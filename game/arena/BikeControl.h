@@ -72,9 +72,9 @@ class BikeControl : public engine::Behaviour {
   engine::Ref<engine::Behaviour> jumpSound, lowCrash, switchGear;  // audio sources
   // The engine loop; found as the child "Audio/Engine" when not set.
   engine::Ref<engine::AudioSource> engineSound;
-  // The HUD speed at which the engine reaches its top note; arena rides run
-  // at 20 to 40.
-  float engineTopSpeed = 50;
+  // The HUD speed at which the engine reaches its top note: a held throttle
+  // on open floor tops out at about 81.
+  float engineTopSpeed = 80;
   BikeSetting bikeSetting;
   bool crash = false;
   float steer = 0, accel = 0;
