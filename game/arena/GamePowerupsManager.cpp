@@ -25,7 +25,7 @@ void GenericPowerup::OnDestroy() {
   if (GamePowerupsManager* m = GamePowerupsManager::instance()) m->powerUpHasBeenUsed(this);
 }
 
-void GamePowerupsManager::Awake() { world().service<ArenaWorld>().powerupsManager = this; }
+void GamePowerupsManager::Awake() { instance.set(world(), this); }
 
 void GamePowerupsManager::StartNow() {
   invokeRepeating("spawnARandomPowerupAtRandomPosition", 10.f, 20.f);

@@ -21,7 +21,7 @@
 namespace game {
 
 void PlayerSpawnManager::Awake() {
-  world().service<ArenaWorld>().spawnManager = this;
+  instance.set(world(), this);
   warmEquippedBike();
 }
 

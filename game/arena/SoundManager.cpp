@@ -25,7 +25,7 @@ void SoundManager::Awake() {
   // The clips are named by code: decode the bank now, not in the frame that first plays one.
   engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips");
   engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips/Taunts");
-  world().service<ArenaWorld>().soundManager = this;
+  instance.set(world(), this);
   if (!sfxAudioSource) sfxAudioSource = getComponent<engine::AudioSource>();
   if (bgAudioSource) musicBase_ = bgAudioSource->volume;
   if (sfxAudioSource) sfxBase_ = sfxAudioSource->volume;

@@ -15,7 +15,7 @@
 
 namespace game {
 
-void TrovikAiManager::Awake() { world().service<ArenaWorld>().aiManager = this; }
+void TrovikAiManager::Awake() { instance.set(world(), this); }
 
 bool TrovikAiManager::streakClip(int n, AudioClipName& out) {
   switch (n) {

@@ -59,7 +59,7 @@ void show(const std::string& panel, const std::string& content) {
 }
 }  // namespace
 
-void TrovikFlagManager::Awake() { world().service<ArenaWorld>().flagManager = this; }
+void TrovikFlagManager::Awake() { instance.set(world(), this); }
 
 void TrovikFlagManager::spawnFlag(bool randomPos) {
   engine::WaypointPath* path = arenaPath(tutorialLevel());
@@ -130,7 +130,7 @@ void TrovikFlagScript::OnTriggerEnter(engine::Collider* other) {
 
 // ---- goal ----
 
-void TrovikGoalManager::Awake() { world().service<ArenaWorld>().goalManager = this; }
+void TrovikGoalManager::Awake() { instance.set(world(), this); }
 
 void TrovikGoalManager::spawnRandomGoal() {
   if (currentGoal) return;

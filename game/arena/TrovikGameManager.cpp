@@ -49,7 +49,7 @@ void TrovikGameManager::highlight(engine::GameObject* element, bool on) {
 
 void TrovikGameManager::Awake() {
   playerScore = aiScore = maxScore = 0;
-  world().service<ArenaWorld>().gameManager = this;
+  instance.set(world(), this);
   if (SoundManager* sm = SoundManager::instance()) sm->playGamePlayBg();
 }
 

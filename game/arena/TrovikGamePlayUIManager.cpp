@@ -36,7 +36,7 @@ void setActive(const engine::Ref<engine::GameObject>& g, bool on) {
 }
 }  // namespace
 
-void TrovikGamePlayUIManager::Awake() { world().service<ArenaWorld>().hud = this; }
+void TrovikGamePlayUIManager::Awake() { instance.set(world(), this); }
 
 void TrovikGamePlayUIManager::Start() {
   TrovikGameManager* gm = TrovikGameManager::instance();

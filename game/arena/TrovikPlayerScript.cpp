@@ -325,8 +325,7 @@ void PlayerHealthImage::Update() {
 }
 
 void VuxelGameManager::Awake() {
-  ArenaWorld& aw = world().service<ArenaWorld>();
-  if (!aw.vuxel) aw.vuxel = this;  // the first one keeps it
+  if (!instance(world())) instance.set(world(), this);  // the first one keeps it
 }
 
 void PlayerHealth::TakeDamage(int damageAmount) {

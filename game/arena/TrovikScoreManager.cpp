@@ -10,7 +10,7 @@
 
 namespace game {
 
-void TrovikScoreManager::Awake() { world().service<ArenaWorld>().scoreManager = this; }
+void TrovikScoreManager::Awake() { instance.set(world(), this); }
 
 void TrovikScoreManager::calculateScores(int position, int xp, int kills, int flags, int goals) {
   endGameScore = EndGameScore(0);
@@ -33,7 +33,7 @@ void TrovikScoreManager::calculateScores() {
   calculateScores(gm->positionScore, gm->XpScore, gm->enemiesKilled, gm->flagCaptured, gm->playerScore);
 }
 
-void TrovikArenaManager::Awake() { world().service<ArenaWorld>().arenaManager = this; }
+void TrovikArenaManager::Awake() { instance.set(world(), this); }
 
 void TrovikArenaManager::OnDestroy() {
   if (navMeshId) engine::NavMesh::removeNavMeshData(navMeshId);
