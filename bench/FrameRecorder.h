@@ -51,11 +51,13 @@ class FrameRecorder {
       if (w > worstSaveWall_) worstSaveWall_ = w, worstSaveFrame_ = number;
     } else if (w > worstOtherWall_) {
       worstOtherWall_ = w;
+      worstOtherCpu_ = c;
       worstOtherFrame_ = number;
       worstOtherWhy_ = marks.describe();
     }
     if (w > worstWall_) {
       worstWall_ = w;
+      worstWallCpu_ = c;
       worstWallFrame_ = number;
       worstWhy_ = marks.describe();
     }
@@ -93,17 +95,24 @@ class FrameRecorder {
     state.counters["nosave_worst_wall_ms"] = worstOtherWall_;
     state.counters["nosave_worst_frame"] = worstOtherFrame_;
     state.counters["marked_frames"] = marked_;
-    std::string label = "worst wall frame " + std::to_string(worstWallFrame_) + ": " +
+    // Wall and CPU time of a frame side by side tell work (both high) from
+    // the process waiting: on the disk, or for a core on a busy machine.
+    auto times = [](double wall, double cpu) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, " (%.3f ms wall, %.3f ms CPU)", wall, cpu);
+      return std::string(buf);
+    };
+    std::string label = "worst wall frame " + std::to_string(worstWallFrame_) + times(worstWall_, worstWallCpu_) + ": " +
                         (worstWhy_.empty() ? "no marks" : worstWhy_);
     if (worstOtherFrame_ != worstWallFrame_)
-      label += " | worst without a save, frame " + std::to_string(worstOtherFrame_) + ": " +
-               (worstOtherWhy_.empty() ? "no marks" : worstOtherWhy_);
+      label += " | worst without a save, frame " + std::to_string(worstOtherFrame_) + times(worstOtherWall_, worstOtherCpu_) +
+               ": " + (worstOtherWhy_.empty() ? "no marks" : worstOtherWhy_);
     state.SetLabel(label);
   }
 
  private:
   std::vector<double> wall_, cpu_;
-  double worstWall_ = 0, worstCpu_ = 0, worstSaveWall_ = 0, worstOtherWall_ = 0;
+  double worstWall_ = 0, worstCpu_ = 0, worstSaveWall_ = 0, worstOtherWall_ = 0, worstWallCpu_ = 0, worstOtherCpu_ = 0;
   int worstWallFrame_ = 0, worstCpuFrame_ = 0, worstSaveFrame_ = 0, worstOtherFrame_ = 0;
   int saveFrames_ = 0, marked_ = 0;
   std::string worstWhy_, worstOtherWhy_;

@@ -461,8 +461,8 @@ def tutorial_panel():
                                            "secondClip": "Videos/TutorialTrail"}], [
         title("TUTORIAL"),
         # The lesson's video, then the tutorial heat (or SKIP straight to it).
-        panel_bg("Screen", rect(size=(1040, 600), pos=(0, 40)), children=[
-            node("Video", [rect(size=(1000, 562)), image(color="#FFFFFF"), {"type": "VideoPlayer"}])]),
+        panel_bg("Screen", rect(size=(960, 540), pos=(0, -10)), children=[
+            node("Video", [rect(size=(920, 518)), image(color="#FFFFFF"), {"type": "VideoPlayer"}])]),
         panel_bg("Tips", rect((0.5, 0), pivot=(0.5, 0), size=(1040, 150), pos=(0, 40)), active=False, children=[
             label("Text", fill(), "", 3, wrap=True)]),
         button("Skip", rect((1, 0), pivot=(1, 0), size=(260, 120), pos=(-60, 60)), "Green", "SKIP",

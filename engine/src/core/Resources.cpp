@@ -58,7 +58,7 @@ void registerBuiltins() {
                                }};
   // An object tree: what scene files and prefabs are made of.
   s.claims.emplace_back(typeid(Prefab), [](const std::string&, const std::string&, const Json* doc) {
-    return doc && doc->is_object() && doc->contains("components");
+    return doc && doc->is_object() && (doc->contains("components") || doc->contains("children"));
   });
 }
 }  // namespace
@@ -217,20 +217,40 @@ class WarmUp {
       if (!file.empty()) break;
     }
     if (file.empty()) return;
+    ResourceState& s = state();
+    // A prefab made already (the scene spawned one at its load) is walked
+    // from its document, not read again.
+    if (auto it = s.cache.find({typeid(Prefab), path}); it != s.cache.end()) {
+      walk(static_cast<const Prefab&>(*it->second).document);
+      return;
+    }
     std::optional<Json> doc;
     if (ext == ".json") {
       auto text = ContentFiles::read(file);
       if (!text) return;
       try {
-        doc = parseJsonBounded<Json>(*text, file.string());
+        doc = SceneLoader::parseText(*text, file.string());
       } catch (const std::exception&) {
         return;  // its own loader reports it when it is asked for
       }
     }
-    ResourceState& s = state();
     for (auto& [type, claims] : s.claims) {
       if (!claims(path, ext, doc ? &*doc : nullptr)) continue;
-      if (s.cache.find({type, path}) == s.cache.end() && Resources::loadTyped(type, path)) ++loaded;
+      if (s.cache.find({type, path}) != s.cache.end()) break;
+      if (type == typeid(Prefab)) {
+        // Read once: the prefab keeps the document just parsed.
+        auto p = std::make_shared<Prefab>();
+        p->document = std::move(*doc);
+        p->file = file;
+        p->path = path;
+        s.cache[{type, path}] = p;
+        FrameMarks::note(FrameMarkKind::AssetLoad, path);
+        ++loaded;
+        walk(p->document);
+        return;
+      } else if (Resources::loadTyped(type, path)) {
+        ++loaded;
+      }
       break;
     }
     if (doc) walk(*doc);
