@@ -92,7 +92,7 @@ void TrovikFlagManager::flagCaught(bool isPlayer, const std::string&) {
     currentFlag->setActive(false);
     unmarkTarget(currentFlag.get());
   }
-  if (TrovikGameManager* gm = TrovikGameManager::instance()) gm->flagCaught(isPlayer);
+  if (TrovikGameManager* gm = TrovikGameManager::instance(world())) gm->flagCaught(isPlayer);
   show("OnScreenMessageCenter", std::string(isPlayer ? "Player" : "Enemy") + " Caught The Flag");
 }
 
@@ -102,10 +102,10 @@ void TrovikFlagManager::flagDropped(engine::Vec3 dropPosition, bool isPlayer, co
     currentFlag->transform().setPosition(dropPosition);
     currentFlag->setActive(true);
   }
-  if (TrovikGoalManager* goals = TrovikGoalManager::instance()) goals->OnFlagDropped();
+  if (TrovikGoalManager* goals = TrovikGoalManager::instance(world())) goals->OnFlagDropped();
   markTarget(currentFlag.get(), MarkStyle::Flag);
   show("EdgeMessageBottom", std::string(isPlayer ? "Player" : "Enemy") + " Dropped Flag");
-  if (TrovikGameManager* gm = TrovikGameManager::instance()) gm->flagDropped(false);
+  if (TrovikGameManager* gm = TrovikGameManager::instance(world())) gm->flagDropped(false);
 }
 
 void TrovikFlagManager::goalScoredDestroyFlag() {
@@ -139,7 +139,7 @@ void TrovikGoalManager::spawnRandomGoal() {
     if (!p || p->waypoints.empty()) return nullptr;
     return p->waypoints[size_t(engine::WaypointRegistry::current()->randomIndex(int(p->waypoints.size())))].get();
   };
-  TrovikFlagManager* fm = TrovikFlagManager::instance();
+  TrovikFlagManager* fm = TrovikFlagManager::instance(world());
   engine::GameObject* flagPoint = fm ? fm->SpawningPoint.get() : nullptr;
   engine::GameObject* wp = pick();
   if (wp && wp == flagPoint) wp = pick();
@@ -166,7 +166,7 @@ void TrovikGoalManager::goalScored(bool isPlayer, const std::string&) {
   currentGoal = nullptr;
   show(std::string("OnScreenMessageCenter") + (isPlayer ? "Green" : "Red"),
        std::string(isPlayer ? "Player" : "Enemy") + " Scored Goal");
-  if (TrovikGameManager* gm = TrovikGameManager::instance()) gm->goalCaught(isPlayer);
+  if (TrovikGameManager* gm = TrovikGameManager::instance(world())) gm->goalCaught(isPlayer);
 }
 
 void TrovikGoalManager::OnFlagDropped() {

@@ -28,7 +28,7 @@ void TrovikScoreManager::calculateScores(int position, int xp, int kills, int fl
 }
 
 void TrovikScoreManager::calculateScores() {
-  TrovikGameManager* gm = TrovikGameManager::instance();
+  TrovikGameManager* gm = TrovikGameManager::instance(world());
   if (!gm) return;
   calculateScores(gm->positionScore, gm->XpScore, gm->enemiesKilled, gm->flagCaptured, gm->playerScore);
 }
