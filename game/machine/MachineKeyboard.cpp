@@ -110,12 +110,18 @@ void MachineKeyboard::Update() {
     sliderKeys(crane, crane->RotatingClawUI.get(), &CraneOperator::Claw_SliderPressed, "N", "M");
     sliderKeys(crane, crane->operatingGrappleUI.get(), &CraneOperator::Grapple_SliderPressed, "H", "Y");
   }
-  if (Input::getKeyDown("T"))
-    if (auto* arm = machine->getComponentInChildren<ArmController>()) {
-      toolOn_ = !(arm->isDrilling || arm->isCutting);
-      if (crane->hasDrilling) toolOn_ ? arm->TurnOnDrill() : arm->TurnOffDrill();
-      if (crane->hasCutter) toolOn_ ? arm->TurnOnCutter() : arm->TurnOffCutter();
-    }
+  // T is the tool button's key: it switches the tool on only while that
+  // button is on screen (the tool touches its target); off at any time.
+  if (!Input::getKeyDown("T")) return;
+  engine::GameObject* button = crane->hasDrilling ? ui->drillButton.get() : crane->hasCutter ? ui->cuttingButton.get() : nullptr;
+  bool shown = button && button->activeInHierarchy();
+  auto* arm = machine->getComponentInChildren<ArmController>();
+  if (!arm) return;
+  bool running = arm->isDrilling || arm->isCutting;
+  if (!running && !shown) return;
+  toolOn_ = !running;
+  if (crane->hasDrilling) toolOn_ ? arm->TurnOnDrill() : arm->TurnOffDrill();
+  if (crane->hasCutter) toolOn_ ? arm->TurnOnCutter() : arm->TurnOffCutter();
 }
 
 }  // namespace game

@@ -28,7 +28,7 @@ void TankMovement::Start() {
 
 void TankMovement::Update() {
   if (engine::Time::timeScale() == 0) return;
-  transform().rotate(engine::Vec3(0, horizontal * rotationSpeed, 0));
+  transform().rotate(engine::Vec3(0, horizontal * rotationSpeed * engine::Time::referenceFrames(), 0));
   transform().translate(engine::Vec3(0, 0, vertical * speed * engine::Time::deltaTime()));
   PlayRailAnimation();
 }

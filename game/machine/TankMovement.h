@@ -1,6 +1,7 @@
 #pragma once
 // The tracked drive of an excavator: turns the machine about its up axis by
-// horizontal x rotationSpeed degrees per frame and moves it along its
+// horizontal x rotationSpeed degrees per 60 fps frame (so as far per second
+// at any frame rate) and moves it along its
 // forward axis at vertical x speed units per second, and plays the track
 // clips ("ExcavatorBothRails", "ExcavatorLeftRails", "ExcavatorRightRails")
 // of the Animation on the same object at a speed that follows the motion.

@@ -5,9 +5,9 @@
 // (VehicleStandardInput). Task controllers call ResetPlayerControls() after
 // making their machine current.
 //
-// The accelerator ramps by 0.01 per frame (100 frames to full) and drops to
-// 0 at release; button steering ramps the same way. Per frame, so the ramps
-// stand still while the time scale is 0.
+// The accelerator ramps by 0.01 per 60 fps frame (1.67 s to full, at any
+// frame rate) and drops to 0 at release; button steering ramps the same way.
+// The ramps stand still while the time scale is 0.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
@@ -38,10 +38,11 @@ class VehicleInputController : public engine::Behaviour {
   float SteerValue = 0;
   engine::Ref<engine::ui::SteeringWheel> steeringWheelScript;
 
-  // One frame of the accelerator ramp.
-  static float rampRace(float raceValue, bool pressed);
+  // One frame of the accelerator ramp; `frames` is the frame's length in
+  // 60 fps frames (Time::referenceFrames).
+  static float rampRace(float raceValue, bool pressed, float frames = 1);
   // One frame of button steering (right wins when both are held).
-  static float rampSteer(float steerValue, bool right, bool left);
+  static float rampSteer(float steerValue, bool right, bool left, float frames = 1);
 
   void Start() override;
   void Update() override;

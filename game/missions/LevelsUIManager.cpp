@@ -1,5 +1,7 @@
 #include "missions/LevelsUIManager.h"
 
+#include <cmath>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -28,6 +30,11 @@ void LevelsUIManager::Awake() { instance.set(world(), this); }
 void LevelsUIManager::Start() {
   int mode = SceneController::instance(world()) ? SceneController::instance(world())->CurrentSteeringMode : 0;
   SetSteeringMode(mode);
+  // The tool buttons appear only while the drill or the saw touches its
+  // rock or tree (the rock and the tree show them): a tool switched on in
+  // the air must not run the task's progress bar.
+  if (auto* b = drillButton.get()) b->setActive(false);
+  if (auto* b = cuttingButton.get()) b->setActive(false);
 }
 
 void LevelsUIManager::Update() {}
@@ -240,7 +247,18 @@ void LevelsUIManager::SwitchToCrane() {
   setActive(SwitchtoTankOffButton.get(), true);
   setActive(SwitchtoCraneOffButton.get(), false);
   setActive(SwitchtoTankOnButton.get(), false);
-  if (m_VehicleCameraController) m_VehicleCameraController->setMode(2);
+  if (auto* cam = m_VehicleCameraController.get()) {
+    // Frame the work: over the cab's left shoulder, looking down at the
+    // ground in front of the machine where its tool and the tool's target
+    // are (straight from behind the cab hides the bucket).
+    cam->setMode(2);
+    if (engine::GameObject* machine = pm ? pm->m_player.get() : nullptr) {
+      engine::Vec3 f = machine->transform().forward();
+      cam->yaw = std::atan2(f.x, f.z) * 57.29578f + kCraneCameraYawOffset;
+    }
+    cam->pitch = kCraneCameraPitch;
+    cam->orbitLookAhead = kCraneCameraLookAhead;
+  }
   setConfig(pm ? pm->m_player.get() : nullptr, true);
   setActive(TankUI.get(), false);
 }

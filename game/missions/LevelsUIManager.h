@@ -88,6 +88,11 @@ class LevelsUIManager : public engine::Behaviour {
   void Game3();
   // What Back does now (see the header comment).
   void Back();
+  // Where crane mode puts the orbit camera: degrees from straight behind the
+  // machine, its pitch, and metres ahead of the machine that it looks at.
+  static constexpr float kCraneCameraYawOffset = 40.f;
+  static constexpr float kCraneCameraPitch = 32.f;
+  static constexpr float kCraneCameraLookAhead = 4.f;
   // The mission's instructions are up (the mission waits frozen behind them).
   bool objectiveShown() const;
 

@@ -19,7 +19,7 @@ void TreeCuttingController::OnCollisionStay(const engine::Collision& collision) 
 
 void TreeCuttingController::OnCollisionExit(const engine::Collision& collision) { tasks::releaseTool(*this, collision, kSaw); }
 
-void TreeCuttingController::BreakTree() {
+bool TreeCuttingController::fellTrunk() {
   auto* parent = gameObject()->parent();
   auto* trunk = tasks::childObject(parent, 1);
   if (!trunk) {
@@ -27,12 +27,17 @@ void TreeCuttingController::BreakTree() {
       engine::Log::warning("tasks", "tree '", gameObject()->name(), "': no ", parent ? "upper trunk (parent's child 1)" : "parent",
                            " to fell; skipped");
     warned_ = true;
-    return;
+    return false;
   }
   if (!trunk->getComponent<engine::Rigidbody>()) {
     auto* body = trunk->addComponent<engine::Rigidbody>();
     body->addForce(trunk->transform().right());
   }
+  return true;
+}
+
+void TreeCuttingController::BreakTree() {
+  if (!fellTrunk()) return;
   // Every later break of the same cut would only repeat this completion.
   if (!completionPending_) invoke("TaskComplete", kFallSeconds);
   completionPending_ = true;

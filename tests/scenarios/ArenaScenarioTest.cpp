@@ -328,10 +328,9 @@ TEST_F(ArenaScenario, TheTutorialTeachesTheFlagTheGoalAndTheHud) {
 // A first-time player on a keyboard: the arrow keys only, Up held and Left or
 // Right pressed while the flag lies more than a little to that side, as the
 // guidance arrow shows it. Back answers the tutorial's messages. The flag is
-// taken within a minute. (Seeds 4 and 6 still leave the bike stuck short of
-// it, 48 and 67 m away, with today's bike physics.)
+// taken within a minute, on every seed.
 TEST_F(ArenaScenario, AFirstTimePlayerReachesTheTutorialFlagWithTheArrowKeys) {
-  for (uint64_t s : {1u, 2u, 3u, 5u, 7u, 8u}) {
+  for (uint64_t s = 1; s <= 20; ++s) {
     SCOPED_TRACE("seed " + std::to_string(s));
     seed = s;
     launch(true);

@@ -15,6 +15,11 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SteeringWheel.h"
 #include "machine/CraneOperator.h"
+#include "tasks/ScoopController.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/RectTransform.h"
 #include "machine/SurfaceDetector.h"
 #include "machine/TankMovement.h"
 #include "machine/VehicleInputController.h"
@@ -370,6 +375,43 @@ TEST_F(MissionScenario, LaterOnTheRateUsQuestionShowsTheMissionsResult) {
   EXPECT_NE(at("Canvas/Screens/Level Complete/Panel/Time/Text")->getComponent<ui::Text>()->text, "00 : 00") << "and its time";
   play(R"([{"tap": "Canvas/Screens/Level Complete/Panel/Menu"}, {"wait": 3}])");
   EXPECT_EQ(world->activeScene().name(), "VXMainMenu") << "a tap once it has settled goes";
+}
+
+// Crane mode frames the work: the bucket and the truck it fills are on
+// screen, clear of the crane's sliders, and not hidden behind the cab.
+TEST_F(MissionScenario, CraneModeFramesTheBucketAndTheTruck) {
+  launch(1);
+  start();
+  play(R"([{"tap": "Canvas/HUD/Switch Bar/Crane Off"}, {"wait": 5}])");
+  auto* cam = at("Main Camera")->getComponent<Camera>();
+  ASSERT_NE(cam, nullptr);
+  GameObject* bucket = scoop()->getComponentInChildren<ScoopController>(true)->gameObject();
+  GameObject* truck = at("Machines/Dumper Truck");
+  for (GameObject* g : {bucket, truck}) {
+    SCOPED_TRACE(g->name());
+    Vec3 p = g->transform().position();
+    Vec3 sp = cam->worldToScreenPoint(p);
+    ASSERT_GT(sp.z, 0) << "in front of the camera";
+    EXPECT_GT(sp.x, 0);
+    EXPECT_LT(sp.x, 1280);
+    EXPECT_GT(sp.y, 0);
+    EXPECT_LT(sp.y, 720);
+    for (const char* slider : {"Swing", "Boom", "Stick", "Bucket"}) {
+      auto* rt = at(std::string("Canvas/HUD/Crane/Scoop/") + slider)->getComponent<ui::RectTransform>();
+      EXPECT_FALSE(rt->containsScreenPoint(Vec2(sp.x, sp.y))) << "under the " << slider << " slider";
+    }
+    // The machine's cab and tracks do not stand between the camera and it
+    // (its slim arm may cross the view).
+    Vec3 eye = cam->transform().position();
+    Transform& arm = at("Machines/Scoop Excavator/Upper/Boom")->transform();
+    RaycastHit hit;
+    if (Physics::raycast(eye, glm::normalize(p - eye), &hit, glm::length(p - eye) - 0.5f)) {
+      Transform& blocker = hit.collider->gameObject()->transform();
+      bool body = (&blocker == &scoop()->transform() || blocker.isChildOf(&scoop()->transform())) && &blocker != &arm &&
+                  !blocker.isChildOf(&arm);
+      EXPECT_FALSE(body) << "hidden behind " << blocker.gameObject()->name();
+    }
+  }
 }
 
 TEST_F(MissionScenario, MainMenuPrivacyButtonReopensTheConsentQuestion) {

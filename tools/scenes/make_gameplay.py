@@ -7,6 +7,7 @@ tools/tasks/place_missions.py puts the ten missions into the scene), so run
 the whole chain with tools/scenes/generate_all.py. The scene's sun, render
 settings and hand-placed props are kept in tools/scenes/src/gameplay_objects.json.
 """
+import json
 import math
 
 import machines as M
@@ -390,10 +391,58 @@ def levels():
     return out
 
 
+# Solid scenery stops a machine: each tree has a collider round its trunk (a
+# little wider than the bark, so a machine stops at the tree rather than in
+# it), each log of the pile one along its length. Pebbles and the sand heaps
+# stay soft: tracks roll over them. Trees that stood on a mission's way stand
+# aside (TREES_MOVED), so no route runs into one.
+TREE_COLLIDER = {"type": "CapsuleCollider", "radius": 0.4, "height": 4.5, "direction": 1, "center": [0, 2.25, 0]}
+LOG_COLLIDER = {"type": "CapsuleCollider", "radius": 0.3, "height": 4, "direction": 1}
+LOG_PILE_SHIFT = (5.0, 8.66)  # metres along x and z
+TREES_MOVED = {
+    "Tree 1": [-18.79, 0, 14.25],
+    "Tree 2": [15.56, 0, 23.06],
+    "Tree 4": [-18.29, 0, 16.58],
+    "Tree 7": [23.7, 0, 15.43],
+    "Tree 11": [11.19, 0, 32.32],
+    "Tree 12": [-16.94, 0, 30.0],
+    "Tree 16": [13.46, 0, 22.14],
+    "Tree 18": [-17.35, 0, 21.62],
+    "Tree 22": [25.4, 0, 31.98],
+    "Tree 23": [-34.0, 0, 1.17],
+    "Tree 24": [-17.0, 0, 10.77],
+    "Tree 25": [32.97, 0, 23.85],
+    "Tree 28": [12.73, 0, 37.85],
+    "Tree 29": [22.16, 0, 36.9],
+    "Tree 30": [-27.02, 0, 16.94],
+}
+
+
+def solid(group, collider, moved=None):
+    group = json.loads(json.dumps(group))
+    for c in group.get("children", []):
+        c["components"] = [x for x in c.get("components", []) if x.get("type") != collider["type"]] + [dict(collider)]
+        if moved and c["name"] in moved:
+            c["transform"]["position"] = list(moved[c["name"]])
+    return group
+
+
 def props(old):
     keep = [o for o in old["objects"] if o["name"] in ("Stones", "Trees", "Log Pile", "Sand Pile", "Sand Pile Small",
                                                         "Parking Zone", "Dust")]
-    return keep
+    out = []
+    for o in keep:
+        if o["name"] == "Trees":
+            o = solid(o, TREE_COLLIDER, TREES_MOVED)
+        elif o["name"] == "Log Pile":
+            # Solid, it stands off the claw's log of mission 6, whose grapple
+            # would close on it, and off every route.
+            o = solid(o, LOG_COLLIDER)
+            for c in o["children"]:
+                p = c["transform"]["position"]
+                c["transform"]["position"] = [round(p[0] + LOG_PILE_SHIFT[0], 2), p[1], round(p[2] + LOG_PILE_SHIFT[1], 2)]
+        out.append(o)
+    return out
 
 
 def main():

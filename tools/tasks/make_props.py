@@ -75,7 +75,9 @@ save("Rock", obj("Rock", tag="rock", comps=[
 save("CuttableTree", obj("Cuttable Tree", comps=[pin([0.3, 0.85, 0.3, 1])], children=[
     obj("Stump", tag="tree", comps=mesh("Cylinder", {"radius": 0.24, "height": 0.6, "segments": 10}, "Materials/Bark") + [
         {"type": "CapsuleCollider", "radius": 0.3, "height": 0.6, "direction": 1},
-        {"type": "TreeCuttingController"}, {"type": "TaskTargetGlow"}],
+        # A second of sawing fells it, so the trunk is seen to fall while the
+        # task's 3 s bar fills.
+        {"type": "TreeCuttingController", "breakingTime": 1}, {"type": "TaskTargetGlow"}],
         t=tr([0, 0.3, 0]),
         children=[obj("Cut", t=tr([0, 0.305, 0]), comps=mesh("Cylinder", {"radius": 0.22, "height": 0.02, "segments": 10}, "Materials/SawnWood"))]),
     obj("Upper Trunk", t=tr([0, 0.62, 0]), comps=model("Models/TreeTop") + [

@@ -605,6 +605,10 @@ void World::setPaused(bool paused) {
 // ---- Time facades -------------------------------------
 
 float Time::deltaTime() { return World::current().time().deltaTime; }
+float Time::referenceFrames() {
+  float k = World::current().time().deltaTime * 60.f;
+  return std::abs(k - 1.f) < 1e-3f ? 1.f : k;
+}
 float Time::unscaledDeltaTime() { return World::current().time().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return World::current().time().fixedDeltaTime; }
 void Time::setFixedDeltaTime(float s) {
