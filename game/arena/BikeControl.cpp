@@ -309,7 +309,7 @@ void BikeControl::capMotion() {
 }
 
 void BikeControl::keepInsideArena() {
-  TrovikArenaManager* arena = TrovikArenaManager::instance();
+  TrovikArenaManager* arena = TrovikArenaManager::instance(world());
   engine::Vec3 lo, hi;
   if (!arena || !arena->floorBounds(lo, hi)) return;
   engine::Vec3 p = transform().position();

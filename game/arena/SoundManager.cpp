@@ -28,7 +28,7 @@ void SoundManager::Awake() {
   engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips");
   engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips/Taunts");
   warmEffects("Sounds/Arena");  // flag, goal, jingles, power-ups, the trails' hum
-  world().service<ArenaWorld>().soundManager = this;
+  instance.set(world(), this);
   if (!sfxAudioSource) sfxAudioSource = getComponent<engine::AudioSource>();
   if (bgAudioSource) bgAudioSource->bus = engine::AudioBus::Music;
   ArenaSoundSettings::current.set(world(), this);

@@ -13,6 +13,7 @@
 #include "arena/ArenaTypes.h"
 #include "engine/Component.h"
 #include "engine/Resources.h"
+#include "engine/WorldInstance.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "shell/SettingOfSoundManager.h"
@@ -33,7 +34,7 @@ class SoundManager : public engine::Behaviour, public ArenaSoundSettings {
   std::vector<AudioClipName> requests;
   std::vector<std::string> tauntsPlayed;
 
-  ARENA_INSTANCE(SoundManager, soundManager)
+  static inline engine::WorldInstance<SoundManager> instance;
 
   void Awake() override;
   void OnDestroy() override;

@@ -26,7 +26,7 @@ void ObjectiveManager::Start() {
   engine::Time::setTimeScale(0);
   setAudio();
   setMusic();
-  LockObjects(ObjectiveUI.get(), SceneController::instance ? SceneController::instance->currentLevel : 1);
+  LockObjects(ObjectiveUI.get(), SceneController::instance(world()) ? SceneController::instance(world())->currentLevel : 1);
   if (LoadingScreenUI) LoadingScreenUI->setActive(false);
 }
 

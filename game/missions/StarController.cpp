@@ -26,7 +26,7 @@ engine::GameObject* StarController::filled(engine::GameObject* stars, size_t i) 
 }
 
 void StarController::Start() {
-  levelNumber = SceneController::instance ? SceneController::instance->currentLevel : 1;
+  levelNumber = SceneController::instance(world()) ? SceneController::instance(world())->currentLevel : 1;
   if (Stars)
     for (size_t i = 0; i < Stars->transform().childCount(); ++i)
       if (auto* f = filled(Stars.get(), i)) f->setActive(true);

@@ -35,8 +35,8 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::SetSteeringMode(int steeringMode) {
-  if (SceneController::instance)
-    SceneController::instance->CurrentSteeringMode = steeringMode;
+  if (SceneController::instance(world()))
+    SceneController::instance(world())->CurrentSteeringMode = steeringMode;
   else
     engine::Log::warning("Shell", "SetSteeringMode: no SceneController in this scene");
   HighlightSelectedSteeringOption(steeringMode);
