@@ -219,19 +219,39 @@ std::set<Finding> checkScene(int buildIndex, Vec2 screen) {
   ScreenCheck check(screen, world.activeScene().name());
   for (ui::Canvas* canvas : GameObject::findObjectsOfType<ui::Canvas>()) {
     if (canvas->isWorldSpace() || canvas->gameObject()->getComponentInParent<ui::Canvas>() != canvas) continue;
+    // Hidden screens: switched off, or faded out (a message panel waiting
+    // for its text). Opening one switches on and fades in it and its parents.
+    auto hidden = [](const GameObject& g) {
+      auto* cg = g.getComponent<ui::CanvasGroup>();
+      return !g.activeSelf() || (cg && cg->enabled() && cg->alpha < 0.05f);
+    };
     std::set<GameObject*> off;
     canvas->gameObject()->walk(true, [&](const GameObject& g) {
-      if (!g.activeSelf()) off.insert(const_cast<GameObject*>(&g));
+      if (hidden(g)) off.insert(const_cast<GameObject*>(&g));
       return true;
     });
     check.checkScreen(canvas->gameObject(), off);
     for (GameObject* panel : off) {
-      std::vector<GameObject*> opened;
-      for (GameObject* q = panel; q && q != canvas->gameObject(); q = q->parent())
-        if (!q->activeSelf()) opened.push_back(q);
-      for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->setActive(true);
+      struct Opened {
+        GameObject* object;
+        bool wasActive;
+        float alpha;
+      };
+      std::vector<Opened> opened;
+      for (GameObject* q = panel; q && q != canvas->gameObject(); q = q->parent()) {
+        if (!hidden(*q)) continue;
+        auto* cg = q->getComponent<ui::CanvasGroup>();
+        opened.push_back({q, q->activeSelf(), cg ? cg->alpha : 1.f});
+      }
+      for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+        it->object->setActive(true);
+        if (auto* cg = it->object->getComponent<ui::CanvasGroup>()) cg->alpha = 1.f;
+      }
       check.checkScreen(panel, off);
-      for (GameObject* q : opened) q->setActive(false);
+      for (const Opened& o : opened) {
+        if (auto* cg = o.object->getComponent<ui::CanvasGroup>()) cg->alpha = o.alpha;
+        o.object->setActive(o.wasActive);
+      }
     }
   }
   return check.findings;
