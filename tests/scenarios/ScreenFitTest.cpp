@@ -208,13 +208,8 @@ class ScreenCheck {
   float dp_;
 };
 
-// Loads a scene, then opens each of its screens in turn.
-std::set<Finding> checkScene(int buildIndex, Vec2 screen) {
-  World world(testing_support::testConfig());
-  game::ProductSettings::reload();
-  Input::setScreenSize(screen);
-  EXPECT_TRUE(world.loadSceneNow(buildIndex)) << buildIndex;
-  testing_support::stepFrames(world, 3);
+// Opens each screen of the loaded scene in turn.
+std::set<Finding> checkLoaded(World& world, Vec2 screen) {
   Input::setScreenSize(screen);
   ScreenCheck check(screen, world.activeScene().name());
   for (ui::Canvas* canvas : GameObject::findObjectsOfType<ui::Canvas>()) {
@@ -255,6 +250,54 @@ std::set<Finding> checkScene(int buildIndex, Vec2 screen) {
     }
   }
   return check.findings;
+}
+
+std::set<Finding> checkScene(int buildIndex, Vec2 screen) {
+  World world(testing_support::testConfig());
+  game::ProductSettings::reload();
+  Input::setScreenSize(screen);
+  EXPECT_TRUE(world.loadSceneNow(buildIndex)) << buildIndex;
+  testing_support::stepFrames(world, 3);
+  return checkLoaded(world, screen);
+}
+
+// A small screen with a fault of each kind but the cut-out (where the layout
+// itself keeps anchored widgets out), a label on its own button that is no
+// fault, and a closed popup whose small button is found once it is opened.
+TEST(ScreenCheck, FindsEachKindOfFault) {
+  World world(testing_support::testConfig());
+  Input::setScreenSize({2340, 1080});
+  auto rect = [](const char* anchor, const char* size, const char* pos) {
+    return std::string(R"({"type": "RectTransform", "anchorMin": )") + anchor + R"(, "anchorMax": )" + anchor +
+           R"(, "sizeDelta": )" + size + R"(, "anchoredPosition": )" + pos + "}";
+  };
+  auto button = [&](const char* name, const char* size, const char* pos, const std::string& extra = "") {
+    return std::string(R"({"name": ")") + name + R"(", "components": [)" + rect("[0.5, 0.5]", size, pos) +
+           R"(, {"type": "Image"}, {"type": "Button"}])" + extra + "}";
+  };
+  std::string label = R"(, "children": [{"name": "Label", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+      "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Text", "text": "GO", "fontSize": 40, "alignment": 4}]}])";
+  std::string scene = R"({"name": "Fixture", "objects": [{"name": "Canvas", "components": [
+      {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}], "children": [)" +
+      button("Good", "[200, 140]", "[-600, 300]", label) + "," + button("Small", "[80, 80]", "[-300, 300]") + "," +
+      button("Left", "[200, 200]", "[0, 0]") + "," + button("Right", "[200, 200]", "[150, 0]") + "," +
+      button("Off", "[200, 200]", "[1100, -300]") + "," +
+      R"({"name": "Fine Print", "components": [)" + rect("[0.5, 0.5]", "[400, 60]", "[-500, -300]") +
+      R"(, {"type": "Text", "text": "terms apply", "fontSize": 20, "alignment": 4}]},
+      {"name": "Popup", "active": false, "components": [)" + rect("[0.5, 0.5]", "[500, 400]", "[-600, 250]") +
+      R"(, {"type": "Image", "color": [0, 0, 0, 1]}], "children": [)" +
+      button("Close", "[60, 60]", "[0, -100]") + "]}]}]}";
+  ASSERT_TRUE(world.loadSceneFromString(scene));
+  testing_support::stepFrames(world, 2);
+  std::set<std::string> got;
+  for (const Finding& f : checkLoaded(world, {2340, 1080})) got.insert(f.kind + ": " + f.where.substr(0, f.where.find(" (")));
+  EXPECT_EQ(got, (std::set<std::string>{
+                     "target under 48 dp: Canvas/Small",
+                     "target under 48 dp: Canvas/Popup/Close",  // found only once the popup is opened
+                     "overlap: Canvas/Left / Canvas/Right",
+                     "off the screen: Canvas/Off",
+                     "text under 12 sp: Canvas/Fine Print",
+                 }));
 }
 
 class ScreensFit : public ::testing::TestWithParam<Vec2> {
