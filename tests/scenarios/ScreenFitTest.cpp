@@ -11,10 +11,12 @@
 // strictest case.
 //
 // Every scene of the build is loaded; its screens are its canvases' content
-// as the scene starts plus every object the scene holds switched off (a
-// panel, popup, tab or HUD element that the game switches on). Each is
+// as the scene starts plus every object the scene holds switched off or
+// faded out (a panel, popup, tab, message or HUD element that the game shows
+// later). Each is
 // switched on in turn and checked against the items of the same screen:
-// a popup may cover the menu below it, but not its own buttons.
+// a popup may cover the menu below it, but not its own buttons. Texts the
+// game writes at run time are measured with the text the scene holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,9 +31,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "services/ProductSettings.h"
 #include "support/TestWorld.h"
@@ -52,8 +52,8 @@ struct Item {
   bool isText;
   Rect box;        // screen pixels: the glyphs' block for a text, the rectangle for a target
   float fontPx = 0;
-  bool clipped;
-  Rect whole{};  // a target's whole rectangle, the part a list scrolled away included    // inside a mask (a scrolling list): may leave the screen
+  bool clipped;  // inside a mask (a scrolling list): may leave the screen
+  Rect whole{};  // a target's whole rectangle, the part a list scrolled away included
 };
 
 std::string pathOf(const GameObject* g) {
