@@ -54,6 +54,10 @@ struct Item {
   float fontPx = 0;
   bool clipped;  // inside a mask (a scrolling list): may leave the screen
   Rect whole{};  // a target's whole rectangle, the part a list scrolled away included
+  // A drag surface: a touch area that fills its parent (the backdrop a player
+  // drags on to turn a preview). What is drawn over it takes its own touches,
+  // and like any backdrop it reaches the screen's edges.
+  bool surface = false;
 };
 
 std::string pathOf(const GameObject* g) {
@@ -155,7 +159,12 @@ class ScreenCheck {
       if ((sel && sel->enabled()) || (trig && trig->enabled())) {
         Rect whole = rt->screenRect();
         Rect r = clip ? intersect(whole, *clip) : whole;
-        if (r.width > 0.5f && r.height > 0.5f) items.push_back({g, false, r, 0, clipped, whole});
+        bool surface = false;
+        if (!(sel && sel->enabled())) {
+          auto* prt = g->parent() ? g->parent()->getComponent<ui::RectTransform>() : nullptr;
+          surface = inside(screenRect, whole, 1.f) || (prt && inside(prt->screenRect(), whole, 1.f));
+        }
+        if (r.width > 0.5f && r.height > 0.5f) items.push_back({g, false, r, 0, clipped, whole, surface});
       }
       return true;
     });
@@ -165,7 +174,7 @@ class ScreenCheck {
         add("text under 12 sp", p + " (" + fmt(it.fontPx / dp_) + " sp)");
       if (!it.isText && std::min(it.whole.width, it.whole.height) / dp_ < kMinTargetDp - 0.5f)
         add("target under 48 dp", p + " (" + fmt(it.whole.width / dp_) + "x" + fmt(it.whole.height / dp_) + " dp)");
-      if (it.clipped) continue;
+      if (it.clipped || it.surface) continue;
       if (!inside(it.box, screenRect)) add("off the screen", p);
       else if (!inside(it.box, safe)) add("outside the safe area", p);
     }
@@ -173,6 +182,8 @@ class ScreenCheck {
       for (size_t j = i + 1; j < items.size(); ++j) {
         const Item &a = items[i], &b = items[j];
         if (a.object == b.object || isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
+        // Drawn first, a drag surface lies under b, and b takes the touches there.
+        if (a.surface) continue;
         // A button's own label may sit in a sibling object under the button.
         if (a.isText != b.isText) {
           const Item& text = a.isText ? a : b;
