@@ -307,7 +307,7 @@ class Reader {
       if (!pending) {
         if (!isKey) fail(c.offset, "<" + std::string(c.name) + "> without a key in <dict>");
         std::string_view text = leafText(c, scratch_);
-        key = out_.key(text, decoded_);
+        out_.setKey(key, text, decoded_);
         keyOffset = c.offset;
         pending = true;
         continue;
@@ -315,7 +315,7 @@ class Reader {
       if (isKey) fail(keyOffset, "key \"" + shortText(key) + "\" has no value");
       // The key is moved into the dictionary; a duplicate's text is read
       // again from the document for the message.
-      if (!out_.insert(dict, std::move(key), value(c, depth + 1)))
+      if (!out_.insert(dict, std::move(key), [&] { return value(c, depth + 1); }))
         fail(keyOffset, "duplicate key \"" + shortText(keyAt(keyOffset)) + "\"");
       key = {};
       pending = false;

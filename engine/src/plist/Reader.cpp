@@ -14,14 +14,18 @@ using grammar::parseWith;
 struct ValueBuilder {
   using Node = Value;
   using Key = std::string;
-  static Key key(std::string_view text, bool) { return std::string(text); }
+  static void setKey(Key& key, std::string_view text, bool) { key.assign(text); }
   static Value string(std::string_view text, bool) { return Value::string(std::string(text)); }
   static DictPtr beginDict() {
     auto d = std::make_shared<Dict>();
     d->reserve(8);  // most dictionaries are small; spares the first regrowths
     return d;
   }
-  static bool insert(DictPtr& d, Key&& key, Value&& v) { return d->insert(std::move(key), std::move(v)); }
+  // The value is made right into the dictionary's argument (no extra move).
+  template <class MakeValue>
+  static bool insert(DictPtr& d, Key&& key, MakeValue&& make) {
+    return d->insert(std::move(key), make());
+  }
   static Value endDict(DictPtr& d) { return Value(std::move(d)); }
   static ArrayPtr beginArray() {
     auto a = std::make_shared<Array>();
