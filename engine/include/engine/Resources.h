@@ -92,14 +92,20 @@ class Resources {
   // `claims` gets the resource path, the file's extension and, for JSON
   // files, the parsed document (null otherwise); the first type that claims
   // a file loads it. A file nobody claims is still walked, not loaded.
+  // A type that the scene's own objects load when they are first drawn
+  // (materials, models: the first frame draws them) is `spawnedOnly`: warmed
+  // when a prefab names it, left to the first frame when the scene does.
   using Claim = std::function<bool(const std::string& path, const std::string& extension, const Json* doc)>;
-  static void registerWarmUp(std::type_index type, Claim claims);
+  static void registerWarmUp(std::type_index type, Claim claims, bool spawnedOnly = false);
   template <class T>
-  static void registerWarmUp(Claim claims) {
-    registerWarmUp(typeid(T), std::move(claims));
+  static void registerWarmUp(Claim claims, bool spawnedOnly = false) {
+    registerWarmUp(typeid(T), std::move(claims), spawnedOnly);
   }
-  // Returns how many resources it loaded (ones already resident not counted).
-  static int warmUp(const Json& doc);
+  // Warms what a scene document names. Returns how many resources it loaded
+  // (ones already resident not counted).
+  static int warmUp(const Json& sceneDoc);
+  // Loads the prefab at `path` and warms what it names.
+  static int warmUpPrefab(const std::string& path);
   // The same for resources that code names by a path it builds (a bank of
   // sound clips, one template per vehicle): every resource of `type` directly
   // in `folder`, and for a prefab what it names in turn.

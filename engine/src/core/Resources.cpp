@@ -23,7 +23,12 @@ struct LoaderEntry {
 };
 struct ResourceState {
   std::map<std::type_index, LoaderEntry> loaders;
-  std::vector<std::pair<std::type_index, Resources::Claim>> claims;
+  struct WarmUpClaim {
+    std::type_index type;
+    Resources::Claim claims;
+    bool spawnedOnly;
+  };
+  std::vector<WarmUpClaim> claims;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> cache;
   const World* cacheWorld = nullptr;
   bool builtins = false;
@@ -57,9 +62,10 @@ void registerBuiltins() {
                                  }
                                }};
   // An object tree: what scene files and prefabs are made of.
-  s.claims.emplace_back(typeid(Prefab), [](const std::string&, const std::string&, const Json* doc) {
-    return doc && doc->is_object() && (doc->contains("components") || doc->contains("children"));
-  });
+  s.claims.push_back({typeid(Prefab), [](const std::string&, const std::string&, const Json* doc) {
+                         return doc && doc->is_object() && (doc->contains("components") || doc->contains("children"));
+                       },
+                       false});
 }
 }  // namespace
 
@@ -142,9 +148,9 @@ std::vector<std::string> Resources::list(std::type_index type, const std::string
 
 void Resources::clearCache() { state().cache.clear(); }
 
-void Resources::registerWarmUp(std::type_index type, Claim claims) {
+void Resources::registerWarmUp(std::type_index type, Claim claims, bool spawnedOnly) {
   registerBuiltins();
-  state().claims.emplace_back(type, std::move(claims));
+  state().claims.push_back({type, std::move(claims), spawnedOnly});
 }
 
 namespace {
@@ -164,6 +170,13 @@ class WarmUp {
       if (it != extensions_.end()) std::rotate(extensions_.begin(), it, it + 1);
     };
     for (const char* ext : {".wav", ".png", ".json"}) front(ext);
+  }
+
+  // Walks a prefab's document: everything it names can appear later.
+  void walkPrefab(const Json& j) {
+    ++inPrefab_;
+    walk(j);
+    --inPrefab_;
   }
 
   void walk(const Json& j) {
@@ -221,7 +234,7 @@ class WarmUp {
     // A prefab made already (the scene spawned one at its load) is walked
     // from its document, not read again.
     if (auto it = s.cache.find({typeid(Prefab), path}); it != s.cache.end()) {
-      walk(static_cast<const Prefab&>(*it->second).document);
+      walkPrefab(static_cast<const Prefab&>(*it->second).document);
       return;
     }
     std::optional<Json> doc;
@@ -234,9 +247,15 @@ class WarmUp {
         return;  // its own loader reports it when it is asked for
       }
     }
-    for (auto& [type, claims] : s.claims) {
+    for (auto& [type, claims, spawnedOnly] : s.claims) {
       if (!claims(path, ext, doc ? &*doc : nullptr)) continue;
       if (s.cache.find({type, path}) != s.cache.end()) break;
+      if (spawnedOnly && !inPrefab_) {
+        // The scene's own objects load it (and what it names) as they are
+        // first drawn; a prefab that names it later still warms it.
+        seen_.erase(path);
+        return;
+      }
       if (type == typeid(Prefab)) {
         // Read once: the prefab keeps the document just parsed.
         auto p = std::make_shared<Prefab>();
@@ -246,7 +265,7 @@ class WarmUp {
         s.cache[{type, path}] = p;
         FrameMarks::note(FrameMarkKind::AssetLoad, path);
         ++loaded;
-        walk(p->document);
+        walkPrefab(p->document);
         return;
       } else if (Resources::loadTyped(type, path)) {
         ++loaded;
@@ -260,6 +279,7 @@ class WarmUp {
   std::vector<std::string> extensions_;
   std::map<std::string, bool> folders_;
   std::set<std::string> seen_;
+  int inPrefab_ = 0;  // walking a prefab's document (or what one names)
 };
 
 }  // namespace
@@ -293,9 +313,20 @@ int Resources::warmUpFolder(std::type_index type, const std::string& folder) {
     auto res = loadTyped(type, path);
     if (!res) continue;
     ++loaded;
-    if (auto* prefab = dynamic_cast<Prefab*>(res.get())) warm.walk(prefab->document);
+    if (auto* prefab = dynamic_cast<Prefab*>(res.get())) warm.walkPrefab(prefab->document);
   }
   return loaded + warm.loaded;
+}
+
+int Resources::warmUpPrefab(const std::string& path) {
+  registerBuiltins();
+  adoptCurrentWorld();
+  bool had = state().cache.count({typeid(Prefab), path}) > 0;
+  auto prefab = load<Prefab>(path);
+  if (!prefab) return 0;
+  WarmUp warm;
+  warm.walkPrefab(prefab->document);
+  return warm.loaded + (had ? 0 : 1);
 }
 
 namespace {

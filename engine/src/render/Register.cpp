@@ -235,15 +235,16 @@ void register_render() {
   Resources::registerLoader<Model>({".json"}, loadModel);
   // Scene warm-up: pictures load as textures (a sprite of a picture wraps
   // the texture), a document with a shader is a material, one of parts a model.
+  // The scene's own objects load their materials and models when first drawn.
   Resources::registerWarmUp<Texture>([](const std::string&, const std::string& ext, const Json*) {
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp";
   });
   Resources::registerWarmUp<Material>([](const std::string&, const std::string&, const Json* doc) {
     return doc && doc->is_object() && doc->contains("shader");
-  });
+  }, true);
   Resources::registerWarmUp<Model>([](const std::string&, const std::string&, const Json* doc) {
     return doc && doc->is_object() && doc->contains("parts");
-  });
+  }, true);
 
   Application::addOption({"screenshot", "FILE@FRAME", "save a PNG of frame FRAME (repeatable; without @FRAME: on quit)",
                           [](const std::string& v, const EngineConfig&) -> std::string {
