@@ -63,6 +63,12 @@ class Prefab : public Resource {
   GameObject* instantiate(const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
 };
 
+// How a scene warm-up treats a resource type (Resources::registerWarmUp).
+struct WarmUpOptions {
+  bool spawnedOnly = false;
+  bool concurrent = false;
+};
+
 class Resources {
  public:
   using Loader = std::function<std::shared_ptr<Resource>(const std::filesystem::path& file, const std::string& path)>;
@@ -95,11 +101,13 @@ class Resources {
   // A type that the scene's own objects load when they are first drawn
   // (materials, models: the first frame draws them) is `spawnedOnly`: warmed
   // when a prefab names it, left to the first frame when the scene does.
+  // A type whose loader may run on another thread (it only reads content and
+  // decodes it) is `concurrent`: a warm-up decodes those side by side.
   using Claim = std::function<bool(const std::string& path, const std::string& extension, const Json* doc)>;
-  static void registerWarmUp(std::type_index type, Claim claims, bool spawnedOnly = false);
+  static void registerWarmUp(std::type_index type, Claim claims, WarmUpOptions options = {});
   template <class T>
-  static void registerWarmUp(Claim claims, bool spawnedOnly = false) {
-    registerWarmUp(typeid(T), std::move(claims), spawnedOnly);
+  static void registerWarmUp(Claim claims, WarmUpOptions options = {}) {
+    registerWarmUp(typeid(T), std::move(claims), options);
   }
   // Warms what a scene document names. Returns how many resources it loaded
   // (ones already resident not counted).

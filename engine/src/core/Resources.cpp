@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <chrono>
 #include <mutex>
 
@@ -26,7 +28,7 @@ struct ResourceState {
   struct WarmUpClaim {
     std::type_index type;
     Resources::Claim claims;
-    bool spawnedOnly;
+    WarmUpOptions options;
   };
   std::vector<WarmUpClaim> claims;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> cache;
@@ -65,7 +67,7 @@ void registerBuiltins() {
   s.claims.push_back({typeid(Prefab), [](const std::string&, const std::string&, const Json* doc) {
                          return doc && doc->is_object() && (doc->contains("components") || doc->contains("children"));
                        },
-                       false});
+                       {}});
 }
 }  // namespace
 
@@ -148,9 +150,9 @@ std::vector<std::string> Resources::list(std::type_index type, const std::string
 
 void Resources::clearCache() { state().cache.clear(); }
 
-void Resources::registerWarmUp(std::type_index type, Claim claims, bool spawnedOnly) {
+void Resources::registerWarmUp(std::type_index type, Claim claims, WarmUpOptions options) {
   registerBuiltins();
-  state().claims.push_back({type, std::move(claims), spawnedOnly});
+  state().claims.push_back({type, std::move(claims), options});
 }
 
 namespace {
@@ -247,10 +249,10 @@ class WarmUp {
         return;  // its own loader reports it when it is asked for
       }
     }
-    for (auto& [type, claims, spawnedOnly] : s.claims) {
+    for (auto& [type, claims, options] : s.claims) {
       if (!claims(path, ext, doc ? &*doc : nullptr)) continue;
       if (s.cache.find({type, path}) != s.cache.end()) break;
-      if (spawnedOnly && !inPrefab_) {
+      if (options.spawnedOnly && !inPrefab_) {
         // The scene's own objects load it (and what it names) as they are
         // first drawn; a prefab that names it later still warms it.
         seen_.erase(path);
@@ -267,13 +269,69 @@ class WarmUp {
         ++loaded;
         walkPrefab(p->document);
         return;
-      } else if (Resources::loadTyped(type, path)) {
-        ++loaded;
+      } else if (options.concurrent) {
+        concurrent_.push_back({type, path, file});
+      } else {
+        later_.push_back({type, path, file});
       }
       break;
     }
     if (doc) walk(*doc);
   }
+
+ public:
+  // Loads what the walk found: first what may decode side by side (pictures,
+  // on a few threads), then the rest in the order found, here (a material
+  // then finds its textures resident).
+  void finish() {
+    ResourceState& s = state();
+    std::vector<std::shared_ptr<Resource>> made(concurrent_.size());
+    std::vector<double> took(concurrent_.size());
+    auto run = [&](size_t from, size_t step) {
+      for (size_t i = from; i < concurrent_.size(); i += step) {
+        auto& p = concurrent_[i];
+        auto started = std::chrono::steady_clock::now();
+        try {
+          made[i] = s.loaders.at(p.type).loader(p.file, p.path);
+        } catch (const std::exception& e) {
+          Log::error("Resources", p.file.string(), ": ", e.what());
+        }
+        took[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      }
+    };
+    size_t threads = std::min<size_t>({4, concurrent_.size(), std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> workers;
+    try {
+      for (size_t t = 1; t < threads; ++t) workers.emplace_back(run, t, threads);
+    } catch (const std::system_error&) {
+      // No thread to be had: what was not handed out is read here.
+    }
+    run(0, workers.size() + 1);
+    for (auto& w : workers) w.join();
+    for (size_t i = 0; i < concurrent_.size(); ++i) {
+      auto& p = concurrent_[i];
+      FrameMarks::note(FrameMarkKind::ContentRead, p.file.filename().string());
+      FrameMarks::note(FrameMarkKind::AssetLoad, p.path, took[i]);
+      if (!made[i]) {
+        Log::error("Resources", "could not load ", p.file.string());
+        continue;
+      }
+      made[i]->path = p.path;
+      if (s.cache.emplace(std::make_pair(p.type, p.path), made[i]).second) ++loaded;
+    }
+    for (auto& p : later_)
+      if (s.cache.find({p.type, p.path}) == s.cache.end() && Resources::loadTyped(p.type, p.path)) ++loaded;
+    concurrent_.clear();
+    later_.clear();
+  }
+
+ private:
+  struct Pending {
+    std::type_index type;
+    std::string path;
+    std::filesystem::path file;
+  };
+  std::vector<Pending> concurrent_, later_;
 
   std::vector<std::filesystem::path> roots_;
   std::vector<std::string> extensions_;
@@ -300,6 +358,7 @@ int Resources::warmUp(const Json& doc) {
   adoptCurrentWorld();
   WarmUp warm;
   warm.walk(doc);
+  warm.finish();
   return warm.loaded;
 }
 
@@ -315,6 +374,7 @@ int Resources::warmUpFolder(std::type_index type, const std::string& folder) {
     ++loaded;
     if (auto* prefab = dynamic_cast<Prefab*>(res.get())) warm.walkPrefab(prefab->document);
   }
+  warm.finish();
   return loaded + warm.loaded;
 }
 
@@ -326,6 +386,7 @@ int Resources::warmUpPrefab(const std::string& path) {
   if (!prefab) return 0;
   WarmUp warm;
   warm.walkPrefab(prefab->document);
+  warm.finish();
   return warm.loaded + (had ? 0 : 1);
 }
 
