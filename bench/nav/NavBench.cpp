@@ -16,11 +16,12 @@
 #include <random>
 
 #include "engine/Engine.h"
-#include "engine/nav/ArenaLayout.h"
+#include "arenalayout/ArenaLayout.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 
 using namespace engine;
+using namespace arenas;
 
 namespace {
 

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "arena/TrovikPlayerScript.h"
+#include "arena/TrovikScoreManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Graphic.h"
@@ -42,12 +44,42 @@ float BikeControl::uprightAngle(float angularSpeed, float stab, float spd) {
   return angularSpeed * 57.29578f * stab / spd;
 }
 
+float BikeControl::steerShare(float v, float cornerAccel, float wheelBase, float maxAngle) {
+  if (!(maxAngle > 0) || !(wheelBase > 0) || !(cornerAccel > 0)) return 1.f;
+  // A turn of lock a has radius wheelBase / tan(a) and asks v^2 / r of the tyres.
+  float v2 = v * v;
+  if (v2 < 1e-3f) return 1.f;
+  float a = std::atan(cornerAccel * wheelBase / v2) * 57.29578f;
+  return std::clamp(a / maxAngle, 0.f, 1.f);
+}
+
+bool BikeControl::glanceHeading(const engine::Vec3& forward, const engine::Vec3& normal, float steerIn, engine::Vec3& out) {
+  engine::Vec3 f(forward.x, 0, forward.z), n(normal.x, 0, normal.z);
+  if (glm::length(f) < 1e-4f || glm::length(n) < 1e-4f) return false;
+  f = glm::normalize(f);
+  n = glm::normalize(n);
+  float into = glm::dot(f, n);
+  if (into > -0.05f) return false;  // along the face or away from it
+  engine::Vec3 along = f - n * into;
+  if (glm::length(along) < 0.15f) {
+    // Head on: the side the rider steers to, else the right (+x is right of
+    // +z; this is the right of a heading straight into the face).
+    engine::Vec3 r = glm::normalize(engine::Vec3(-n.z, 0, n.x));
+    out = steerIn < -0.1f ? -r : r;
+    return true;
+  }
+  out = glm::normalize(along);
+  return true;
+}
+
 engine::CarController* BikeControl::car() const { return getComponent<engine::CarController>(); }
 
 void BikeControl::Awake() {
   if (!trovikPlayerScript) trovikPlayerScript = getComponent<TrovikPlayerScript>();
   if (bikeSetting.automaticGear) NeutralGear = false;
   if (mainBody) bikeSetting.MainBody = mainBody;
+  bikeSetting.shiftCentre = shiftCentre;
+  bikeSetting.airCentre = airCentre;
   if (!brakeLights.empty()) bikeLights.brakeLights = brakeLights;
   if (!myRigidbody) myRigidbody = getComponent<engine::Rigidbody>();
 }
@@ -124,10 +156,11 @@ void BikeControl::Update() {
   Wheelie = std::clamp(Wheelie, 0.f, bikeSetting.maxWheelie);
   float p = isUnderJump ? jumpie : Wheelie;
   if (body) body->transform().setLocalEulerAngles(engine::Vec3(-p, 0, MotorRotation + flipRotate - roll));
-  if (std::fabs(std::remainder(roll - flipRotate, 360.f)) > 1.f) {
-    // Roll back to upright (or onto the back when it lies past 90 degrees).
-    transform().setEulerAngles(engine::Vec3(e.x, e.y, flipRotate));
-  }
+  // Roll back to upright (or onto the back when it lies past 90 degrees);
+  // during a jump the bike flies level too (only the body pitches).
+  bool pitchOff = isUnderJump && std::fabs(std::remainder(e.x, 360.f)) > 1e-3f;
+  if (pitchOff || std::fabs(std::remainder(roll - flipRotate, 360.f)) > 1.f)
+    transform().setEulerAngles(engine::Vec3(isUnderJump ? 0.f : e.x, e.y, flipRotate));
 }
 
 void BikeControl::uprightTorque() {
@@ -154,8 +187,9 @@ void BikeControl::runGearbox() {
     ShiftUp();
   else if (motorRPM < bikeSetting.shiftDownRPM && currentGear >= 2)
     ShiftDown();
-  // The car physics drives backwards on a negative throttle itself, so the
-  // reverse gear needs no turning round of the pedal here.
+  // Backing up: in reverse the pedal reads forward, and the reverse gear
+  // turns the drive round (driveThrottle), so S still backs the bike up.
+  if (currentGear == 0 && speed < 100) accel = -accel;
 }
 
 void BikeControl::ShiftUp() {
@@ -203,6 +237,7 @@ void BikeControl::giveJump() {
 void BikeControl::FixedUpdate() {
   float dt = engine::Time::fixedDeltaTime();
   if (!myRigidbody) return;
+  capMotion();
   if (com) com->transform().setPosition(myRigidbody->worldCenterOfMass());
   speed = glm::length(myRigidbody->velocity()) * 2.7f;
   if (speedText) speedText->setText(std::to_string(int(std::lround(speed))));
@@ -227,7 +262,7 @@ void BikeControl::FixedUpdate() {
   } else if (grounded) {
     myRigidbody->setCenterOfMass(bikeSetting.shiftCentre);
   } else {
-    myRigidbody->setCenterOfMass(engine::Vec3(0, -0.5f, 0));
+    myRigidbody->setCenterOfMass(bikeSetting.airCentre);
     myRigidbody->setAngularDrag(1);
     myRigidbody->addForce(engine::Vec3(0, -airDownForce, 0));
   }
@@ -239,21 +274,126 @@ void BikeControl::FixedUpdate() {
   runGearbox();
   motorRPM *= 0.95f;
 
-  // Nitro: a forward push while the shift input is held and there is some left.
-  bool boosting = shift && powerShift > 0 && activeControl;
-  if (boosting) {
-    powerShift = std::max(0.f, powerShift - nitroPerSecond * dt);
-    myRigidbody->addForce(transform().forward() * nitroForce);
-  }
-  if (trovikPlayerScript && trovikPlayerScript->boostParticle && trovikPlayerScript->boostParticle->activeSelf() != boosting)
-    trovikPlayerScript->boostParticle->setActive(boosting);
-
+  turnAtWalls();
   if (engine::CarController* c = car()) {
-    c->steerInput = steer;
-    c->throttleInput = accel;
+    float wheelBase = 0;
+    if (wheels.size() >= 2 && wheels[0] && wheels[1])
+      wheelBase = glm::length(wheels[0]->transform().position() - wheels[1]->transform().position());
+    c->steerInput = steer * steerShare(speed / 2.7f, maxCornerAccel, wheelBase, c->maxSteerAngle);
+    c->throttleInput = driveThrottle();
     c->brakeInput = brake ? 1.f : 0.f;
     c->canControl = activeControl;
   }
+  capMotion();
+  keepInsideArena();
+}
+
+void BikeControl::capMotion() {
+  if (!myRigidbody || myRigidbody->isKinematic()) return;
+  engine::Vec3 v = myRigidbody->velocity();
+  bool changed = false;
+  if (v.y > maxClimbSpeed) {
+    v.y = maxClimbSpeed;
+    changed = true;
+  }
+  float s = glm::length(v);
+  if (s > maxRideSpeed) {
+    v *= maxRideSpeed / s;
+    changed = true;
+  }
+  if (changed) myRigidbody->setVelocity(v);
+  engine::Vec3 w = myRigidbody->angularVelocity();
+  float spin = glm::length(w);
+  if (spin > maxSpin) myRigidbody->setAngularVelocity(w * (maxSpin / spin));
+}
+
+void BikeControl::keepInsideArena() {
+  TrovikArenaManager* arena = TrovikArenaManager::instance();
+  engine::Vec3 lo, hi;
+  if (!arena || !arena->floorBounds(lo, hi)) return;
+  engine::Vec3 p = transform().position();
+  bool outside = p.x < lo.x - outsideMargin || p.x > hi.x + outsideMargin || p.z < lo.z - outsideMargin ||
+                 p.z > hi.z + outsideMargin || p.y < hi.y - outsideMargin;
+  if (!outside) return;
+  ++putBack_;
+  TrovikPlayerScript* rider = trovikPlayerScript.get();
+  if (rider && !rider->isDead) {
+    rider->relocatePlayer();
+    return;
+  }
+  // A fallen rider's bike stops where the floor ends.
+  p.x = std::clamp(p.x, lo.x, hi.x);
+  p.z = std::clamp(p.z, lo.z, hi.z);
+  p.y = std::max(p.y, hi.y + 0.5f);
+  transform().setPosition(p);
+  myRigidbody->setVelocity(engine::Vec3(0));
+  myRigidbody->setAngularVelocity(engine::Vec3(0));
+}
+
+void BikeControl::OnCollisionEnter(const engine::Collision& collision) { noteContact(collision); }
+void BikeControl::OnCollisionStay(const engine::Collision& collision) { noteContact(collision); }
+
+void BikeControl::noteContact(const engine::Collision& collision) {
+  // A hard knock is capped at once, before the next step can carry it.
+  capMotion();
+  // Walls and the sides of blocks, never the floor or a top the bike rides on.
+  for (const engine::ContactPoint& c : collision.contacts) {
+    if (std::fabs(c.normal.y) >= 0.6f) continue;
+    engine::Vec3 n(c.normal.x, 0, c.normal.z);
+    if (glm::length(n) < 1e-4f) continue;
+    faces_.push_back({glm::normalize(n), collision.relativeVelocity});
+  }
+}
+
+void BikeControl::turnAtWalls() {
+  // Each step's faces once (the list keeps its room for the next step).
+  struct ClearAfter {
+    std::vector<Face>& list;
+    ~ClearAfter() { list.clear(); }
+  } clearAfter{faces_};
+  const std::vector<Face>& faces = faces_;
+  if (faces.empty() || crash || !activeControl || !myRigidbody || myRigidbody->isKinematic()) return;
+  engine::Vec3 f = transform().forward();
+  engine::Vec3 flatF = glm::normalize(engine::Vec3(f.x, 0, f.z) + engine::Vec3(1e-6f, 0, 0));
+  // The faces touched, as one: their normals together; between two facing
+  // walls, the one the bike heads into.
+  engine::Vec3 sum(0), met(0);
+  const Face* ahead = &faces.front();
+  for (const Face& face : faces) {
+    sum += face.normal;
+    if (glm::length(face.met) > glm::length(met)) met = face.met;
+    if (glm::dot(face.normal, flatF) < glm::dot(ahead->normal, flatF)) ahead = &face;
+  }
+  engine::Vec3 n = glm::length(sum) > 0.3f ? glm::normalize(sum) : ahead->normal;
+  engine::Vec3 heading;
+  if (!glanceHeading(f, n, steer, heading)) return;
+  // In a corner the way along one face runs into the other: back out.
+  for (const Face& face : faces)
+    if (glm::dot(heading, face.normal) < -0.2f) {
+      heading = n;
+      break;
+    }
+  ++wallTurnSteps_;
+  // Swing the heading toward the face at the turn rate.
+  float yawNow = std::atan2(f.x, f.z) * 57.29578f;
+  float yawTo = std::atan2(heading.x, heading.z) * 57.29578f;
+  float dt = engine::Time::fixedDeltaTime();
+  float turn = std::clamp(engine::math::deltaAngle(yawNow, yawTo), -wallTurnRate * dt, wallTurnRate * dt);
+  transform().rotateAround(transform().position(), engine::Vec3(0, 1, 0), turn);
+  engine::Vec3 w = myRigidbody->angularVelocity();
+  myRigidbody->setAngularVelocity(engine::Vec3(0, w.y, 0));
+  // Slide along the face instead of into it, keeping a share of the speed it
+  // met the face with (the contact has already taken the part into the face).
+  engine::Vec3 v = myRigidbody->velocity();
+  engine::Vec3 flat(v.x, 0, v.z);
+  float was = std::max(glm::length(flat), glm::length(engine::Vec3(met.x, 0, met.z)));
+  float inward = glm::dot(flat, n);
+  if (inward < 0) flat -= n * inward;
+  float keep = std::max(glm::dot(flat, heading), was * wallKeepSpeed);
+  // Under throttle it never sticks there, however slowly it came (a corner).
+  if (accel > 0.1f) keep = std::max(keep, wallLeaveSpeed);
+  flat = heading * keep;
+  myRigidbody->setVelocity(engine::Vec3(flat.x, std::min(v.y, 0.f), flat.z));
 }
 
 void MotorCycleTilter::FixedUpdate() {

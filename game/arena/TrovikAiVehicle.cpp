@@ -78,21 +78,6 @@ engine::Routine TrovikAiVehicle::readyRoutine() {
   isAiReady = true;
 }
 
-namespace {
-// The patrol path that passes the free flag's waypoint, or null.
-engine::WaypointPath* pathOfFreeFlag() {
-  TrovikFlagManager* fm = TrovikFlagManager::instance();
-  if (!fm || fm->isFlagCaught || !fm->currentFlag || !fm->SpawningPoint) return nullptr;
-  auto* reg = engine::WaypointRegistry::current();
-  if (!reg) return nullptr;
-  for (const std::string& key : reg->keys())
-    if (engine::WaypointPath* p = reg->find(key))
-      for (auto& wp : p->waypoints)
-        if (wp.get() == fm->SpawningPoint.get()) return p;
-  return nullptr;
-}
-}  // namespace
-
 engine::Routine TrovikAiVehicle::stateRoutine() {
   for (;;) {
     co_await engine::WaitForSeconds{1.5f};
@@ -100,14 +85,6 @@ engine::Routine TrovikAiVehicle::stateRoutine() {
       setNavAgentProperties();
       previousState = currentState;
       applyState();
-    } else if (currentState == AIState::Waypoints && !tutorialLevel()) {
-      // A patrol that never passes the free flag moves to the path that does,
-      // so the AI team can take flags whichever path they spawn on.
-      engine::WaypointPath* flagPath = pathOfFreeFlag();
-      if (flagPath && flagPath != currentPath.get()) {
-        currentPath = flagPath;
-        applyState();
-      }
     }
   }
 }

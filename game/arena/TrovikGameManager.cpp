@@ -88,15 +88,36 @@ engine::Routine TrovikGameManager::startSequence() {
     }
     if (world().config().option("tutorial")) gm->isTutorialLevel = true;
   }
-  if (GlobalGameManager* gm = GlobalGameManager::Instance(); gm && gm->levelFactory) {
-    std::string key = gm->gameStateController ? gm->gameStateController->getCurrentlySelectedLevel() : std::string();
-    levelModelController = gm->levelFactory->getLevelControllerByKey(key);
-    if (!levelModelController) levelModelController = gm->levelFactory->getLevelControllerByKey(fallbackLevelKey);
+  GlobalGameManager* gm = GlobalGameManager::Instance();
+  GameStateController* gs = gm ? gm->gameStateController.get() : nullptr;
+  // The menu lets no player without lives into a match; a match opened any
+  // other way starts neither, before anything is charged, and goes back to
+  // the menu, where lives can be had.
+  if (gs && gs->stateModel.gameStateTable && gs->getCurrentLives() <= 0) {
+    engine::Log::warning("Arena", "no lives left: no match starts; back to the arena menu, where lives can be had");
+    if (!engine::SceneManager::loadScene("MainMenu")) engine::Log::error("Arena", "the arena menu cannot be loaded");
+    co_return;
   }
-  if (!levelModelController) engine::Log::error("Arena", "no level to play: the catalogue is not loaded");
+  if (gm && gm->levelFactory) {
+    std::string key = gs ? gs->getCurrentlySelectedLevel() : std::string();
+    levelModelController = gm->levelFactory->getLevelControllerByKey(key);
+    if (!levelModelController && !fallbackLevelKey.empty())
+      levelModelController = gm->levelFactory->getLevelControllerByKey(fallbackLevelKey);
+    if (!levelModelController) {
+      levelModelController = gm->levelFactory->firstLevel();
+      if (levelModelController)
+        engine::Log::warning("Arena", "the selected level \"", key, "\" is not in the catalogue; playing its first level, ",
+                             levelModelController->getKey());
+    }
+  }
+  if (!levelModelController) {
+    // No level, no match: nothing is spawned and no fuel is taken.
+    engine::Log::error("Arena", "no level to play: the catalogue has none; no match starts");
+    co_return;
+  }
 
   if (TrovikArenaManager* am = TrovikArenaManager::instance())
-    am->loadArena(levelModelController ? levelModelController->getLevelArenaId() : std::string("0_0"));
+    am->loadArena(levelModelController->getLevelArenaId());
   co_await engine::NextFrame{};
   if (PlayerSpawnManager* sm = PlayerSpawnManager::instance()) {
     sm->setCameraInititalPosition();

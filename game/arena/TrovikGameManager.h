@@ -34,8 +34,9 @@ class TrovikGameManager : public engine::Behaviour {
       jumpButtonTransform, cameraButtonTransform;
   LevelModelController* levelModelController = nullptr;
   engine::Ref<engine::hud::MiniMap> miniMap;
-  // Level played when the player state has none selected (or no state is loaded).
-  std::string fallbackLevelKey = "0_0";
+  // Level played when the selected one is not in the catalogue; empty (or
+  // unknown too): the catalogue's first level.
+  std::string fallbackLevelKey;
 
   ARENA_INSTANCE(TrovikGameManager, gameManager)
 

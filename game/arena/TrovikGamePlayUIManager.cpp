@@ -113,8 +113,22 @@ void TrovikGamePlayUIManager::FixedUpdate() {
 
 void TrovikGamePlayUIManager::Update() {
   // Desktop: Escape pauses and resumes; C changes the camera view.
+  if (engine::Input::backPressed()) {
+    // Back answers the topmost screen only: a message waiting for its button
+    // (the start, tutorial and flag messages) is answered as its OK would be
+    // (its close button where it has no OK), and only then does back pause.
+    QelMessagingSystem* ms = QelMessagingSystem::instance();
+    if (QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr) {
+      auto usable = [](engine::ui::Button* b) { return b && b->gameObject()->activeInHierarchy(); };
+      if (usable(waiting->okButton.get()))
+        waiting->okButtonPressed();
+      else
+        waiting->closeButtonPressed();
+    } else if (isStarted && !gameOverShown_) {
+      pauseButtonPressed();
+    }
+  }
   if (!isStarted) return;
-  if (engine::Input::backPressed() && !gameOverShown_) pauseButtonPressed();
   if (engine::Input::getKeyDown("C")) cameraPressed();
 }
 
@@ -456,6 +470,10 @@ engine::Routine TutorialUIManager::tip(std::string text) {
 }
 
 void TutorialUIManager::startLoadingProcess() {
+  // The video leads into the tutorial level. A start dialog opened earlier
+  // has cleared the flag (asking whether the tutorial is done records it as
+  // done), and then the panel would lead into an ordinary heat instead.
+  if (GlobalGameManager* gm = manager()) gm->isTutorialLevel = true;
   int next = engine::SceneManager::activeScene().buildIndex() + 1;
   engine::SceneManager::loadScene(next);
 }

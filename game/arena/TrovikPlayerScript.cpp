@@ -14,7 +14,6 @@
 #include "arena/TrovikGamePlayUIManager.h"
 #include "arena/TrovikGoalManager.h"
 #include "engine/GameObject.h"
-#include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/anim/Animator.h"
@@ -30,6 +29,7 @@
 #include "engine/weapons/DamageManager.h"
 #include "engine/weapons/Weapon.h"
 #include "engine/weapons/WeaponController.h"
+#include "state/AimSettings.h"
 #include "state/GlobalGameManager.h"
 
 namespace game {
@@ -62,9 +62,9 @@ void TrovikPlayerScript::Start() {
 }
 
 void TrovikPlayerScript::CheckShootAim() {
-  // The arena settings' "autoAim" (default on) and "autoShoot" (default off).
-  AutoAimingOn = engine::Prefs::getInt("autoAim", 1) == 1;
-  AutoShootOn = engine::Prefs::getInt("autoShoot", 0) == 1;
+  // The arena settings, as the settings panel shows them.
+  AutoAimingOn = aim_settings::autoAim();
+  AutoShootOn = aim_settings::autoShoot();
   if (weapon) {
     weapon->SetAutoAim(AutoAimingOn);
     weapon->SetAutoShoot(AutoShootOn);
@@ -72,6 +72,13 @@ void TrovikPlayerScript::CheckShootAim() {
 }
 
 void TrovikPlayerScript::Update() {
+  if (ribbonsHeld_ && bikeControl && bikeControl->isGrounded()) {
+    ribbonsHeld_ = false;
+    for (auto* trail : gameObject()->getComponentsInChildren<engine::TrailRenderer>()) {
+      trail->Clear();
+      trail->setEmitting(true);
+    }
+  }
   if (isDead) return;
   if ((isShooting || engine::Input::getKey("Right Alt")) && weapon) weapon->LaunchWeapon();
   TrovikGamePlayUIManager* h = hud();
@@ -168,8 +175,16 @@ void TrovikPlayerScript::relocatePlayer() {
     rb->setAngularVelocity(engine::Vec3(0));
   }
   placeOnRandomPoint(2.f);
+  holdRibbonsUntilLanded();
   sound(AudioClipName::PlayerRespawned);
   if (rb) rb->setIsKinematic(false);
+}
+
+void TrovikPlayerScript::holdRibbonsUntilLanded() {
+  // Put down two metres up, the bike would draw its ribbon standing up in
+  // the air where it fell, in the chase camera's way.
+  for (auto* trail : gameObject()->getComponentsInChildren<engine::TrailRenderer>()) trail->setEmitting(false);
+  ribbonsHeld_ = true;
 }
 
 void TrovikPlayerScript::respawn() {

@@ -80,7 +80,9 @@ class TrovikPlayerScript : public engine::Behaviour {
   engine::Routine rewardText(std::string text);
   void placeOnRandomPoint(float lift);
   void sound(AudioClipName clip);
+  void holdRibbonsUntilLanded();
   uint64_t invulnerableSerial_ = 0;
+  bool ribbonsHeld_ = false;  // the bike was put down from above: no ribbon until it lands
   int deaths_ = 0;
 };
 

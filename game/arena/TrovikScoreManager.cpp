@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace game {
 
@@ -37,6 +38,19 @@ void TrovikArenaManager::Awake() { world().service<ArenaWorld>().arenaManager = 
 void TrovikArenaManager::OnDestroy() {
   if (navMeshId) engine::NavMesh::removeNavMeshData(navMeshId);
   navMeshId = 0;
+}
+
+bool TrovikArenaManager::floorBounds(engine::Vec3& min, engine::Vec3& max) const {
+  engine::GameObject* a = arena.get();
+  engine::Transform* floor = a ? a->transform().find("Floor") : nullptr;
+  auto* box = floor ? floor->gameObject()->getComponent<engine::BoxCollider>() : nullptr;
+  if (!box) return false;
+  // The floor lies flat and unturned, so its corners bound it.
+  engine::Vec3 c = floor->transformPoint(box->center());
+  engine::Vec3 half = glm::abs(box->size() * floor->lossyScale()) * 0.5f;
+  min = c - half;
+  max = c + half;
+  return true;
 }
 
 void TrovikArenaManager::loadArena(const std::string& arenaKey) {

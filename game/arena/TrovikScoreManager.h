@@ -53,6 +53,9 @@ class TrovikArenaManager : public engine::Behaviour {
   void Awake() override;
   void OnDestroy() override;
   void loadArena(const std::string& arenaKey);
+  // The loaded arena's floor as a world box (its "Floor" child's box
+  // collider); false when no arena with a floor is loaded.
+  bool floorBounds(engine::Vec3& min, engine::Vec3& max) const;
   static std::string arenaPrefabPath(const std::string& id) { return "ZPK/" + id + "/arena_" + id; }
   static std::string waypointsPath(const std::string& id) { return "ZPK/" + id + "/waypoints_" + id; }
   static std::string navMeshPath(const std::string& id) { return "ZPK/" + id + "/navmesh_" + id; }

@@ -17,14 +17,6 @@ namespace game {
 
 using namespace menus;
 
-namespace {
-engine::ui::Image* cellImage(GaragePanelBikeCell* cell) {
-  if (!cell) return nullptr;
-  engine::Transform* t = cell->gameObject()->transform().find("Image");
-  return t ? t->gameObject()->getComponent<engine::ui::Image>() : nullptr;
-}
-}  // namespace
-
 void GaragePanelHandler::Start() {
   if (!skinPanel) skinPanel = getComponent<SkinPanelHandler>();
 }

@@ -31,20 +31,15 @@ const char* panelTypeName(PanelType type) {
   return "unknown";
 }
 
-MainMenuUIHandler* MainMenuUIHandler::instance(engine::World& world) {
-  auto* s = instances(world);
-  return s ? s->mainMenu.get() : nullptr;
-}
-
 void MainMenuUIHandler::Awake() {
-  world().service<MenuInstances>().mainMenu = this;
+  instance.set(world(), this);
   carSelectPressed = false;
   arenaSelectPressed = false;
   world().service<MenuSound>().playBgSound("mainMenuBg");
 }
 
 void MainMenuUIHandler::OnDestroy() {
-  if (auto* s = instances(world()); s && s->mainMenu.get() == this) s->mainMenu = nullptr;
+  if (instance(world()) == this) instance.set(world(), nullptr);
 }
 
 void MainMenuUIHandler::Start() {
@@ -199,27 +194,46 @@ void MainMenuUIHandler::setWeaponActive(int WeaponIndex) {
 }
 
 namespace {
-void applyTexture(engine::MeshRenderer* renderer, const std::string& path) {
-  if (!renderer) return;
+// The renderer's own copy of its material; the model's other parts that wore
+// the same material take the copy too.
+engine::Material* ownMaterial(engine::MeshRenderer* renderer) {
+  if (!renderer) return nullptr;
   std::shared_ptr<engine::Material> original = renderer->sharedMaterial();
   std::shared_ptr<engine::Material> m = renderer->material();
-  if (!m) return;
-  // The model's other parts that wore the same material take the copy too.
+  if (!m) return nullptr;
   if (original && original != m)
     for (size_t i = 1; i < renderer->materials.size(); ++i)
       if (renderer->materials[i].get() == original) renderer->materials[i] = engine::MaterialRef(m);
-  // A missing texture leaves the slot empty rather than showing the old skin.
-  std::shared_ptr<engine::Texture> tex = engine::Resources::load<engine::Texture>(path);
-  m->setTexture("_MainTex", tex);
-  if (m->isKeywordEnabled("_EMISSION")) m->setTexture("_EmissionMap", tex);
+  return m.get();
+}
+
+// A missing texture leaves the slot empty rather than showing the old skin.
+void setSlot(engine::Material* m, const char* slot, const std::string& path) {
+  m->setTexture(slot, engine::Resources::load<engine::Texture>(path));
+}
+
+void applyTexture(engine::MeshRenderer* renderer, const std::string& path) {
+  engine::Material* m = ownMaterial(renderer);
+  if (!m) return;
+  setSlot(m, "_MainTex", path);
+  if (m->isKeywordEnabled("_EMISSION")) setSlot(m, "_EmissionMap", path);
 }
 }  // namespace
 
 void MainMenuUIHandler::SetBikeMat(int BikeIndex, int MatIndex) {
   MatHandler* bike = CurrentBike.get();
   if (!bike) return;
-  applyTexture(bike->MyMaterials.get(), skins::bikeBodyTexture(BikeIndex, MatIndex));
-  applyTexture(bike->tireMaterial.get(), skins::bikeTrimTexture(BikeIndex, MatIndex));
+  // The skin's texture set: the last skin of a bike wears set 0.
+  const int t = bike->GetTireMaterialIndex(MatIndex);
+  if (engine::Material* body = ownMaterial(bike->MyMaterials.get())) {
+    // The glow always comes from the first bike's textures.
+    if (body->isKeywordEnabled("_EMISSION")) setSlot(body, "_EmissionMap", skins::bikeBodyTexture(0, t));
+    setSlot(body, "_MainTex", skins::bikeBodyTexture(BikeIndex, t));
+  }
+  if (engine::Material* trim = ownMaterial(bike->tireMaterial.get())) {
+    if (trim->isKeywordEnabled("_EMISSION")) setSlot(trim, "_EmissionMap", skins::bikeTrimTexture(BikeIndex, t));
+    setSlot(trim, "_MainTex", skins::bikeTrimTexture(BikeIndex, t));
+  }
 }
 
 void MainMenuUIHandler::SetPlayerMat(int PlayerIndex, int MatIndex) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "engine/audio/AudioSource.h"
@@ -51,7 +52,7 @@ class MainMenuUIHandler : public engine::Behaviour {
   bool isGamePlay = false;
 
   // The menu of this world, or null.
-  static MainMenuUIHandler* instance(engine::World& world);
+  static inline engine::WorldInstance<MainMenuUIHandler> instance;
 
   void Awake() override;
   void Start() override;

@@ -14,26 +14,7 @@
 #include "engine/ui/Text.h"
 #include "state/GlobalGameManager.h"
 
-namespace game {
-class MainMenuUIHandler;
-class PermenentUIPanelHandler;
-class SettingHandler;
-class VehicleUIUnlockingManager;
-class SectionModelController;
-}  // namespace game
-
 namespace game::menus {
-
-// The single instances of the arena menus in one world, each set when it
-// wakes (the first copy wins for the ones that outlive scene loads).
-struct MenuInstances {
-  engine::Ref<MainMenuUIHandler> mainMenu;
-  engine::Ref<PermenentUIPanelHandler> permanent;
-  engine::Ref<SettingHandler> settings;
-  engine::Ref<VehicleUIUnlockingManager> unlocking;
-  SectionModelController* lastUnlockedBoss = nullptr;
-};
-inline MenuInstances* instances(engine::World& world) { return world.findService<MenuInstances>(); }
 
 inline GlobalGameManager* manager() { return GlobalGameManager::Instance(); }
 // The player state, or null until the loading has given it its document

@@ -9,19 +9,14 @@ namespace game {
 
 using namespace menus;
 
-PermenentUIPanelHandler* PermenentUIPanelHandler::instance(engine::World& world) {
-  auto* s = instances(world);
-  return s ? s->permanent.get() : nullptr;
-}
-
 void PermenentUIPanelHandler::Awake() {
-  auto& slot = world().service<MenuInstances>();
-  if (slot.permanent && slot.permanent.get() != this) {
+  PermenentUIPanelHandler* first = instance(world());
+  if (first && first != this) {
     // The overlay of an earlier visit is still up: this copy goes.
     engine::destroy(gameObject());
     return;
   }
-  slot.permanent = this;
+  instance.set(world(), this);
   engine::dontDestroyOnLoad(gameObject());
   sceneHook_ = engine::SceneManager::addSceneLoaded([self = engine::Ref<PermenentUIPanelHandler>(this)](engine::Scene& scene) {
     PermenentUIPanelHandler* p = self.get();
@@ -46,9 +41,8 @@ void PermenentUIPanelHandler::connectHud() {
 }
 
 void PermenentUIPanelHandler::OnDestroy() {
-  auto* s = instances(world());
-  if (!s || s->permanent.get() != this) return;
-  s->permanent = nullptr;
+  if (instance(world()) != this) return;
+  instance.set(world(), nullptr);
   if (sceneHook_ >= 0) engine::SceneManager::removeSceneLoaded(sceneHook_);
   hudRefresh_.disconnect();
 }

@@ -4,6 +4,7 @@
 // first copy in a world stays; a later copy (the menu scene loaded again)
 // destroys its own object. It points the player state's HUD refresh at its HUD.
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Signal.h"
 
@@ -18,7 +19,7 @@ class PermenentUIPanelHandler : public engine::Behaviour {
   engine::Ref<CarStatePanelHandler> carStatsPanel;
   engine::Ref<engine::GameObject> loadingScreen;
 
-  static PermenentUIPanelHandler* instance(engine::World& world);
+  static inline engine::WorldInstance<PermenentUIPanelHandler> instance;
 
   void Awake() override;
   void Start() override;

@@ -14,11 +14,17 @@ namespace {
 // How far off the map an icon waits before it flies in or after it leaves.
 constexpr float kOffMap = 2000.f;
 constexpr float kMoveSeconds = 0.5f;
+
+// The section of the last unlocked icon refreshed in a world (a value of the
+// world, not a single instance).
+struct LastUnlockedBoss {
+  SectionModelController* controller = nullptr;
+};
 }  // namespace
 
 SectionModelController* SectionIcon::lastUnlockedBoss(engine::World& world) {
-  auto* s = instances(world);
-  return s ? s->lastUnlockedBoss : nullptr;
+  auto* s = world.findService<LastUnlockedBoss>();
+  return s ? s->controller : nullptr;
 }
 
 void SectionIcon::buttonPressed() {
@@ -30,7 +36,7 @@ void SectionIcon::PreRefresh() {
   if (!gm || !controller) return;
   if (gm->sectionFactory->isUnlocked(controller->getKey())) {
     show(lockedSprite, false);
-    world().service<MenuInstances>().lastUnlockedBoss = controller;
+    world().service<LastUnlockedBoss>().controller = controller;
     show(DefeatedImage, gm->sectionFactory->isWon(controller->getKey()));
   } else {
     show(lockedSprite, true);

@@ -109,8 +109,6 @@ void SectionPanelHandler::startMissionButtonPressed() {
     if (!selectedSection || !selectedSection->getIfUnlocked() || selectedSection->getIfWon()) return;
     gs->setSelectedLevel(selectedSection->getKey());
   }
-  // A first-time player's first match is the tutorial.
-  if (GlobalGameManager* gm = manager()) gm->isTutorialLevel = !engine::Prefs::hasKey("Tutorial");
   OnPlayMissionClick();
 }
 
@@ -124,9 +122,10 @@ engine::Routine SectionPanelHandler::OnEnableStartMissionPanel(LevelModelControl
   setText(EnemyText, std::to_string(selected->getAiNumber()));
   setSprite(EnemyImage, "HenchManThumb/" + selected->getHenchManThumbId());
   setText(EnemyNameText, selected->getLevelName());
-  // Until the tutorial has been played, the first match is the tutorial (the
-  // check does not record it as done).
-  if (engine::Prefs::hasKey("Tutorial")) {
+  // Every heat is a match: the tutorial is played from the tutorial panel's
+  // video. Asking records the tutorial as done, so the answer is always yes.
+  GlobalGameManager* gm = manager();
+  if (!gm || gm->getIfTutorialDone()) {
     show(NotTutorialItem, true);
     show(TutorialItem, false);
     setText(HeadingText, "Heat " + std::to_string(selected->getLevelNumber() + 1) + " : " + selected->getLevelName());

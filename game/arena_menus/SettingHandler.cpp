@@ -3,28 +3,23 @@
 #include "arena_menus/MainMenuUIHandler.h"
 #include "arena_menus/MenuCommon.h"
 #include "arena_menus/MenuSound.h"
-#include "engine/Prefs.h"
+#include "state/AimSettings.h"
 
 namespace game {
 
 using namespace menus;
 
-SettingHandler* SettingHandler::instance(engine::World& world) {
-  auto* s = instances(world);
-  return s ? s->settings.get() : nullptr;
-}
-
 void SettingHandler::Awake() {
-  auto& slot = world().service<MenuInstances>();
-  if (slot.settings && slot.settings.get() != this) {
+  SettingHandler* first = instance(world());
+  if (first && first != this) {
     engine::destroy(gameObject());
     return;
   }
-  slot.settings = this;
+  instance.set(world(), this);
 }
 
 void SettingHandler::OnDestroy() {
-  if (auto* s = instances(world()); s && s->settings.get() == this) s->settings = nullptr;
+  if (instance(world()) == this) instance.set(world(), nullptr);
 }
 
 void SettingHandler::Start() {
@@ -44,11 +39,11 @@ void SettingHandler::OnSfxChange(float Value) {
 
 void SettingHandler::OnSoundChange(float) {}
 
-bool SettingHandler::GetAutoAim() { return engine::Prefs::getInt("autoAim", 1) == 1; }
-void SettingHandler::SetAutoAim(bool val) { engine::Prefs::setInt("autoAim", val ? 1 : 0); }
+bool SettingHandler::GetAutoAim() { return aim_settings::autoAim(); }
+void SettingHandler::SetAutoAim(bool val) { aim_settings::setAutoAim(val); }
 void SettingHandler::OnToggleAutoAim(bool val) { SetAutoAim(val); }
-bool SettingHandler::GetAutoShoot() { return engine::Prefs::getInt("autoShoot", 1) == 1; }
-void SettingHandler::SetAutoShoot(bool val) { engine::Prefs::setInt("autoShoot", val ? 1 : 0); }
+bool SettingHandler::GetAutoShoot() { return aim_settings::autoShoot(); }
+void SettingHandler::SetAutoShoot(bool val) { aim_settings::setAutoShoot(val); }
 void SettingHandler::OnToggleAutoShoot(bool val) { SetAutoShoot(val); }
 
 }  // namespace game

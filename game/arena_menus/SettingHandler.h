@@ -2,6 +2,7 @@
 // The arena's settings panel: music and effect levels, automatic aiming and
 // shooting ("autoAim", "autoShoot": 1 = on, the default). One per world.
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -13,7 +14,7 @@ class SettingHandler : public engine::Behaviour {
   engine::Ref<engine::ui::Slider> SoundSlider, SfxSlider;
   engine::Ref<engine::ui::Toggle> AutoAimToggle, AutoShootToggle;
 
-  static SettingHandler* instance(engine::World& world);
+  static inline engine::WorldInstance<SettingHandler> instance;
 
   void Awake() override;
   void Start() override;

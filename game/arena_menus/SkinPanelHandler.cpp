@@ -20,11 +20,6 @@ namespace game {
 using namespace menus;
 
 namespace {
-engine::ui::Image* cellImage(GaragePanelBikeCell* cell) {
-  if (!cell) return nullptr;
-  engine::Transform* t = cell->gameObject()->transform().find("Image");
-  return t ? t->gameObject()->getComponent<engine::ui::Image>() : nullptr;
-}
 int count(const std::unique_ptr<SkinModelController>& skins) {
   return skins ? static_cast<int>(skins->SkinModels.size()) : 0;
 }
@@ -195,7 +190,6 @@ void SkinPanelHandler::setAppropriateBikeThumbs() {
   if (!gs || !currentBikeModel || !BikeSkins) return;
   MainMenuUIHandler* menu = MainMenuUIHandler::instance(world());
   MatHandler* display = menu ? menu->CurrentBike.get() : nullptr;
-  const int v = currentBikeModel->getCarIndex();
   for (size_t i = 0; i < allBikeCells.size(); ++i) {
     GaragePanelBikeCell* cell = allBikeCells[i].get();
     if (!cell) continue;
@@ -203,8 +197,10 @@ void SkinPanelHandler::setAppropriateBikeThumbs() {
     const bool exists = s < count(BikeSkins);
     cell->gameObject()->setActive(exists);
     if (!exists) continue;
+    // One template picture for every skin cell, tinted in the skin's colour
+    // from the displayed bike's colour table.
     engine::ui::Image* image = cellImage(cell);
-    setSprite(image, skins::bikeThumbnail(v, s));
+    setSprite(image, skins::bikeThumbnail(0, 0));
     if (image && display) image->color = display->tintFor(s);
     show(cell->selectedSprite, s == currentBikeSkinIndex);
     if (!gs->isSkinBought(currentBikeModel->carModel.carKey, BikeSkins->getSkinKey(s))) {

@@ -8,15 +8,10 @@ namespace game {
 
 using namespace menus;
 
-VehicleUIUnlockingManager* VehicleUIUnlockingManager::instance(engine::World& world) {
-  auto* s = instances(world);
-  return s ? s->unlocking.get() : nullptr;
-}
-
-void VehicleUIUnlockingManager::Awake() { world().service<MenuInstances>().unlocking = this; }
+void VehicleUIUnlockingManager::Awake() { instance.set(world(), this); }
 
 void VehicleUIUnlockingManager::OnDestroy() {
-  if (auto* s = instances(world()); s && s->unlocking.get() == this) s->unlocking = nullptr;
+  if (instance(world()) == this) instance.set(world(), nullptr);
 }
 
 bool VehicleUIUnlockingManager::UnlockThisVehicle() {

@@ -1,6 +1,7 @@
 #pragma once
 // The notice after a match that experience has made a bike available.
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -12,7 +13,7 @@ class VehicleUIUnlockingManager : public engine::Behaviour {
   engine::Ref<engine::ui::Text> bikeNameText;
   engine::Ref<engine::ui::Image> BikeImage;
 
-  static VehicleUIUnlockingManager* instance(engine::World& world);
+  static inline engine::WorldInstance<VehicleUIUnlockingManager> instance;
   void Awake() override;
   void OnDestroy() override;
   // True when a bike has just been made available (the popup should show).

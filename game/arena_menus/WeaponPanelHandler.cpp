@@ -75,8 +75,7 @@ void WeaponPanelHandler::setAppropriateWeaponThumbs() {
     GaragePanelBikeCell* cell = allWeaponCells[i].get();
     WeaponModelController* w = gm->WeaponFactory->getweaponModelByIndex(static_cast<int>(i));
     if (!cell || !w) continue;
-    if (engine::Transform* t = cell->gameObject()->transform().find("Image"))
-      setSprite(t->gameObject()->getComponent<engine::ui::Image>(), "Weapons/Thumbnail/" + std::to_string(i));
+    setSprite(cellImage(cell), "Weapons/Thumbnail/" + std::to_string(i));
     show(cell->selectedSprite, static_cast<int>(i) == currentWeaponIndex);
     if (!gs->isWeaponBought(w->getweaponKey())) {
       show(cell->lockedIconSprite, true);

@@ -1,5 +1,7 @@
 #include "machine/ArmController.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -24,12 +26,17 @@ void ArmController::OnEnable() { isDrilling = isCutting = false; }
 
 void ArmController::Update() {
   if (!(isDrilling || isCutting) || engine::Time::timeScale() == 0) return;
+  const float frames = engine::Time::referenceFrames();
+  // The shake is a sequence of 60 fps steps: run as many as have come due,
+  // so it keeps its period in seconds at any frame rate.
+  shakeDue_ += frames;
   if (auto* mount = transform().parent()) {
     engine::Vec3 p = mount->localPosition();
-    p.z = shakeStep(p.z);
+    for (; shakeDue_ >= 1.f - 1e-4f; shakeDue_ -= 1.f) p.z = shakeStep(p.z);
     mount->setLocalPosition(p);
   }
-  transform().rotate(engine::Vec3(0, speed, 0));
+  shakeDue_ = std::max(0.f, std::min(shakeDue_, 1.f));
+  transform().rotate(engine::Vec3(0, speed * frames, 0));
 }
 
 namespace {

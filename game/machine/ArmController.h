@@ -1,6 +1,6 @@
 #pragma once
 // The drill bit or saw of a drilling or cutter excavator: switched on by
-// the HUD's tool button, it spins `speed` degrees per frame about its local
+// the HUD's tool button, it spins `speed` degrees per 60 fps frame about its local
 // Y axis and shakes its mount (the parent object) along local Z near the
 // band -0.7..-0.6. Nothing moves while the time scale is 0.
 #include "engine/Component.h"
@@ -27,6 +27,9 @@ class ArmController : public engine::Behaviour {
   void TurnOffDrill();
   void TurnOnCutter();
   void TurnOffCutter();
+
+ private:
+  float shakeDue_ = 0;  // 60 fps shake steps owed to the mount
 };
 
 }  // namespace game

@@ -34,15 +34,18 @@ void TankDrown::lift() {
 
 void TankFloater::Update() {
   if (engine::Time::timeScale() == 0) return;
+  // Both the bob and the push are given per 60 fps frame; scaled to this
+  // frame's length they come to the same per second at any frame rate.
+  const float frames = engine::Time::referenceFrames();
   float z = buoyancyCentreOffset.z;
   if (z >= maxBuoyancyCentreOffset)
     direction = -1;
   else if (z <= minBuoyancyCentreOffset)
     direction = 1;
-  buoyancyCentreOffset.z = z + direction * 0.001f;
+  buoyancyCentreOffset.z = z + direction * 0.001f * frames;
   if (auto* body = _rigidbody.get()) {
     engine::Vec3 up = Water ? Water->transform().up() : engine::Vec3(0, 1, 0);
-    body->addForce(up * floatingSpeed);
+    body->addForce(up * (floatingSpeed * frames));
   }
 }
 

@@ -30,7 +30,7 @@ std::optional<float> CraneOperator::nextAngle(float angle360, float a, float spe
 }
 
 bool CraneOperator::Rotate(engine::GameObject* jointObject, float a, int& previousDirection, bool& directionChanged,
-                           float min, float max, float speed, int axis, bool isCollision) {
+                           float min, float max, float speed, int axis, bool isCollision, float frames) {
   if (!isCollision) directionChanged = false;
   if (a != 0) {
     int d = a < 0 ? 1 : 2;
@@ -38,14 +38,31 @@ bool CraneOperator::Rotate(engine::GameObject* jointObject, float a, int& previo
     previousDirection = d;
   }
   if (isCollision && !directionChanged) return false;
-  if (!jointObject || a == 0) return false;
+  if (!jointObject || a == 0 || !(frames > 0)) return false;
   engine::Vec3 e = jointObject->transform().localEulerAngles();
   int i = std::clamp(axis, 1, 3) - 1;
-  auto n = nextAngle(wrap360(e[i]), a, speed, min, max);
-  if (!n) return false;
-  e[i] = *n;
-  jointObject->transform().setLocalEulerAngles(e);
-  return true;
+  // `frames` 60 fps steps, each checked against the limits, so a long frame
+  // goes exactly as far as those frames would have and never past a limit.
+  // Off 60 fps a step that would pass a limit stops on it instead: steps of
+  // another size would otherwise leave the joint short of where 60 fps
+  // frames take it (from 0 they land on 70 exactly). At 60 fps the refusal
+  // stands as it is.
+  bool moved = false;
+  for (float left = frames; left > 1e-4f; left -= 1.f) {
+    float part = std::min(1.f, left);
+    float from = wrap360(e[i]);
+    auto n = nextAngle(from, a * part, speed, min, max);
+    if (!n && frames != 1.f) {
+      float signedFrom = from > 180 ? from - 360 : from;
+      if (signedFrom >= min && signedFrom <= max && signedFrom != (a * speed > 0 ? max : min))
+        n = a * speed > 0 ? max : min;
+    }
+    if (!n) break;
+    e[i] = *n;
+    moved = true;
+  }
+  if (moved) jointObject->transform().setLocalEulerAngles(e);
+  return moved;
 }
 
 void CraneOperator::OnEnable() {
@@ -88,6 +105,7 @@ void CraneOperator::Update() {
   if (auto* body = getComponent<engine::Rigidbody>())
     body->setConstraints(shouldRigidbodyFreeze ? engine::FreezeAll : engine::None);
   if (engine::Time::timeScale() == 0) return;
+  frames_ = engine::Time::referenceFrames();
   for (auto& op : craneControllerDelegate) op();
 }
 
@@ -103,7 +121,7 @@ bool CraneOperator::joint(const char* what, engine::GameObject* object, engine::
     warnOnce(what);
     return false;
   }
-  return Rotate(object, slider->value(), prev, changed, min, max, speed, axis, isCollision);
+  return Rotate(object, slider->value(), prev, changed, min, max, speed, axis, isCollision, frames_);
 }
 
 void CraneOperator::RotateBody() {

@@ -1,8 +1,9 @@
 #pragma once
 // The boom of an excavator, on the machine's root (which carries its rigid
 // body). Spring-loaded sliders turn the joints: upper body (Y), boom, stick
-// and the tool (X), by slider value x speed degrees per frame, never past
-// a joint's limits (a step that would pass one is refused, not clamped).
+// and the tool (X), by slider value x speed degrees per 60 fps frame (as far
+// per second at any frame rate), never past a joint's limits (a step that
+// would pass one is refused, not clamped).
 // While a slider is held the machine's body is frozen in place.
 //
 // Contact blocking: while a part above the tracks touches something (a
@@ -76,9 +77,10 @@ class CraneOperator : public engine::Behaviour {
   // The joint rule's angle step: the new signed angle, or nothing when it
   // would leave [min, max]. `angle360` is the local angle read in 0..360.
   static std::optional<float> nextAngle(float angle360, float sliderValue, float speed, float min, float max);
-  // The joint rule on `joint` (axis 1 = X, 2 = Y, 3 = Z); true when it moved.
+  // The joint rule on `joint` (axis 1 = X, 2 = Y, 3 = Z) over a frame of
+  // `frames` 60 fps frames; true when it moved.
   static bool Rotate(engine::GameObject* joint, float sliderValue, int& previousDirection, bool& directionChanged,
-                     float min, float max, float speed, int axis, bool isCollision);
+                     float min, float max, float speed, int axis, bool isCollision, float frames = 1);
   // Whether a bucket at this local X angle (0..360) can carry material.
   static bool canCarryAt(float bucketAngle360) { return bucketAngle360 >= 50; }
 
@@ -116,6 +118,7 @@ class CraneOperator : public engine::Behaviour {
              float min, float max, float speed, int axis);
   void warnOnce(const char* what);
   std::vector<const char*> names_;
+  float frames_ = 1;  // this frame's length in 60 fps frames
   std::vector<const char*> warned_;
   bool touchedThisStep_ = false;
 };

@@ -1,12 +1,15 @@
 #pragma once
 // Desktop and game-pad controls for the missions, beside the touch HUD.
-// The "Horizontal" and "Vertical" axes drive a tracked machine directly
-// (TankMovement reads them); this adds, for the machine the player drives:
+// Every key works the HUD's own control, so the machine does exactly what
+// the finger would make it do and the control shows it:
+//   "Vertical" (W/S, Up/Down, stick) holds the accelerator, in forward gear
+//   one way and reverse the other; "Horizontal" (A/D, Left/Right, stick)
+//   turns the steering wheel or holds the left/right button, as the steering
+//   mode shows them
 //   Space brake · G gear · C drive/crane · V camera · P pause
 //   Enter start the mission (objective panel) or finish a stand-in task
 //   crane mode: J/L swing · I/K boom · U/O stick · N/M tool · Y/H grapple (open/close)
 //               T tool on/off (drill, saw)
-// and "Vertical" as the accelerator of the dumper truck's gear.
 #include "engine/Component.h"
 
 namespace game {
@@ -24,6 +27,7 @@ class MachineKeyboard : public engine::Behaviour {
   void Update() override;
 
  private:
+  void drive(engine::GameObject* machine);
   bool crane_ = false;
   bool toolOn_ = false;
 };

@@ -3,11 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-#include "engine/World.h"
 #include "engine/anim/Animation.h"
-#include "engine/input/Input.h"
-#include "missions/GameManager.h"
-#include "missions/PlayerManager.h"
 
 namespace game {
 
@@ -21,12 +17,6 @@ TankMovement::RailPlay TankMovement::railAnimationFor(float h, float v, float sp
   return {"ExcavatorBothRails", v * speed * animationSpeed};
 }
 
-bool TankMovement::isCurrentMachine() const {
-  auto* gm = GameManager::instance(world());
-  if (!gm || !gm->playerManagerScript) return true;  // a machine on its own (fixtures, menus)
-  return gm->playerManagerScript->m_player.get() == gameObject();
-}
-
 void TankMovement::Start() {
   if (!m_animation) m_animation = getComponent<engine::Animation>();
   if (auto* anim = m_animation.get()) {
@@ -38,13 +28,7 @@ void TankMovement::Start() {
 
 void TankMovement::Update() {
   if (engine::Time::timeScale() == 0) return;
-  if (isCurrentMachine()) {
-    float h = engine::Input::getAxis("Horizontal");
-    float v = engine::Input::getAxis("Vertical");
-    if (h != 0) horizontal = h;
-    if (v != 0) vertical = v;
-  }
-  transform().rotate(engine::Vec3(0, horizontal * rotationSpeed, 0));
+  transform().rotate(engine::Vec3(0, horizontal * rotationSpeed * engine::Time::referenceFrames(), 0));
   transform().translate(engine::Vec3(0, 0, vertical * speed * engine::Time::deltaTime()));
   PlayRailAnimation();
 }

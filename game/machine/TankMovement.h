@@ -1,12 +1,13 @@
 #pragma once
 // The tracked drive of an excavator: turns the machine about its up axis by
-// horizontal x rotationSpeed degrees per frame and moves it along its
+// horizontal x rotationSpeed degrees per 60 fps frame (so as far per second
+// at any frame rate) and moves it along its
 // forward axis at vertical x speed units per second, and plays the track
 // clips ("ExcavatorBothRails", "ExcavatorLeftRails", "ExcavatorRightRails")
 // of the Animation on the same object at a speed that follows the motion.
 //
-// The "Horizontal" and "Vertical" axes (keyboard, game pad) override the
-// touch controls, for the machine the player drives now only. Nothing turns
+// Keys and game pads reach it through the HUD's pedal and wheel
+// (MachineKeyboard, VehicleInputController), as a finger does. Nothing turns
 // while the time scale is 0.
 #include <string>
 
@@ -37,9 +38,6 @@ class TankMovement : public engine::Behaviour {
   void Start() override;
   void Update() override;
   void PlayRailAnimation();
-
- private:
-  bool isCurrentMachine() const;
 };
 
 }  // namespace game

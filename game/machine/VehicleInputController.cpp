@@ -17,13 +17,13 @@
 
 namespace game {
 
-float VehicleInputController::rampRace(float raceValue, bool pressed) {
-  return pressed ? std::min(1.f, std::max(0.f, raceValue + 0.01f)) : 0.f;
+float VehicleInputController::rampRace(float raceValue, bool pressed, float frames) {
+  return pressed ? std::min(1.f, std::max(0.f, raceValue + 0.01f * frames)) : 0.f;
 }
 
-float VehicleInputController::rampSteer(float steerValue, bool right, bool left) {
-  if (right) return std::min(1.f, steerValue + 0.01f);
-  if (left) return std::max(-1.f, steerValue - 0.01f);
+float VehicleInputController::rampSteer(float steerValue, bool right, bool left, float frames) {
+  if (right) return std::min(1.f, steerValue + 0.01f * frames);
+  if (left) return std::max(-1.f, steerValue - 0.01f * frames);
   return 0.f;
 }
 
@@ -37,7 +37,8 @@ void VehicleInputController::Update() {
   // A frozen game (objective panel, pause) holds the controls where they are.
   if (engine::Time::timeScale() == 0) return;
 
-  raceValue = rampRace(raceValue, isRacePressed);
+  const float frames = engine::Time::referenceFrames();
+  raceValue = rampRace(raceValue, isRacePressed, frames);
   shouldFreeze = !isRacePressed;
   if (auto* sound = SoundManagerExcavator::instance.get()) sound->PlayTankEngineSound(isRacePressed, raceValue);
 
@@ -64,7 +65,7 @@ void VehicleInputController::Update() {
   switch (mode) {
     case 0: steering = steeringWheelScript ? steeringWheelScript->horizontal() : 0.f; break;
     case 1:
-      SteerValue = rampSteer(SteerValue, isRightButtonPressed, isLeftButtonPressed);
+      SteerValue = rampSteer(SteerValue, isRightButtonPressed, isLeftButtonPressed, frames);
       if (isRightButtonPressed || isLeftButtonPressed) shouldFreeze = false;
       else shouldFreeze = true;
       steering = SteerValue;
@@ -79,13 +80,13 @@ void VehicleInputController::Update() {
     wheeled->SteerValue = steering;
 }
 
-void VehicleInputController::SelectForward() {
+void VehicleInputController::MoveForward() {
   isForward = true;
   if (ForwardUI) ForwardUI->setActive(true);
   if (ReverseUI) ReverseUI->setActive(false);
 }
 
-void VehicleInputController::SelectReverse() {
+void VehicleInputController::MoveReverse() {
   isForward = false;
   if (ForwardUI) ForwardUI->setActive(false);
   if (ReverseUI) ReverseUI->setActive(true);
@@ -109,10 +110,11 @@ void VehicleInputController::ResetPlayerControls() {
   engine::GameObject* player = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
   _tankController = player ? player->getComponent<TankMovement>() : nullptr;
   m_vehicleStandardInput = player ? player->getComponent<engine::VehicleStandardInput>() : nullptr;
-  // A keyboard or game pad drives the current machine only: a parked truck
-  // must not roll off with it while the player works another machine.
-  for (auto* input : engine::GameObject::findObjectsOfType<engine::VehicleStandardInput>(true))
-    input->readHardwareAxes = input == m_vehicleStandardInput.get();
+  // Keys and game pads work the HUD's pedals and wheel (MachineKeyboard), which
+  // drive the current machine through this controller: a truck reading the
+  // axes on its own would fight the brake written here, and a parked one
+  // would roll off with them while the player works another machine.
+  for (auto* input : engine::GameObject::findObjectsOfType<engine::VehicleStandardInput>(true)) input->readHardwareAxes = false;
 }
 
 }  // namespace game

@@ -5,9 +5,9 @@
 // (VehicleStandardInput). Task controllers call ResetPlayerControls() after
 // making their machine current.
 //
-// The accelerator ramps by 0.01 per frame (100 frames to full) and drops to
-// 0 at release; button steering ramps the same way. Per frame, so the ramps
-// stand still while the time scale is 0.
+// The accelerator ramps by 0.01 per 60 fps frame (1.67 s to full, at any
+// frame rate) and drops to 0 at release; button steering ramps the same way.
+// The ramps stand still while the time scale is 0.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
@@ -38,10 +38,11 @@ class VehicleInputController : public engine::Behaviour {
   float SteerValue = 0;
   engine::Ref<engine::ui::SteeringWheel> steeringWheelScript;
 
-  // One frame of the accelerator ramp.
-  static float rampRace(float raceValue, bool pressed);
+  // One frame of the accelerator ramp; `frames` is the frame's length in
+  // 60 fps frames (Time::referenceFrames).
+  static float rampRace(float raceValue, bool pressed, float frames = 1);
   // One frame of button steering (right wins when both are held).
-  static float rampSteer(float steerValue, bool right, bool left);
+  static float rampSteer(float steerValue, bool right, bool left, float frames = 1);
 
   void Start() override;
   void Update() override;
@@ -49,11 +50,11 @@ class VehicleInputController : public engine::Behaviour {
   void Race(bool isPressed) { isRacePressed = isPressed; }
   void ButtonRightSteering(bool isPressed) { isRightButtonPressed = isPressed; }
   void ButtonLeftSteering(bool isPressed) { isLeftButtonPressed = isPressed; }
-  // Bound to the button showing forward: selects forward.
-  void SelectForward();
-  // Bound to the button showing reverse: selects reverse.
-  void SelectReverse();
-  void ToggleGear() { isForward ? SelectReverse() : SelectForward(); }
+  // The gear buttons: F selects forward, R reverse (each selects the gear
+  // it is named for, so the lit button always tells the gear).
+  void MoveForward();
+  void MoveReverse();
+  void ToggleGear() { isForward ? MoveReverse() : MoveForward(); }
   void Brake(bool isPressed);
   void SetRigidbodyContraints(engine::GameObject* ignored);
   void ResetPlayerControls();

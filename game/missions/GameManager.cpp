@@ -14,14 +14,8 @@
 
 namespace game {
 
-GameManager* GameManager::instance(engine::World& world) {
-  auto* slots = world.findService<MissionSlots>();
-  return slots ? slots->game.get() : nullptr;
-}
-
 void GameManager::Awake() {
-  auto& slots = missionSlots(world());
-  if (!slots.game) slots.game = this;
+  if (!instance(world())) instance.set(world(), this);
   if (transform().childCount() > 0)
     m_levelController = transform().child(0)->gameObject()->getComponent<LevelsController>();
   if (!m_levelController) engine::Log::warning("Missions", "game manager: no level sequencer on its first child");

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/render/Material.h"
@@ -26,7 +27,7 @@ class PlayerManager;
 class GameManager : public engine::Behaviour {
  public:
   // The first game manager that woke in `world`, or null.
-  static GameManager* instance(engine::World& world);
+  static inline engine::WorldInstance<GameManager> instance;
 
   engine::Color sandColor{1, 1, 1, 1};
   engine::ResourceRef<engine::Texture> sandTexture, treeTexture, rockTexture;

@@ -13,11 +13,6 @@
 
 namespace game {
 
-LevelsController* LevelsController::instance(engine::World& world) {
-  auto* slots = world.findService<MissionSlots>();
-  return slots ? slots->levels.get() : nullptr;
-}
-
 int LevelsController::totalLevels() const { return static_cast<int>(transform().childCount()); }
 
 float LevelsController::budgetOf(int level) const {
@@ -26,8 +21,7 @@ float LevelsController::budgetOf(int level) const {
 }
 
 void LevelsController::Awake() {
-  auto& slots = missionSlots(world());
-  if (!slots.levels) slots.levels = this;
+  if (!instance(world())) instance.set(world(), this);
 }
 
 void LevelsController::Start() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "missions/MissionTypes.h"
 
 namespace game {
@@ -20,7 +21,7 @@ class Timer;
 class LevelsController : public engine::Behaviour {
  public:
   // The first sequencer that woke in `world`, or null.
-  static LevelsController* instance(engine::World& world);
+  static inline engine::WorldInstance<LevelsController> instance;
 
   int currentLevel = 2;
   // The driving-input component (game/machine's VehicleInputController);

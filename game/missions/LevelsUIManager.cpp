@@ -1,5 +1,7 @@
 #include "missions/LevelsUIManager.h"
 
+#include <cmath>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -10,6 +12,7 @@
 #include "engine/vehicle/VehicleCameraController.h"
 #include "missions/GameManager.h"
 #include "missions/LevelsController.h"
+#include "missions/ObjectiveManager.h"
 #include "missions/PlayerManager.h"
 #include "missions/PlayerUIConfig.h"
 #include "missions/Timer.h"
@@ -22,16 +25,16 @@
 
 namespace game {
 
-LevelsUIManager* LevelsUIManager::instance(engine::World& world) {
-  auto* slots = world.findService<MissionSlots>();
-  return slots ? slots->ui.get() : nullptr;
-}
-
-void LevelsUIManager::Awake() { missionSlots(world()).ui = this; }
+void LevelsUIManager::Awake() { instance.set(world(), this); }
 
 void LevelsUIManager::Start() {
   int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
   SetSteeringMode(mode);
+  // The tool buttons appear only while the drill or the saw touches its
+  // rock or tree (the rock and the tree show them): a tool switched on in
+  // the air must not run the task's progress bar.
+  if (auto* b = drillButton.get()) b->setActive(false);
+  if (auto* b = cuttingButton.get()) b->setActive(false);
 }
 
 void LevelsUIManager::Update() {}
@@ -172,9 +175,22 @@ void LevelsUIManager::Game1() { CommonScript::Game1(); }
 void LevelsUIManager::Game2() { CommonScript::Game2(); }
 void LevelsUIManager::Game3() { CommonScript::Game3(); }
 
+bool LevelsUIManager::objectiveShown() const {
+  auto* objective = engine::GameObject::findObjectOfType<ObjectiveManager>();
+  return objective && objective->ObjectiveUI && objective->ObjectiveUI->activeInHierarchy();
+}
+
 void LevelsUIManager::Back() {
-  if (isScreenVisible(ScreenName::LevelCompleteScreen) || isScreenVisible(ScreenName::LastLevelCompleteScreen) ||
-      isScreenVisible(ScreenName::TimesUpScreen) || isScreenVisible(ScreenName::RewardedVideoScreen)) {
+  // Back answers the topmost screen only, as its own button would.
+  if (objectiveShown()) {
+    // The mission's instructions: back starts it, as their button does.
+    engine::GameObject::findObjectOfType<ObjectiveManager>()->ok();
+  } else if (isScreenVisible(ScreenName::RateUsScreen)) {
+    RateUsDismiss();  // "later": on to the mission's result
+  } else if (isScreenVisible(ScreenName::RewardedVideoScreen)) {
+    NoRewardForUser();  // "no thanks"
+  } else if (isScreenVisible(ScreenName::LevelCompleteScreen) || isScreenVisible(ScreenName::LastLevelCompleteScreen) ||
+             isScreenVisible(ScreenName::TimesUpScreen)) {
     GotoMainMenu();
   } else if (pausePress) {
     Resume();
@@ -231,7 +247,18 @@ void LevelsUIManager::SwitchToCrane() {
   setActive(SwitchtoTankOffButton.get(), true);
   setActive(SwitchtoCraneOffButton.get(), false);
   setActive(SwitchtoTankOnButton.get(), false);
-  if (m_VehicleCameraController) m_VehicleCameraController->setMode(2);
+  if (auto* cam = m_VehicleCameraController.get()) {
+    // Frame the work: over the cab's left shoulder, looking down at the
+    // ground in front of the machine where its tool and the tool's target
+    // are (straight from behind the cab hides the bucket).
+    cam->setMode(2);
+    if (engine::GameObject* machine = pm ? pm->m_player.get() : nullptr) {
+      engine::Vec3 f = machine->transform().forward();
+      cam->yaw = std::atan2(f.x, f.z) * 57.29578f + kCraneCameraYawOffset;
+    }
+    cam->pitch = kCraneCameraPitch;
+    cam->orbitLookAhead = kCraneCameraLookAhead;
+  }
   setConfig(pm ? pm->m_player.get() : nullptr, true);
   setActive(TankUI.get(), false);
 }

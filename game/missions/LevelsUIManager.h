@@ -3,12 +3,17 @@
 // video, ...) and the HUD controls that change with the task: steering set,
 // tank/crane switch, camera mode, parking bar and the minimap's target.
 //
-// Back (Escape, Android back) pauses a running mission, resumes from the
-// pause screen and leaves for the main menu from an end screen.
+// Back (Escape, Android back) answers the topmost screen only, as its own
+// button would: it starts the mission from its instructions, pauses a running
+// mission and resumes from the pause screen, declines the extra-time offer,
+// goes on from the rate-us question to the result ("later") and leaves for the
+// main menu from an end screen. A full-screen ad above them all takes back
+// itself (it closes once it may).
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "missions/MissionTypes.h"
@@ -30,7 +35,7 @@ struct DialogScreen {
 class LevelsUIManager : public engine::Behaviour {
  public:
   // The last manager that woke in `world`, or null.
-  static LevelsUIManager* instance(engine::World& world);
+  static inline engine::WorldInstance<LevelsUIManager> instance;
 
   std::vector<DialogScreen> Screens;
   engine::Ref<engine::GameObject> cuttingButton, drillButton;
@@ -83,6 +88,13 @@ class LevelsUIManager : public engine::Behaviour {
   void Game3();
   // What Back does now (see the header comment).
   void Back();
+  // Where crane mode puts the orbit camera: degrees from straight behind the
+  // machine, its pitch, and metres ahead of the machine that it looks at.
+  static constexpr float kCraneCameraYawOffset = 40.f;
+  static constexpr float kCraneCameraPitch = 32.f;
+  static constexpr float kCraneCameraLookAhead = 4.f;
+  // The mission's instructions are up (the mission waits frozen behind them).
+  bool objectiveShown() const;
 
   // ---- HUD ----
   void ActivatePlayerUI();

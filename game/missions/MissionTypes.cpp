@@ -25,6 +25,4 @@ Task taskFromObjectName(std::string_view objectName) {
   return Task::Scoop;
 }
 
-MissionSlots& missionSlots(engine::World& world) { return world.service<MissionSlots>(); }
-
 }  // namespace game

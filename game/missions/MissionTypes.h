@@ -1,7 +1,6 @@
 #pragma once
-// Shared types of a mission: the task kinds, the mission screens, the task
-// list of the active mission, and the per-world slots that hold the mission's
-// single managers (so a world thrown away takes them along).
+// Shared types of a mission: the task kinds, the mission screens and the task
+// list of the active mission.
 #include <string_view>
 #include <vector>
 
@@ -46,20 +45,5 @@ struct Level {
            m_Tasks[currentTaskNo] == Task::none;
   }
 };
-
-class LevelsController;
-class LevelsUIManager;
-class GameManager;
-
-// The mission's managers, one slot each, living as long as the world.
-// LevelsController and GameManager keep the first to wake; the UI manager
-// the last.
-struct MissionSlots {
-  engine::Ref<LevelsController> levels;
-  engine::Ref<LevelsUIManager> ui;
-  engine::Ref<GameManager> game;
-};
-
-MissionSlots& missionSlots(engine::World& world);
 
 }  // namespace game

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/ui/SceneLink.h"
 #include "services/LocalAdProvider.h"
 
 namespace game {
@@ -10,6 +12,16 @@ namespace game {
 void AdOverlay::Start() {
   remaining_ = countdownSeconds;
   if (closeButton) closeButton->setActive(!fullScreen());
+  // A full-screen ad lies above every screen of the game, so it answers the
+  // back key (the newest back key wins): it closes once it may, as an ad
+  // SDK's own view does, and the game's screens underneath stay as they are.
+  if (fullScreen()) {
+    auto* key = gameObject()->addComponent<engine::ui::BackKey>();
+    engine::Ref<AdOverlay> self(this);
+    key->onBack.addListener([self] {
+      if (self) self->Close();
+    });
+  }
   refresh();
 }
 

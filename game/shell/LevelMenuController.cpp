@@ -3,7 +3,10 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "shell/GlobalStringsContainerVuxel.h"
 #include "shell/PrefsAccessor.h"
@@ -20,6 +23,30 @@ void LevelMenuController::Start() {
   setMusic();
   LockUnlockLevels();
   LockView();
+}
+
+std::string LevelMenuController::lockedReason(int levelNo) {
+  return "Finish mission " + std::to_string(levelNo - 1) + " to unlock mission " + std::to_string(levelNo);
+}
+
+void LevelMenuController::Update() {
+  if (noteUntil_ >= 0 && engine::Time::unscaledTime() >= noteUntil_) {
+    noteUntil_ = -1;
+    if (lockedNote) lockedNote->gameObject()->setActive(false);
+  }
+  if (!lockedNote) return;
+  // A locked item's button takes no press, so its taps are read here.
+  for (const auto& ev : engine::Input::pointerEvents()) {
+    if (ev.kind != engine::PointerEventRecord::Kind::Down) continue;
+    for (int i = levelsUnlocked; i < static_cast<int>(Levels.size()); ++i) {
+      auto* item = Levels[i].get();
+      auto* rt = item && item->activeInHierarchy() ? item->getComponent<engine::ui::RectTransform>() : nullptr;
+      if (!rt || !rt->containsScreenPoint(ev.position)) continue;
+      lockedNote->setText(lockedReason(i + 1));
+      lockedNote->gameObject()->setActive(true);
+      noteUntil_ = engine::Time::unscaledTime() + lockedNoteSeconds;
+    }
+  }
 }
 
 void LevelMenuController::showChild(int item, int child, bool shown) {

@@ -1,12 +1,15 @@
 #pragma once
 // The level list: locks the missions not yet unlocked, highlights the chosen
-// one and hands its number to the scene controller.
+// one and hands its number to the scene controller. A tap on a locked
+// mission says which mission opens it, on lockedNote, for a few seconds.
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/WorldInstance.h"
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -24,9 +27,15 @@ class LevelMenuController : public engine::Behaviour {
   int selected = 1;
   std::vector<engine::Ref<engine::AudioSource>> _AudioSources;
   std::vector<engine::Ref<engine::AudioSource>> _MusicAudioSources;
+  engine::Ref<engine::ui::Text> lockedNote;
+  float lockedNoteSeconds = 2.5f;
+
+  // What a tap on the locked level `levelNo` says.
+  static std::string lockedReason(int levelNo);
 
   void Awake() override;
   void Start() override;
+  void Update() override;
 
   void LockUnlockLevels();
   void LockUnlockLevels(int selectedIndex);
@@ -40,6 +49,7 @@ class LevelMenuController : public engine::Behaviour {
  private:
   bool rebuild();
   void showChild(int item, int child, bool shown);
+  double noteUntil_ = -1;
 };
 
 }  // namespace game

@@ -63,9 +63,19 @@ FileRead readFile(const std::filesystem::path& file) {
     return out;
   }
   std::string why;
-  auto text = engine::Files::readText(file, &why);
+  // The game's own file is a few kilobytes; a far larger one is refused unread.
+  constexpr size_t kMaxSkinDataBytes = size_t(1) << 20;
+  auto text = engine::Files::readText(file, &why, kMaxSkinDataBytes);
   if (!text) {
     engine::Log::error(kLog, "File: '", file.string(), "' cannot be read: it ", why, "; using the skins of the scene");
+    // A file far too large is no skin data of ours: kept aside, never
+    // overwritten, and the next purchase writes a new one.
+    std::error_code rec;
+    if (std::filesystem::is_regular_file(file, rec) && std::filesystem::file_size(file, rec) > kMaxSkinDataBytes) {
+      auto aside = engine::Files::moveAside(file);
+      out.replaceable = !aside.empty();
+      if (!aside.empty()) engine::Log::error(kLog, "moved ", file.string(), " aside to ", aside.string());
+    }
     return out;
   }
   out.text = *text;

@@ -113,6 +113,8 @@ void register_shell() {
       .field("selected", &LevelMenuController::selected)
       .field("_AudioSources", &LevelMenuController::_AudioSources)
       .field("_MusicAudioSources", &LevelMenuController::_MusicAudioSources)
+      .field("lockedNote", &LevelMenuController::lockedNote)
+      .field("lockedNoteSeconds", &LevelMenuController::lockedNoteSeconds)
       .method("LockUnlockLevels", static_cast<void (LevelMenuController::*)()>(&LevelMenuController::LockUnlockLevels))
       .method("LockUnlockLevelsAt", static_cast<void (LevelMenuController::*)(int)>(&LevelMenuController::LockUnlockLevels))
       .method("LockView", &LevelMenuController::LockView)

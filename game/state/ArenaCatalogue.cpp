@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "state/GameStateController.h"
 #include "state/HashTableDB.h"
+#include "state/StateChecks.h"
 
 namespace game {
 
@@ -64,6 +65,13 @@ void LevelFactory::addLevelModelController(const std::string& key, std::unique_p
 }
 
 LevelModelController* LevelFactory::getLevelControllerByKey(const std::string& key) const { return find(key); }
+
+LevelModelController* LevelFactory::firstLevel() const {
+  std::string key = state::firstLevelKey([&](auto&& visit) {
+    for (const auto& [k, c] : allLevelModelControllers) visit(k);
+  });
+  return key.empty() ? nullptr : find(key);
+}
 
 LevelModelController* LevelFactory::getLevelBySectionAndLevelNumber(int sectionNumber, int levelNumber) const {
   return getLevelControllerByKey(std::to_string(sectionNumber) + "_" + std::to_string(levelNumber));

@@ -80,6 +80,9 @@ class LevelFactory : public Catalogue<LevelModelController> {
   // The first record with a key is kept (see Catalogue::add).
   void addLevelModelController(const std::string& key, std::unique_ptr<LevelModelController> controller);
   LevelModelController* getLevelControllerByKey(const std::string& key) const;
+  // The campaign's first level: the lowest section, then the lowest level
+  // number; null when the catalogue has no levels.
+  LevelModelController* firstLevel() const;
   LevelModelController* getLevelBySectionAndLevelNumber(int sectionNumber, int levelNumber) const;
   std::vector<LevelModelController*> getAllLevelsForSection(const std::string& sectionNum) const;
   // The next three need a known key; an unknown one is logged and answers

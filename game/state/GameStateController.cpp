@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "state/GlobalDataHandler.h"
 #include "state/HashTableDB.h"
 
@@ -43,7 +44,21 @@ void GameStateController::setText(const std::string& key, const std::string& val
   table()->set(key, Value::string(value));
 }
 
+void GameStateController::changed() {
+  savePending_ = true;
+  if (engine::World* w = engine::World::currentOrNull()) w->saveAtEndOfFrame(saveToken_, [this] { flushSave(); });
+}
+
+bool GameStateController::flushSave() {
+  if (!savePending_) return true;
+  // A failed write is not retried every frame; the next change tries again,
+  // and the table in memory stays whole meanwhile.
+  savePending_ = false;
+  return saveGameState();
+}
+
 bool GameStateController::saveGameState() {
+  savePending_ = false;
   if (saver) return saver(table());
   if (GlobalDataHandler* store = GlobalDataHandler::Instance()) return store->saveGameState(table());
   engine::Log::error("State", "no GlobalDataHandler: the player state was not saved");
@@ -58,7 +73,7 @@ void GameStateController::addCounter(const char* key, int delta, bool floorAtZer
   // Saturate instead of wrapping around on absurd rewards.
   value = std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   setText(key, std::to_string(value));
-  saveGameState();
+  changed();
   refreshHud.emit();
 }
 
@@ -118,7 +133,7 @@ bool GameStateController::isXpLevelUpgraded() {
 std::string GameStateController::getCurrentlySelectedLevel() { return state::text(table(), "selectedLevel"); }
 void GameStateController::setSelectedLevel(const std::string& levelKey) {
   setText("selectedLevel", levelKey);
-  saveGameState();
+  changed();
 }
 int GameStateController::getCurrentlySelectedLevelSection() { return state::sectionPart(getCurrentlySelectedLevel()); }
 int GameStateController::getCurrentlySelectedLevelIndex() { return state::indexPart(getCurrentlySelectedLevel()); }
@@ -126,21 +141,21 @@ int GameStateController::getCurrentlySelectedLevelIndex() { return state::indexP
 std::string GameStateController::getEquippedCarKey() { return state::text(table(), "equippedCar"); }
 void GameStateController::setEquippedCar(const std::string& carKey) {
   setText("equippedCar", carKey);
-  saveGameState();
+  changed();
 }
 int GameStateController::getEquippedCarIndex() { return state::indexPart(getEquippedCarKey()); }
 
 std::string GameStateController::getEquippedPlayerKey() { return state::text(table(), "equippedPlayer"); }
 void GameStateController::setEquippedPlayer(const std::string& playerKey) {
   setText("equippedPlayer", playerKey);
-  saveGameState();
+  changed();
 }
 int GameStateController::getEquippedPlayerIndex() { return state::indexPart(getEquippedPlayerKey()); }
 
 std::string GameStateController::getEquippedWeaponKey() { return state::text(table(), "equippedWeapon"); }
 void GameStateController::setEquippedWeapon(const std::string& WeaponKey) {
   setText("equippedWeapon", WeaponKey);
-  saveGameState();
+  changed();
 }
 int GameStateController::getEquippedWeaponIndex() { return state::indexPart(getEquippedWeaponKey()); }
 
@@ -160,7 +175,7 @@ void GameStateController::addMarked(const char* tableKey, const std::string& ite
     engine::Log::error("State", "\"", itemKey, "\" is already in \"", tableKey, "\"");
     return;
   }
-  saveGameState();
+  changed();
 }
 
 void GameStateController::buyThisCar(const std::string& carKey) { addMarked("isBought", carKey); }
@@ -196,7 +211,7 @@ int GameStateController::getEquippedSkinIndex(const std::string& PlayerKey) {
 
 void GameStateController::setEquippedSkin(const std::string& Key, const std::string& SkinKey) {
   itemEntry(Key, true)->set("equippedSkin", Value::string(SkinKey));
-  saveGameState();
+  changed();
 }
 
 bool GameStateController::isSkinBought(const std::string& PlayerKey, const std::string& SkinKey) {
@@ -223,7 +238,7 @@ void GameStateController::buyThisSkin(const std::string& PlayerKey, const std::s
   }
   if (!bought->isDict()) throw StateError("\"BoughtSkins\" of \"" + PlayerKey + "\" is not a dictionary");
   bought->asDict()->insert(SkinKey, Value::boolean(true));  // no change when already there
-  saveGameState();
+  changed();
 }
 
 // ---- levels ----
@@ -233,12 +248,12 @@ void GameStateController::unlockThisLevel(const std::string& levelKey) {
   Hashtable levels = state::dict(table(), "unlockedLevels");
   if (auto v = HashTableDB::getValueForKey(levels, levelKey); v && v->isString() && v->asString() == "true") return;
   levels->set(levelKey, Value::string("false"));
-  saveGameState();
+  changed();
 }
 
 void GameStateController::setIsLevelWon(const std::string& levelKey, const std::string& /*status*/) {
   state::dict(table(), "unlockedLevels")->set(levelKey, Value::string("true"));
-  saveGameState();
+  changed();
 }
 
 }  // namespace game

@@ -1,10 +1,13 @@
 #pragma once
 // The player's state: gold, fuel, lives, experience, the selected level, what
 // is equipped, bought, available and unlocked. It works on the state
-// document's root dictionary in place and saves the whole document after
-// every change it makes (defaults it only fills in reach disk with the next
-// save).
+// document's root dictionary in place. Every change it makes asks for a save
+// of the whole document, and the changes of one frame are written together
+// when the frame ends (World::saveAtEndOfFrame): a purchase (gold and item),
+// a match's pay (gold, experience, levels) reaches disk in one write, never
+// half of it. Defaults it only fills in reach disk with the next save.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,10 @@ class GameStateController {
   // Raised after a counter changes, so the on-screen counters refresh (the
   // persistent UI panel connects to it and keeps the connection).
   engine::Signal<> refreshHud;
+
+  GameStateController() = default;
+  GameStateController(const GameStateController&) = delete;
+  GameStateController& operator=(const GameStateController&) = delete;
 
   void Init();
   void assignStateModel(const Hashtable& inputHash);
@@ -94,11 +101,19 @@ class GameStateController {
   void unlockThisLevel(const std::string& levelKey);
   void setIsLevelWon(const std::string& levelKey, const std::string& status);
 
-  // Hands the whole table to the store; false when it could not be written.
+  // Hands the whole table to the store now; false when it could not be written.
   bool saveGameState();
+  // Writes the changes made since the last write, if there are any (the end
+  // of the frame does this); false when they could not be written.
+  bool flushSave();
+  bool savePending() const { return savePending_; }
 
  private:
   const Hashtable& table() const;
+  // Marks the state changed: it is written when the frame ends.
+  void changed();
+  bool savePending_ = false;
+  std::shared_ptr<int> saveToken_ = std::make_shared<int>(0);
   void setText(const std::string& key, const std::string& value);
   void addCounter(const char* key, int delta, bool floorAtZero);
   void addMarked(const char* table, const std::string& itemKey);

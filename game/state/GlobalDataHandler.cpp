@@ -29,8 +29,8 @@ std::string join(const std::string& folder, const std::string& file) {
 }  // namespace
 
 std::string checkStateDocument(const Hashtable& state) {
-  // Bad counters and equipment are corrected value by value after loading
-  // (state/StateChecks.h); only a broken layout makes the document unusable.
+  // Loading corrects each of these on its own (state/StateChecks.h); this
+  // says whether a saved document needed none of that.
   for (const char* key : {"isBought", "Available", "upgradedCars", "unlockedLevels"}) {
     const PlistValue* v = state->find(key);
     if (!v) return std::string("no \"") + key + "\"";
@@ -79,7 +79,8 @@ engine::Routine GlobalDataHandler::fetch(std::string path, std::string* out, boo
   const std::string shippedPrefix = streamingFolder().empty() ? std::string() : join(streamingFolder(), "");
   const bool isShipped = !shippedPrefix.empty() && path.rfind(shippedPrefix, 0) == 0;
   std::string why;
-  std::optional<std::string> text = isShipped ? engine::ContentFiles::read(path, &why) : engine::Files::readText(path, &why);
+  std::optional<std::string> text =
+      isShipped ? engine::ContentFiles::read(path, &why) : engine::Files::readText(path, &why, kMaxStateBytes);
   if (!text) {
     *out = "cannot read " + path + " (" + why + ")";
     co_return;
@@ -128,12 +129,8 @@ engine::Routine GlobalDataHandler::readStateData(std::string filePath) {
     stateReadError_ = filePath + ": " + result.error;
     co_return;
   }
+  // A table of the wrong type is corrected after the read, keeping the rest.
   const Hashtable& parsed = result.value->asDict();
-  if (std::string problem = checkStateDocument(parsed); !problem.empty()) {
-    stateReadFailed_ = true;
-    stateReadError_ = filePath + ": " + problem;
-    co_return;
-  }
   if (!gameStateTable) gameStateTable = state::newTable();
   *gameStateTable = std::move(*parsed);
 }
@@ -280,6 +277,22 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
     fail("loading: no GlobalGameManager is registered");
     co_return;
   }
+  // A bad table or entry is replaced alone, before any pass reads it; the
+  // rest of the player's progress stays.
+  // Read here rather than in a routine of its own, so that loading takes no
+  // more frames than before.
+  shippedState_ = nullptr;
+  std::string shippedPath = shippedStatePath();
+  co_await fetch(shippedPath, &shippedText_, &shippedRead_);
+  if (shippedRead_) {
+    engine::plist::ReadResult shipped = engine::plist::readInPlace(std::move(shippedText_), {.requireDictRoot = true});
+    if (shipped) shippedState_ = shipped.value->asDict();
+  }
+  shippedText_.clear();
+  stateFixes_ = state::correctStateTables(gameStateTable, shippedState_);
+  for (const auto& line : stateFixes_) Log::error("State", fileName, ": ", line);
+  // Like every loading pass, the correction pass ends with a frame.
+  co_await engine::NextFrame{};
   gm->gameStateController->assignStateModel(gameStateTable);
   loadingBarValue = 0.75f;
 
@@ -294,19 +307,14 @@ engine::Routine GlobalDataHandler::initGlobalDataHandler() {
 }
 
 engine::Routine GlobalDataHandler::correctStateValues() {
-  Hashtable shipped;
-  std::string text;
-  bool ok = false;
-  co_await fetch(shippedStatePath(), &text, &ok);
-  if (ok) {
-    engine::plist::ReadResult result = engine::plist::readInPlace(std::move(text), {.requireDictRoot = true});
-    if (result) shipped = result.value->asDict();
-  }
-  std::vector<std::string> fixes = state::correctStateValues(gameStateTable, shipped, catalogueKeys_);
+  std::vector<std::string> fixes = state::correctStateValues(gameStateTable, shippedState_, catalogueKeys_);
   for (const auto& line : fixes) Log::error("State", fileName, ": ", line);
   // The corrected document replaces the bad one at once, so the next start
   // does not meet the same values.
-  if (!fixes.empty()) saveGameState(gameStateTable);
+  if (!fixes.empty() || !stateFixes_.empty()) saveGameState(gameStateTable);
+  stateFixes_.clear();
+  shippedState_ = nullptr;
+  co_return;  // a step of the loading sequence, run and waited for like the others
 }
 
 bool GlobalDataHandler::saveGameState(const Hashtable& stateTable) {

@@ -8,9 +8,12 @@
 // No progress is lost: every save replaces the whole live document
 // atomically, and a live document that cannot be read is moved aside
 // ("GameStateData.plist.corrupt-<time>") with an error line before the
-// shipped copy is copied again, so nothing recoverable is overwritten.
+// shipped copy is copied again, so nothing recoverable is overwritten. A
+// document that parses keeps every well-typed value: a bad table, entry or
+// counter is replaced alone by the shipped one, with an error line.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Routine.h"
 #include "state/Hashtable.h"
@@ -56,13 +59,19 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
   engine::Routine parseSectionModel(Hashtable table);
   engine::Routine parseWeaponsModels(Hashtable table);
   engine::Routine parseXpModels(Hashtable table);
-  // Replaces unusable values of the loaded state with the shipped ones.
+  // Replaces unusable values of the loaded state with the shipped ones (read
+  // by the loading sequence).
   engine::Routine correctStateValues();
 
   // Writes `stateTable` as the whole live document, atomically; false (and an
   // error line) when it could not be written. The file keeps its old content
   // on failure.
   bool saveGameState(const Hashtable& stateTable);
+
+  // A saved state document larger than this (the game's own are a few
+  // kilobytes) is refused before it is read, and moved aside like any
+  // unreadable one.
+  static constexpr size_t kMaxStateBytes = size_t(4) << 20;
 
   // The folders and the documents' paths (joined with "/" also for URLs).
   std::string streamingFolder() const;
@@ -86,10 +95,14 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
   // The first copy of the state could not be written: read the shipped one.
   bool liveCopyMissing_ = false;
   std::string stateReadError_;
+  Hashtable shippedState_;
+  std::string shippedText_;
+  bool shippedRead_ = false;
+  std::vector<std::string> stateFixes_;
 };
 
-// The checks a state document must pass before the game uses it: the keys
-// every operation relies on, with their types. Empty when it is fine.
+// Whether a state document has the tables every operation relies on, with
+// their types (loading corrects any that are not). Empty when it is fine.
 std::string checkStateDocument(const Hashtable& state);
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
-// Where a bike's and a rider's skin textures live, one rule for the garage's
-// display and for the match: vehicle v in skin s wears "BikesTex/Textures/v/s"
-// on its body (also its glow) and "BodyTex/Textures/v/s" on its trim; rider r
-// in skin s wears "PlayersTex/Textures/r/s".
+// Where a bike's and a rider's skin textures live: texture set s of vehicle v
+// is "BikesTex/Textures/v/s" (body) and "BodyTex/Textures/v/s" (trim); rider r
+// in skin s wears "PlayersTex/Textures/r/s". The match and the garage wear a
+// bike's set in different slots (docs/skins.md).
 #include <string>
 
 namespace game::skins {

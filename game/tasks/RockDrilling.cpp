@@ -1,44 +1,24 @@
 #include "tasks/RockDrilling.h"
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "tasks/MissionLinks.h"
+#include "tasks/HeldTool.h"
 #include "tasks/TaskHelpers.h"
 
 namespace game {
 
-void RockDrilling::OnCollisionStay(const engine::Collision& collision) {
-  if (hasCrushed || collision.contacts.empty()) return;
-  auto* tool = collision.contacts.front().otherCollider;
-  if (!tool || !tool->gameObject()->compareTag("Drill")) return;
-  if (auto* button = links::drillButton(*this)) button->setActive(true);
-  auto arm = links::armState(*this, tool->gameObject());
-  if (!arm.found) {
-    if (!warnedNoArm_)
-      engine::Log::warning("tasks", "rock '", gameObject()->name(), "': the drill collider '", tool->gameObject()->name(),
-                           "' has no arm controller; skipped");
-    warnedNoArm_ = true;
-    return;
-  }
-  if (!arm.drilling) {
-    m_time = 0;
-    return;
-  }
-  if (m_time < breakingTime)
-    m_time += engine::Time::fixedDeltaTime();
-  else
-    BreakToHalf();
+namespace {
+const tasks::HeldTool kDrill{"Drill", "rock", "drill", &links::ArmState::drilling, &links::drillButton};
 }
 
-void RockDrilling::OnCollisionExit(const engine::Collision& collision) {
-  if (collision.gameObject && collision.gameObject->compareTag("Vehicle"))
-    if (auto* button = links::drillButton(*this)) button->setActive(false);
+void RockDrilling::OnCollisionStay(const engine::Collision& collision) {
+  if (hasCrushed) return;
+  if (tasks::holdTool(*this, collision, kDrill, breakingTime, m_time, warnedNoArm_)) BreakToHalf();
 }
+
+void RockDrilling::OnCollisionExit(const engine::Collision& collision) { tasks::releaseTool(*this, collision, kDrill); }
 
 void RockDrilling::BreakToHalf() {
   hasCrushed = true;

@@ -29,6 +29,15 @@ void ScoopController::OnEnable() {
   if (auto* c = loadContainer()) {
     for (auto* t : std::vector<engine::Transform*>(c->transform().children())) engine::destroy(t->gameObject());
   }
+  holdTruck();
+}
+
+// A bucket that wakes with the scene wakes before the game manager can name
+// the truck; by its first frame it can, and the truck must stand still for
+// every load from then on (the DumperMove task lets it go).
+void ScoopController::Start() { holdTruck(); }
+
+void ScoopController::holdTruck() {
   auto* truck = links::machine(*this, links::Machine::Dumper);
   if (auto* body = truck ? truck->getComponent<engine::Rigidbody>() : nullptr) body->setIsKinematic(true);
 }

@@ -22,6 +22,7 @@ class ScoopController : public engine::Behaviour {
   void TaskComplete();
 
   void OnEnable() override;
+  void Start() override;
   void OnDisable() override;
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerStay(engine::Collider* other) override;
@@ -33,6 +34,7 @@ class ScoopController : public engine::Behaviour {
  private:
   void load(engine::Collider* other, bool fromStay);
   void setOwnColliderEnabled(bool enabled);
+  void holdTruck();
 
   engine::Ref<engine::GameObject> realParentObject;
   bool canCarrySand = false;

@@ -6,6 +6,7 @@
 #include "tasks/MissionLinks.h"
 #include "tasks/RockDrilling.h"
 #include "tasks/TaskHelpers.h"
+#include "tasks/TreeCuttingController.h"
 
 namespace game {
 namespace {
@@ -55,6 +56,17 @@ void CutterTaskController::OnEnable() {
 
 void CutterTaskController::OnDisable() {
   ParkingParentScript::OnDisable();
+  // The sawn tree outlives its task: it moves up to the mission, where it
+  // stays in the world (its trunk falling or fallen) while the later tasks
+  // run, instead of vanishing with this task object. A tree the bar beat to
+  // the break falls now, and its cut is over (no second completion).
+  engine::GameObject* mission = gameObject()->parent();
+  for (auto* tree : gameObject()->getComponentsInChildren<TreeCuttingController>(true)) {
+    tree->fellTrunk();
+    engine::GameObject* whole = tree->gameObject()->parent();
+    engine::destroy(tree);
+    if (whole && mission && whole != gameObject()) whole->transform().setParent(&mission->transform(), true);
+  }
   endTask(*this, links::Machine::Cutter);
 }
 

@@ -12,6 +12,9 @@ class TreeCuttingController : public engine::Behaviour {
   static constexpr float kFallSeconds = 5.f;
 
   void BreakTree();
+  // Pushes the upper trunk over (once: a trunk with a body is falling
+  // already); false when the tree has no upper trunk.
+  bool fellTrunk();
   void TaskComplete();
   float cutSeconds() const { return m_time; }
 

@@ -6,22 +6,8 @@
 
 namespace game {
 
-namespace {
-// The running world's messaging system.
-struct MessagingSlot {
-  engine::Ref<QelMessagingSystem> current;
-};
-}  // namespace
-
-QelMessagingSystem* QelMessagingSystem::instance() {
-  engine::World* w = engine::World::currentOrNull();
-  if (!w) return nullptr;
-  MessagingSlot* slot = w->findService<MessagingSlot>();
-  return slot ? slot->current.get() : nullptr;
-}
-
 void QelMessagingSystem::Awake() {
-  world().service<MessagingSlot>().current = this;
+  instance.set(world(), this);
   masterCanvas = gameObject();
 }
 
@@ -79,6 +65,21 @@ QELUIPanel* QelMessagingSystem::checkPanelAndReturnFallBack(const std::string& k
 QELUIPanel* QelMessagingSystem::getFreePanelOfType(QELUIMessageType type) const {
   for (auto& [name, p] : QELUIPanelDictionary)
     if (p && p->messageType == type && p->messageState == QELMessageState::idle) return p.get();
+  return nullptr;
+}
+
+}  // namespace game
+
+namespace game {
+
+QELUIPanel* QelMessagingSystem::waitingPanel() const {
+  for (auto it = QELUIPanelDictionary.rbegin(); it != QELUIPanelDictionary.rend(); ++it) {
+    QELUIPanel* p = it->second.get();
+    if (!p || !p->isActiveAndEnabled()) continue;
+    if (p->messageState != QELMessageState::showing && p->messageState != QELMessageState::animatingIn) continue;
+    auto usable = [](engine::ui::Button* b) { return b && b->gameObject()->activeInHierarchy(); };
+    if (usable(p->okButton.get()) || usable(p->closeButton.get())) return p;
+  }
   return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "ui_kit/QELUIPanel.h"
 
 namespace game {
@@ -19,7 +20,7 @@ class QelMessagingSystem : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> masterCanvas;
 
-  static QelMessagingSystem* instance();
+  static inline engine::WorldInstance<QelMessagingSystem> instance;
 
   void Awake() override;
   void Start() override;
@@ -43,6 +44,9 @@ class QelMessagingSystem : public engine::Behaviour {
   QELUIPanel* checkPanelAndReturnFallBack(const std::string& key) const;
   QELUIPanel* getFreePanelOfType(QELUIMessageType typeOfPanelToGet) const;
   QELUIPanel* panel(const std::string& key) const;
+  // A shown panel that waits for one of its buttons (the newest registered
+  // first), or none: the topmost modal, which the back key answers.
+  QELUIPanel* waitingPanel() const;
   // Kept for callers: panels keep their state.
   void forceResetAllPanels() {}
   void forceHideAllPanels() {}

@@ -115,9 +115,10 @@ TEST(App, SceneOptionStartsElsewhere) {
 TEST(App, BackLeadsOutOfTheArenaScreensAndPausesAMission) {
   TempDir data;
   auto script = data.path / "back.json";
-  std::ofstream(script) << R"([{"wait": 5}, {"back": true}, {"wait": 5}])";
+  std::ofstream(script) << R"([{"wait": 5}, {"back": true}, {"wait": 5}, {"back": true}, {"wait": 5}])";
   auto dump = data.path / "out.json";
-  // In a match or a mission, back pauses it instead (its pause panel leads to the menu).
+  // In a match or a mission, back pauses it instead (its pause panel leads to
+  // the menu); over a mission's instructions the first back starts it.
   for (auto [from, to] : {std::pair{"Arena", "Arena"}, std::pair{"MainMenu", "VXMainMenu"}, std::pair{"Gameplay", "Gameplay"}}) {
     RunResult r = run(std::string("--headless --frames 20 --scene ") + from + " --play " + script.string() + " --data-dir " + data.path.string() +
                       " --dump-state " + dump.string());

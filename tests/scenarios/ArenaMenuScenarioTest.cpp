@@ -30,6 +30,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/plist/Plist.h"
 #include "engine/ui/InputScript.h"
+#include "engine/video/VideoPlayer.h"
 #include "state/GlobalDataHandler.h"
 #include "state/GlobalGameManager.h"
 #include "support/TestWorld.h"
@@ -85,9 +86,13 @@ class ArenaMenuScenario : public ::testing::Test {
   }
   game::GameStateController& state() { return *game::GlobalGameManager::Instance()->gameStateController; }
   fs::path stateFile() const { return data.path / "GameStateData.plist"; }
-  std::string stateBytes() const { return Files::readText(stateFile()).value_or(""); }
-  // The saved document, read back from disk.
+  std::string stateBytes() const {
+    engine::World::current().flushSaves();
+    return Files::readText(stateFile()).value_or("");
+  }
+  // The saved document, read back from disk once the frame's changes are written.
   game::Hashtable saved() const {
+    engine::World::current().flushSaves();
     auto r = plist::readFile(stateFile());
     EXPECT_TRUE(r.ok()) << r.error;
     return r.ok() ? r.value->asDict() : game::state::newTable();
@@ -161,10 +166,12 @@ TEST_F(ArenaMenuScenario, ACampaignLevelTravelsIntoTheMatchAndTheRewardShowsBack
   launch();
   EXPECT_EQ(text("PermanentUI/HUD/Bar/Gold/Value"), "1000");
   play("arena_campaign_to_match.json");
-  // A first-time player's first match is the tutorial heat.
-  EXPECT_EQ(text("Canvas/SectionPanel/StartDialog/Card/Heading"), "Tutorial");
+  // Even a first-time player's first heat is a match against riders: the
+  // tutorial is the tutorial panel's, and the dialog records it as done.
+  EXPECT_EQ(text("Canvas/SectionPanel/StartDialog/Card/Heading"), "Heat 1 : First Light");
+  EXPECT_EQ(Prefs::getInt("Tutorial", 0), 1);
   tap("Canvas/SectionPanel/StartDialog/Card/Play");
-  EXPECT_TRUE(game::GlobalGameManager::Instance()->isTutorialLevel);
+  EXPECT_FALSE(game::GlobalGameManager::Instance()->isTutorialLevel);
   ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "Arena"; }));
   EXPECT_EQ(game::state::text(saved(), "selectedLevel"), "1_0");
   EXPECT_EQ(state().getCurrentlySelectedLevel(), "1_0");
@@ -389,4 +396,28 @@ TEST_F(ArenaMenuScenario, AMatchWonOnTheKeysFromTheMenuBringsItsGoldBackToTheHud
   EXPECT_TRUE(active("PermanentUI/HUD/Bar"));
   EXPECT_EQ(text("PermanentUI/HUD/Bar/Gold/Value"), std::to_string(paidGold));
   EXPECT_EQ(game::state::text(saved(), "gold"), std::to_string(paidGold));
+}
+
+// The tutorial is one tap away on the main panel: its video lesson with tips,
+// then the tutorial heat, also after a heat's start dialog has been seen
+// (which records the tutorial as done); SKIP goes straight to the heat.
+TEST_F(ArenaMenuScenario, TheTutorialButtonPlaysTheLessonThenTheTutorialHeat) {
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipped" : "watched");
+    launch();
+    ASSERT_TRUE(active("Canvas/MainPanel/Buttons/Tutorial"));
+    game::GlobalGameManager::Instance()->getIfTutorialDone();
+    tap("Canvas/MainPanel/Buttons/Tutorial");
+    ASSERT_TRUE(active("Canvas/TutorialPanel"));
+    auto* video = GameObject::find("Canvas/TutorialPanel/Screen/Video")->getComponent<VideoPlayer>();
+    if (skip) {
+      steps(R"([{"wait": 60}, {"tap": "Canvas/TutorialPanel/Skip"}, {"wait": 2}])");
+    } else {
+      steps(R"([{"waitFor": "Canvas/TutorialPanel/Tips", "timeout": 5}, {"wait": 100}])");
+      EXPECT_TRUE(video->isPlaying()) << "the lesson plays";
+      EXPECT_EQ(text("Canvas/TutorialPanel/Tips/Text").rfind("The Objective", 0), 0u) << text("Canvas/TutorialPanel/Tips/Text");
+    }
+    ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "Arena"; }, 60));
+    EXPECT_TRUE(game::GlobalGameManager::Instance()->isTutorialLevel) << "into the tutorial heat";
+  }
 }

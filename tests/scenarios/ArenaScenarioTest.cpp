@@ -18,6 +18,9 @@
 #include "arena/TrovikPlayerScript.h"
 #include "arena/TrovikScoreManager.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/nav/WaypointPath.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/Files.h"
 #include "engine/Prefs.h"
@@ -218,24 +221,45 @@ TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
   EXPECT_EQ(hud->giftsGiven(), 1);
 }
 
-// While the player only rides slow circles, the AI team takes the flags and
-// scores on its own; its win pays the player a tenth of the level's rewards.
+// While the player waits in a corner that no path passes, the AI team takes
+// the flags and scores on its own; its win pays the player a tenth of the
+// level's rewards. Riders keep to the paths they patrol, so the team here
+// has a rider on every path: whichever path a flag appears on, a rider
+// comes by it.
 TEST_F(ArenaScenario, TheAiWinsOnItsOwnAndPaysATenth) {
   launch();
   startOrdinaryMatch();
   GameStateController* gs = GlobalGameManager::Instance()->gameStateController.get();
   int gold0 = gs->getCurrentCoins();
   rider()->setPlayerInvulnerable(100000);
+  rider()->transform().setPosition(Vec3(70, 0.5f, 70));
   auto* ai = TrovikAiManager::instance();
   ASSERT_NE(ai, nullptr);
   // Each rider first acts on its patrol within 1.5 s of its start.
   step(int(1.6 * 60));
   ASSERT_FALSE(ai->allSpawnedVehicles.empty());
   EXPECT_GE(ai->allSpawnedVehicles.front()->statesEntered(), 1);
+  auto* registry = WaypointRegistry::current();
+  ASSERT_NE(registry, nullptr);
+  auto unpatrolled = [&] {
+    size_t missing = 0;
+    for (const std::string& key : registry->keys()) {
+      bool found = false;
+      for (auto& r : ai->allSpawnedVehicles) found = found || (r && r->currentPath.get() == registry->find(key));
+      missing += found ? 0 : 1;
+    }
+    return missing;
+  };
+  for (int i = 0; i < 40 && unpatrolled() > 0; ++i) {
+    ai->spawnAi(true);
+    step();
+  }
+  ASSERT_EQ(unpatrolled(), 0u);
+  // Their patrols stay their own all match.
+  std::vector<WaypointPath*> paths;
+  for (auto& r : ai->allSpawnedVehicles) paths.push_back(r->currentPath.get());
   int aiTookFlag = 0;
   for (int frame = 0; frame < 60 * 900 && !gm()->isGameOver; ++frame) {
-    Input::setAxisOverride("Horizontal", 1);
-    Input::setAxisOverride("Vertical", 0.25f);
     if (ai->getVehicleWithFlag()) ++aiTookFlag;
     step();
   }
@@ -243,6 +267,7 @@ TEST_F(ArenaScenario, TheAiWinsOnItsOwnAndPaysATenth) {
   EXPECT_FALSE(gm()->isSuccess);
   EXPECT_EQ(gm()->aiScore, gm()->maxScore);
   EXPECT_GT(aiTookFlag, 0);
+  for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(ai->allSpawnedVehicles[i]->currentPath.get(), paths[i]);
   LevelModelController* level = gm()->levelModelController;
   EXPECT_EQ(gm()->positionScore, level->getLevelReward() / 10);
   EXPECT_EQ(gm()->XpScore, level->getXpReward() / 10);
@@ -298,6 +323,68 @@ TEST_F(ArenaScenario, TheTutorialTeachesTheFlagTheGoalAndTheHud) {
     startOrdinaryMatch();
     EXPECT_NE(TrovikFlagManager::instance()->currentFlag.get(), nullptr);
   }
+}
+
+// A first-time player on a keyboard: the arrow keys only, Up held and Left or
+// Right pressed while the flag lies more than a little to that side, as the
+// guidance arrow shows it. Back answers the tutorial's messages. The flag is
+// taken within a minute, on every seed.
+TEST_F(ArenaScenario, AFirstTimePlayerReachesTheTutorialFlagWithTheArrowKeys) {
+  for (uint64_t s = 1; s <= 20; ++s) {
+    SCOPED_TRACE("seed " + std::to_string(s));
+    seed = s;
+    launch(true);
+    ASSERT_TRUE(stepUntil([&] { return rider() && QelMessagingSystem::instance() && QelMessagingSystem::instance()->waitingPanel(); }, 10));
+    playText(R"([{"wait": 30}, {"back": true}, {"wait": 2}])");
+    EXPECT_FALSE(TrovikGamePlayUIManager::instance()->isPaused()) << "back answers the message, it does not pause";
+    ASSERT_TRUE(stepUntil([&] { return TrovikFlagManager::instance()->currentFlag.get() != nullptr ||
+                                       QelMessagingSystem::instance()->waitingPanel(); }, 10));
+    playText(R"([{"wait": 30}, {"back": true}, {"wait": 2}])");
+    GameObject* flag = TrovikFlagManager::instance()->currentFlag.get();
+    ASSERT_NE(flag, nullptr);
+    Input::injectKeyDown("Up");
+    std::string held;
+    bool caught = stepUntil([&] {
+      Transform& t = rider()->transform();
+      Vec3 to = flag->transform().position() - t.position();
+      Vec3 f = t.forward();
+      float bearing = std::atan2(f.z * to.x - f.x * to.z, f.x * to.x + f.z * to.z) * 57.3f;  // > 0: to the right
+      std::string want = bearing > 12 ? "Right" : bearing < -12 ? "Left" : "";
+      if (want != held) {
+        if (!held.empty()) Input::injectKeyUp(held);
+        if (!want.empty()) Input::injectKeyDown(want);
+        held = want;
+      }
+      return rider()->isFlagCarrier;
+    }, 60);
+    if (!held.empty()) Input::injectKeyUp(held);
+    Input::injectKeyUp("Up");
+    step(2);
+    EXPECT_TRUE(caught) << "the bike stopped " << glm::length(flag->transform().position() - rider()->transform().position())
+                        << " m from the flag";
+  }
+}
+
+// A skin bought and equipped in the garage dresses the player's bike in the
+// match: every emissive part takes the skin's textures.
+TEST_F(ArenaScenario, TheEquippedSkinDressesThePlayersBike) {
+  launch();
+  ASSERT_TRUE(stepUntil([&] { return rider() != nullptr; }, 10));
+  GlobalGameManager::Instance()->gameStateController->setEquippedSkin("vehicle_0", "Skin_2");
+  ASSERT_TRUE(world->loadSceneNow("Arena"));
+  ASSERT_TRUE(stepUntil([&] { return rider() != nullptr; }, 10));
+  int dressed = 0;
+  for (auto* r : rider()->gameObject()->getComponentsInChildren<MeshRenderer>(true)) {
+    auto m = r->sharedMaterial();
+    if (!m || !m->isKeywordEnabled("_EMISSION")) continue;
+    ++dressed;
+    ASSERT_TRUE(m->mainTexture());
+    EXPECT_EQ(m->mainTexture()->path, "BikesTex/Textures/0/2");
+    auto e = m->getTexture("_EmissionMap");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->path, "BikesTex/Textures/0/2");
+  }
+  EXPECT_GT(dressed, 0) << "the bike has parts the skin dresses";
 }
 
 // Thirty simulated minutes of a match that never ends (the required score

@@ -124,11 +124,11 @@ TEST_F(ClawScenario, TheLogIsTakenOnlyWhenBothJawsCloseOnIt) {
 }
 
 TEST_F(ClawScenario, TheKeyboardAloneFinishesTheClawMission) {
-  // Enter accepts the objective; W drives, D turns right, C switches between
-  // driving and the crane, Y opens and H closes the grapple, K lowers and I
-  // raises the boom.
+  // Enter accepts the objective; W holds the accelerator (which ramps up as
+  // under a finger), D turns the wheel right, C switches between driving and
+  // the crane, Y opens and H closes the grapple, K lowers and I raises the boom.
   play(R"([{"waitFor": "Canvas/Objective/Level 6/OK"}, {"wait": 2}, {"key": "Return"}, {"wait": 10},
-           {"key": "W", "seconds": 0.68}, {"wait": 60},
+           {"key": "W", "seconds": 1.5}, {"wait": 60},
            {"key": "C"}, {"wait": 10},
            {"key": "Y", "frames": 40}, {"wait": 5},
            {"key": "K", "frames": 14}, {"wait": 5},
@@ -136,7 +136,7 @@ TEST_F(ClawScenario, TheKeyboardAloneFinishesTheClawMission) {
            {"key": "I", "frames": 30}, {"wait": 5},
            {"key": "C"}, {"wait": 10},
            {"key": "D", "seconds": 2.35}, {"wait": 10},
-           {"key": "W", "seconds": 1.8}, {"wait": 60},
+           {"key": "W", "seconds": 2.63}, {"wait": 60},
            {"waitSeconds": 6}])");
   EXPECT_TRUE(game::LevelsController::instance(*world)->m_level.areAllTasksComplete());
   EXPECT_EQ(Prefs::getInt("LevelsUnlocked", 0), 7);

@@ -1,18 +1,23 @@
 // Each mission of the real gameplay scene played headless from its objective
 // panel to the level-complete screen by a player's input script
 // (tests/scenarios/missions/missionN.json), through the HUD only; afterwards
-// the save holds the unlock, the stars and the best time. Once the first
-// frame has run, no content file is read: what the mission spawns (rocks,
-// logs, bystanders, the end screen's sounds) was made resident with the scene.
+// the save holds the unlock, the stars and the best time. Each script plays
+// at 30, 50, 60 and 100 frames a second: a phone's frame rate must not
+// change what the same inputs do. Once the first frame has run, no content
+// file is read: what the mission spawns (rocks, logs, bystanders, the end
+// screen's sounds) was made resident with the scene.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "GameTypes.h"
 #include "engine/ContentFiles.h"
 #include "engine/Files.h"
 #include "engine/FrameMarks.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/ui/InputScript.h"
 #include "missions/GameManager.h"
@@ -41,7 +46,7 @@ std::vector<int> scriptedMissions() {
   return out;
 }
 
-class MissionPlaythrough : public ::testing::TestWithParam<int> {
+class MissionPlaythrough : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
   void SetUp() override { game::registerGameTypes(); }
   void TearDown() override { world.reset(); }
@@ -50,7 +55,8 @@ class MissionPlaythrough : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
-  int n = GetParam();
+  auto [n, fps] = GetParam();
+  const double dt = 1.0 / fps;
   Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
   auto cfg = testing_support::testConfig(data.path);
   cfg.options["level"] = {std::to_string(n)};
@@ -66,18 +72,41 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   ASSERT_NE(levels, nullptr);
   float budget = levels->budgetOf(n);
   auto contentReads = [] { return ContentFiles::counts().fileReads + ContentFiles::counts().sdlReads; };
-  world->step(1.0 / 60.0);
+  world->step(dt);
   long readsAfterFirstFrame = contentReads();
   std::string readsInPlay;
   auto step = [&] {
-    world->step(1.0 / 60.0);
+    world->step(dt);
     FrameMarkSet marks = FrameMarks::take();
     if (marks.count(FrameMarkKind::ContentRead) && readsInPlay.size() < 2000)
       readsInPlay += "\n  frame " + std::to_string(Time::frameCount()) + ": " + marks.describe();
   };
   FrameMarks::take();
+  // While a load goes in, the truck stands still (it is held from the
+  // bucket's first frame until its own task lets it go).
+  GameObject* truck = GameObject::find("Machines/Dumper Truck");
+  std::optional<Vec3> truckAtLoad;
+  float truckDrift = 0;
   // The clock stands while the objective panel is up; give the run its budget and a margin.
-  for (int i = 0; i < 60 * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i) step();
+  for (int i = 0; i < fps * int(budget + 120) && player->running() && !levels->m_level.areAllTasksComplete(); ++i) {
+    step();
+    const auto& lv = levels->m_level;
+    bool scooping = lv.currentTaskNo >= 0 && lv.currentTaskNo < int(lv.m_Tasks.size()) &&
+                    lv.m_Tasks[size_t(lv.currentTaskNo)] == game::Task::Scoop;
+    if (scooping && truck && truck->activeInHierarchy()) {
+      if (!truckAtLoad) truckAtLoad = truck->transform().position();
+      truckDrift = std::max(truckDrift, glm::length(truck->transform().position() - *truckAtLoad));
+    }
+  }
+  EXPECT_LT(truckDrift, 0.01f) << "the truck rolled while it was loaded";
+  // A sawn tree stays in the world after its task, its upper trunk lying.
+  if (auto* mission = GameObject::find("Game Manager/Levels/Level " + std::to_string(n)))
+    mission->walk(false, [](const GameObject& g) {
+      if (g.name() != "Upper Trunk") return true;
+      EXPECT_LT(glm::dot(g.transform().up(), Vec3(0, 1, 0)), 0.5f) << "the trunk still stands";
+      EXPECT_LT(g.transform().position().y, 1.2f);
+      return true;
+    });
   if (!levels->m_level.areAllTasksComplete()) {
     auto* gm = game::GameManager::instance(*world);
     auto* m = gm && gm->playerManagerScript ? gm->playerManagerScript->m_player.get() : nullptr;
@@ -96,8 +125,88 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   EXPECT_GT(Prefs::getInt("BestTimeValue" + std::to_string(n), 0), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripted, MissionPlaythrough, ::testing::ValuesIn(scriptedMissions()),
-                         [](const auto& info) { return "Mission" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Scripted, MissionPlaythrough,
+                         ::testing::Combine(::testing::ValuesIn(scriptedMissions()), ::testing::Values(30, 50, 60, 100)),
+                         [](const auto& info) {
+                           return "Mission" + std::to_string(std::get<0>(info.param)) + "At" +
+                                  std::to_string(std::get<1>(info.param)) + "Fps";
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlaythrough);
 
 }  // namespace
+
+// The drill and the saw work only at their target: parked away from the rock
+// or the tree, the tool's button is not on screen, a finger where it would
+// be and the T key do nothing, and the task stays where it is.
+TEST_F(MissionPlaythrough, AToolAwayFromItsTargetDoesNothing) {
+  struct Case {
+    int level;
+    const char* panel;
+    const char* button;
+  } cases[] = {{9, "Drilling", "Drill Button"}, {5, "Cutter", "Cut Button"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+    auto cfg = testing_support::testConfig(data.path);
+    cfg.options["level"] = {std::to_string(c.level)};
+    world = std::make_unique<World>(cfg);
+    ASSERT_TRUE(world->loadSceneNow("Gameplay"));
+    std::string ok = "Canvas/Objective/Level " + std::to_string(c.level) + "/OK";
+    std::string button = std::string("Canvas/HUD/Crane/") + c.panel + "/" + c.button;
+    // The button's place on screen, in script pixels (the crane panel is laid out
+    // the same with the button shown or not).
+    auto* player = world->system<ui::ScriptPlayer>();
+    Log::setQuiet(true);
+    ASSERT_TRUE(player->load(R"([{"waitFor": ")" + ok + R"("}, {"wait": 2}, {"tap": ")" + ok + R"("}, {"wait": 10},
+      {"tap": "Canvas/HUD/Switch Bar/Crane Off"}, {"wait": 10},
+      {"hold": ")" + button + R"(", "seconds": 5},
+      {"key": "T"}, {"waitSeconds": 6}])",
+                             "away"));
+    auto* levels = game::LevelsController::instance(*world);
+    bool barSeen = false;
+    for (int i = 0; i < 60 * 14 && player->running(); ++i) {
+      world->step(1.0 / 60.0);
+      if (auto* bar = GameObject::find("Canvas/HUD/ParkingBar")) barSeen = true, (void)bar;
+    }
+    Log::setQuiet(false);
+    EXPECT_EQ(player->failures(), 1) << "the button is not there to hold";
+    EXPECT_FALSE(barSeen) << "no progress bar without the tool at its target";
+    EXPECT_EQ(levels->m_level.currentTaskNo, 0);
+    EXPECT_TRUE(GameObject::find(std::string("Canvas/HUD/Crane/") + c.panel)) << "crane mode was open all along";
+    world.reset();
+  }
+}
+
+// Scenery is solid: a machine driven at a tree of the world stops at its
+// trunk instead of passing through it.
+TEST_F(MissionPlaythrough, AMachineDrivenAtATreeStopsAtIt) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+  auto cfg = testing_support::testConfig(data.path);
+  cfg.options["level"] = {"4"};
+  world = std::make_unique<World>(cfg);
+  ASSERT_TRUE(world->loadSceneNow("Gameplay"));
+  auto* player = world->system<ui::ScriptPlayer>();
+  ASSERT_TRUE(player->load(R"([{"waitFor": "Canvas/Objective/Level 4/OK"}, {"wait": 2},
+    {"tap": "Canvas/Objective/Level 4/OK"}, {"wait": 5}])", "to the tree"));
+  for (int i = 0; i < 120 && player->running(); ++i) world->step(1.0 / 60.0);
+  GameObject* tree = nullptr;
+  for (Transform* t : GameObject::find("Trees")->transform().children())
+    if (t->gameObject()->name() == "Tree 3") tree = t->gameObject();
+  ASSERT_NE(tree, nullptr);
+  GameObject* machine = GameObject::find("Machines/Drilling Excavator");
+  Vec3 at = tree->transform().position();
+  // Eight metres short of the tree, facing it, then full throttle for 4 s.
+  machine->transform().setPosition(at + Vec3(0, 0.05f, -8));
+  machine->transform().setRotation(Quat(1, 0, 0, 0));
+  ASSERT_TRUE(player->load(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 4}, {"wait": 30}])", "drive"));
+  float closest = 1e9f;
+  for (int i = 0; i < 60 * 6 && player->running(); ++i) {
+    world->step(1.0 / 60.0);
+    Vec3 d = machine->transform().position() - at;
+    closest = std::min(closest, glm::length(Vec2(d.x, d.z)));
+  }
+  EXPECT_EQ(player->failures(), 0);
+  Vec3 end = machine->transform().position();
+  EXPECT_LT(end.z, at.z) << "the machine did not get past the tree";
+  EXPECT_GT(closest, 1.0f) << "its body stopped at the trunk";
+}

@@ -1,15 +1,25 @@
 // The real gameplay scene played headless through the HUD with a player's
 // input scripts: driving and steering a tracked machine, the boom, the
 // lake and the swamp, pause, time-up with extra time, and a mission's end.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "GameTypes.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/InputScript.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/SteeringWheel.h"
 #include "machine/CraneOperator.h"
+#include "tasks/ScoopController.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/RectTransform.h"
 #include "machine/SurfaceDetector.h"
 #include "machine/TankMovement.h"
 #include "machine/VehicleInputController.h"
@@ -24,6 +34,7 @@
 
 using namespace engine;
 using namespace game;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -229,7 +240,7 @@ TEST_F(MissionScenario, KeyboardStartsDrivesAndWorksTheBoomOfTheCurrentMachineOn
   Vec3 p0 = scoop()->transform().position();
   step(30);  // the parked truck settles on its wheels
   Vec3 truckAt = truck->transform().position();
-  play(R"([{"axis": "Vertical", "value": 1}, {"axis": "Horizontal", "value": 0.5}, {"wait": 90},
+  play(R"([{"axis": "Vertical", "value": 1}, {"axis": "Horizontal", "value": 0.5}, {"wait": 150},
            {"axis": "Vertical", "value": null}, {"axis": "Horizontal", "value": null}, {"wait": 2}])");
   EXPECT_GT(glm::length(scoop()->transform().position() - p0), 5) << "the Vertical axis drives the current machine";
   EXPECT_LT(glm::length(other->transform().position() - otherAt), 0.1f) << "and no other";
@@ -240,6 +251,167 @@ TEST_F(MissionScenario, KeyboardStartsDrivesAndWorksTheBoomOfTheCurrentMachineOn
   EXPECT_TRUE(at("Canvas/HUD/Crane/Scoop")->activeSelf()) << "C switches to crane mode";
   EXPECT_LT(std::remainder(boom->transform().localEulerAngles().x, 360.f), b0 - 10) << "I raises the boom";
   EXPECT_FALSE(scoop()->getComponent<CraneOperator>()->shouldRigidbodyFreeze) << "the key's release lets go";
+}
+
+// Keys and a game pad drive every machine a mission hands the player, through
+// the HUD's own pedal, gear and steering controls, which show what the keys do.
+TEST_F(MissionScenario, KeysAndGamePadDriveEveryMissionMachineThroughItsHudControls) {
+  struct Case {
+    int level;
+    const char* machine;
+  };
+  for (const Case& c : {Case{1, "Machines/Scoop Excavator"}, Case{2, "Machines/Dumper Truck"}, Case{4, "Machines/Drilling Excavator"},
+                        Case{5, "Machines/Cutter Excavator"}, Case{6, "Machines/Claw Excavator"}}) {
+    SCOPED_TRACE(c.machine);
+    launch(c.level);
+    play(R"([{"wait": 3}, {"key": "Return"}, {"wait": 30}])");
+    ASSERT_EQ(Time::timeScale(), 1);
+    GameObject* m = at(c.machine);
+    auto* pedal = at("Canvas/HUD/TankUI/Accelerator")->getComponent<ui::Button>();
+    auto* wheel = at("Canvas/HUD/TankUI/Steering Wheel")->getComponent<ui::SteeringWheel>();
+    Vec3 p0 = m->transform().position();
+    Vec3 f0 = forwardOf(m);
+    play(R"([{"keyDown": "W"}, {"wait": 120}])");
+    EXPECT_TRUE(pedal->isPressed()) << "W holds the accelerator";
+    play(R"([{"keyUp": "W"}, {"wait": 2}])");
+    EXPECT_FALSE(pedal->isPressed());
+    EXPECT_GT(glm::dot(m->transform().position() - p0, f0), 2) << "W drives forward";
+
+    float y0 = yaw(m);
+    play(R"([{"keyDown": "Up"}, {"keyDown": "D"}, {"wait": 90}])");
+    EXPECT_GT(wheel->angle(), 100) << "D turns the wheel right";
+    play(R"([{"keyUp": "D"}, {"keyUp": "Up"}, {"wait": 30}])");
+    EXPECT_GT(std::remainder(yaw(m) - y0, 360.f), 5) << "and the machine with it";
+    EXPECT_EQ(wheel->angle(), 0) << "the wheel comes back when the key is up";
+
+    step(60);
+    Vec3 q0 = m->transform().position();
+    Vec3 g0 = forwardOf(m);
+    play(R"([{"keyDown": "S"}, {"wait": 150}])");
+    EXPECT_TRUE(at("Canvas/HUD/TankUI/Reverse/Lit")->activeSelf()) << "S selects reverse";
+    play(R"([{"keyUp": "S"}, {"wait": 30}])");
+    EXPECT_LT(glm::dot(m->transform().position() - q0, g0), -0.3) << "and backs up";
+
+    // A game pad's stick is the same axis.
+    Vec3 r0 = m->transform().position();
+    play(R"([{"axis": "Vertical", "value": 1}, {"wait": 120}, {"axis": "Vertical", "value": null}, {"wait": 2}])");
+    EXPECT_TRUE(at("Canvas/HUD/TankUI/Forward/Lit")->activeSelf());
+    EXPECT_GT(glm::length(m->transform().position() - r0), 2) << "the stick drives too";
+  }
+}
+
+// Back answers the topmost screen only, as that screen's own button would,
+// and no two of the mission's modal screens ever show together.
+TEST_F(MissionScenario, BackAnswersTheTopmostScreenOnly) {
+  auto modals = [&] {
+    std::vector<std::string> out;
+    for (const char* p : {"Canvas/Objective", "Canvas/Screens/Pause", "Canvas/Screens/Level Complete", "Canvas/Screens/Rate Us",
+                          "Canvas/Screens/Times Up", "Canvas/Screens/Rewarded Video", "AdFullScreen"})
+      if (GameObject* g = at(p); g && g->activeInHierarchy()) out.push_back(p);
+    return out;
+  };
+  auto back = [&] { play(R"([{"back": true}, {"wait": 3}])"); };
+  using ::testing::ElementsAre;
+  using ::testing::IsEmpty;
+  launch(1);
+  play(R"([{"wait": 3}])");
+  ASSERT_THAT(modals(), ElementsAre("Canvas/Objective"));
+  back();
+  EXPECT_THAT(modals(), IsEmpty()) << "back over the instructions starts the mission, as their button does";
+  EXPECT_EQ(Time::timeScale(), 1);
+  play(R"([{"key": "P"}, {"wait": 2}])");
+  EXPECT_THAT(modals(), ElementsAre("Canvas/Screens/Pause"));
+  back();
+  EXPECT_THAT(modals(), IsEmpty()) << "back resumes from the pause screen";
+
+  // The rate-us question: back is its "later", on to the result.
+  LevelsUIManager::instance(*world)->RateUsScreen();
+  step(2);
+  ASSERT_THAT(modals(), ElementsAre("Canvas/Screens/Rate Us"));
+  back();
+  EXPECT_THAT(modals(), ElementsAre("Canvas/Screens/Level Complete"));
+
+  // Extra time: a full-screen video takes back itself, and closes once it may.
+  launch(1);
+  start();
+  CindralAdsHelperClass::Initialize(true);
+  CindralAdsHelperClass::LoadAllAds();
+  auto* timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
+  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}, {"wait": 2},
+           {"tap": "Canvas/Screens/Rewarded Video/Panel/Watch"}, {"wait": 5}])");
+  ASSERT_THAT(modals(), ElementsAre("AdFullScreen"));
+  back();
+  EXPECT_THAT(modals(), ElementsAre("AdFullScreen")) << "no pause screen under the video";
+  EXPECT_EQ(Time::timeScale(), 1);
+
+  // Declining the offer, then the time-up screen leads to the menu.
+  launch(1);
+  start();
+  timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
+  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}, {"wait": 2}])");
+  back();
+  EXPECT_THAT(modals(), ElementsAre("Canvas/Screens/Times Up")) << "back is \"no thanks\"";
+  back();
+  step(2);
+  EXPECT_EQ(world->activeScene().name(), "VXMainMenu");
+}
+
+// From mission 3 on, an unrated player is asked first; "later" leads on to the
+// mission's result, which a second tap on the same spot cannot skip.
+TEST_F(MissionScenario, LaterOnTheRateUsQuestionShowsTheMissionsResult) {
+  launch(5);
+  auto text = Files::readText(fs::path(EXCAVATOR_SOURCE_DIR) / "tests/scenarios/missions/mission5.json");
+  ASSERT_TRUE(text);
+  play(*text);
+  play(R"([{"waitFor": "Canvas/Screens/Rate Us/Panel/Later", "timeout": 30}, {"wait": 30}])");
+  EXPECT_FALSE(at("Canvas/Screens/Level Complete")->activeSelf()) << "the question comes first";
+  // A double tap: LATER, and at once the same spot again, where MENU now lies.
+  play(R"([{"tap": "Canvas/Screens/Rate Us/Panel/Later"}, {"wait": 2}, {"tap": "Canvas/Screens/Level Complete/Panel/Menu"}, {"wait": 120}])");
+  EXPECT_EQ(world->activeScene().name(), "Gameplay");
+  EXPECT_TRUE(at("Canvas/Screens/Level Complete")->activeSelf()) << "the result stays up";
+  EXPECT_TRUE(at("Canvas/Screens/Level Complete/Panel/Stars/Star 1/On")->activeSelf()) << "with its stars";
+  EXPECT_NE(at("Canvas/Screens/Level Complete/Panel/Time/Text")->getComponent<ui::Text>()->text, "00 : 00") << "and its time";
+  play(R"([{"tap": "Canvas/Screens/Level Complete/Panel/Menu"}, {"wait": 3}])");
+  EXPECT_EQ(world->activeScene().name(), "VXMainMenu") << "a tap once it has settled goes";
+}
+
+// Crane mode frames the work: the bucket and the truck it fills are on
+// screen, clear of the crane's sliders, and not hidden behind the cab.
+TEST_F(MissionScenario, CraneModeFramesTheBucketAndTheTruck) {
+  launch(1);
+  start();
+  play(R"([{"tap": "Canvas/HUD/Switch Bar/Crane Off"}, {"wait": 5}])");
+  auto* cam = at("Main Camera")->getComponent<Camera>();
+  ASSERT_NE(cam, nullptr);
+  GameObject* bucket = scoop()->getComponentInChildren<ScoopController>(true)->gameObject();
+  GameObject* truck = at("Machines/Dumper Truck");
+  for (GameObject* g : {bucket, truck}) {
+    SCOPED_TRACE(g->name());
+    Vec3 p = g->transform().position();
+    Vec3 sp = cam->worldToScreenPoint(p);
+    ASSERT_GT(sp.z, 0) << "in front of the camera";
+    EXPECT_GT(sp.x, 0);
+    EXPECT_LT(sp.x, 1280);
+    EXPECT_GT(sp.y, 0);
+    EXPECT_LT(sp.y, 720);
+    for (const char* slider : {"Swing", "Boom", "Stick", "Bucket"}) {
+      auto* rt = at(std::string("Canvas/HUD/Crane/Scoop/") + slider)->getComponent<ui::RectTransform>();
+      EXPECT_FALSE(rt->containsScreenPoint(Vec2(sp.x, sp.y))) << "under the " << slider << " slider";
+    }
+    // The machine's cab and tracks do not stand between the camera and it
+    // (its slim arm may cross the view).
+    Vec3 eye = cam->transform().position();
+    Transform& arm = at("Machines/Scoop Excavator/Upper/Boom")->transform();
+    RaycastHit hit;
+    if (Physics::raycast(eye, glm::normalize(p - eye), &hit, glm::length(p - eye) - 0.5f)) {
+      Transform& blocker = hit.collider->gameObject()->transform();
+      bool body = (&blocker == &scoop()->transform() || blocker.isChildOf(&scoop()->transform())) && &blocker != &arm &&
+                  !blocker.isChildOf(&arm);
+      EXPECT_FALSE(body) << "hidden behind " << blocker.gameObject()->name();
+    }
+  }
 }
 
 TEST_F(MissionScenario, MainMenuPrivacyButtonReopensTheConsentQuestion) {

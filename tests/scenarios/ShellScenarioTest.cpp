@@ -10,6 +10,7 @@
 
 #include "GameTypes.h"
 #include "engine/ui/InputScript.h"
+#include "engine/ui/Text.h"
 #include "services/ProductSettings.h"
 #include "shell/SceneController.h"
 #include "shell/SelectionObject.h"
@@ -177,4 +178,26 @@ TEST_F(ShellScenario, BackClosesTheNewestPanelFirst) {
   playText(back, "back 4");
   EXPECT_THAT(open(), ElementsAre("MainPanel")) << "back answers no";
   EXPECT_EQ(world->activeScene().name(), "VXMainMenu");
+}
+
+// A locked mission takes no tap, but says which mission opens it.
+TEST_F(ShellScenario, ALockedMissionSaysWhichMissionOpensIt) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1, "LevelsUnlocked": 2}})");
+  launch();
+  playText(R"([{"waitFor": "Canvas/MainPanel/Play", "timeout": 600}, {"wait": 10}, {"tap": "Canvas/MainPanel/Play"},
+               {"waitFor": "Canvas/LevelPanel/Start", "timeout": 5}, {"wait": 5},
+               {"tap": "Canvas/LevelPanel/Board/Content/Level3"}, {"wait": 3}])",
+           "locked tap");
+  GameObject* note = nullptr;
+  for (GameObject* o : GameObject::allObjects())
+    if (o->transform().path() == "Canvas/LevelPanel/Locked Note") note = o;
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->activeInHierarchy());
+  EXPECT_EQ(note->getComponent<ui::Text>()->getText(), "Finish mission 2 to unlock mission 3");
+  EXPECT_EQ(SceneController::instance->currentLevel, 2) << "the choice stays on the highest open mission";
+  playText(R"([{"waitSeconds": 3}])", "later");
+  EXPECT_FALSE(note->activeInHierarchy()) << "the note goes after a while";
+  playText(R"([{"tap": "Canvas/LevelPanel/Board/Content/Level1"}, {"wait": 3}])", "open tap");
+  EXPECT_FALSE(note->activeInHierarchy());
+  EXPECT_EQ(SceneController::instance->currentLevel, 1);
 }

@@ -2,22 +2,21 @@
 """Writes the arena match's scene and templates (content/scenes/Arena.json,
 content/resources/Players/vehicle_N.json, content/resources/Prefabs/Arena/*,
 content/resources/Models/Bikes/*, the arena materials) from the tables below.
-Run it from the repository root after changing them; the outputs are
-committed, and the build checks them like every other content file."""
+After changing them rerun the whole chain (tools/scenes/generate_all.py:
+the arena menu reads the bikes written here); the outputs are committed,
+and the build checks them like every other content file."""
 import json
 import os
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-RES = os.path.join(ROOT, "content", "resources")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
+import scenejson  # noqa: E402  (the shared writer)
+
 VEHICLES = 8  # as many as the catalogue's vehicles (assetgen counts::kVehicles)
 
 
 def write(rel, doc):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    scenejson.write(rel, doc)
 
 
 def obj(name, components=None, children=None, **kw):
@@ -207,23 +206,40 @@ def body_children(model_path, wheel_path, r, wz, suit):
     ]
 
 
+# The player's bike on the car physics. Its mass is what the jump and the
+# push down while airborne are made for: 50,000 N s up and 10,000 forward
+# lift 5,000 kg by 10 m/s and 2 m/s, and 30,000 N on top of gravity bring it
+# down from about 3.2 m within 1.3 s, low enough to stay under the arena's
+# 4 m boundary wall from the floor. The engine, brakes and tyres are sized for
+# that mass: full throttle reaches the 108 km/h top speed (30 m/s) in about
+# three seconds, and the two in-line wheels (roll is held by the bike's
+# control, not by outriggers) drive both, so a held throttle rides straight.
+# The bike's origin lies where its tyres meet the floor, so its centre of mass
+# sits above that (0.3 m on the ground, 0.4 m in the air): below the contact,
+# the tyres' drive would tip it onto its nose under throttle.
+BIKE_MASS = 5000
+BIKE_TOP_SPEED_KMH = 108
+
+
 def player_bike_prefab(v, r, wz):
     wheel_colliders = []
-    layout = [("Wheel Front", 0.0, wz, True), ("Wheel Rear", 0.0, -wz, False),
-              ("Wheel Front L", -0.3, wz, True), ("Wheel Rear R", 0.3, -wz, False)]
+    layout = [("Wheel Front", 0.0, wz, True), ("Wheel Rear", 0.0, -wz, False)]
     for n, x, z, steer in layout:
         wheel_colliders.append(obj(n, [{"type": "WheelCollider", "radius": r, "suspensionDistance": 0.3, "steer": steer,
-                                        "motor": not steer, "grip": 2.5, "rollInfluence": 0.0, "suspensionStiffness": 35}],
-                                   transform=xf([x, r + 0.15, z])))
+                                        "motor": True, "grip": 5.0, "rollInfluence": 0.0, "suspensionStiffness": 90,
+                                        "dampingCompression": 6, "dampingRelaxation": 9}],
+                                   transform=xf([x, r + 0.05, z])))
     name = "vehicle_%d" % v
     root_components = [
-        {"type": "Rigidbody", "mass": 1200, "drag": 0.05, "angularDrag": 3, "automaticCenterOfMass": False, "centerOfMass": [0, 0.4, 0]},
-        {"type": "BoxCollider", "size": [0.6, 0.9, 2.2 + 0.3 * v / 7], "center": [0, 0.95, 0]},
-        {"type": "CarController", "maxEngineForce": 20000, "maxBrakeForce": 14000, "maxSpeed": 130, "maxSteerAngle": 26,
-         "steerSpeed": 140},
+        {"type": "Rigidbody", "mass": BIKE_MASS, "drag": 0.05, "angularDrag": 3, "automaticCenterOfMass": False,
+         "centerOfMass": [0, 0.4, 0]},
+        {"type": "BoxCollider", "size": [0.6, 0.9, 2.2 + 0.3 * v / 7], "center": [0, 0.95, 0], "friction": 0},
+        {"type": "CarController", "maxEngineForce": 70000, "maxBrakeForce": 60000, "maxSpeed": BIKE_TOP_SPEED_KMH,
+         "maxSteerAngle": 26, "steerSpeed": 140},
         {"type": "BikeControl", "activeControl": True, "mainBody": name + "/Body", "myRigidbody": name,
-         "wheels": [name + "/Wheel Front", name + "/Wheel Rear"], "jumpUpImpulse": 7200, "jumpForwardImpulse": 2400,
-         "airDownForce": 5000, "nitroForce": 9000, "jumpSound": name + "/Audio/Jump", "lowCrash": name + "/Audio/Land"},
+         "wheels": [name + "/Wheel Front", name + "/Wheel Rear"], "jumpUpImpulse": 50000, "jumpForwardImpulse": 10000,
+         "airDownForce": 30000, "shiftCentre": [0, 0.3, 0], "airCentre": [0, 0.4, 0],
+         "jumpSound": name + "/Audio/Jump", "lowCrash": name + "/Audio/Land"},
         {"type": "MotorCycleTilter", "bike": name, "maxTilt": 0.8},
         {"type": "TrovikPlayerScript", "jumpParticle": name + "/Effects/Jump", "deadParticle": name + "/Effects/Dead",
          "invulnerableParticle": name + "/Effects/Shield", "landParticle": name + "/Effects/Land",
@@ -656,6 +672,19 @@ def gift_popup():
                                       "giftPanels": [G + "Gift Lives", G + "Gift Fuel", G + "Gift Gold"]}], [canvas])
 
 
+# The chase camera's views (near, far, low): each stays well above the
+# bike's origin (2 m and more) where light-trail ribbons reach 1.35 m, so
+# riding along a trail, or swinging round over the one just laid after a wall
+# turned the bike, never puts the camera inside one or lets one fill the
+# view; a wall behind the bike lifts the camera over itself rather than
+# pulling it into the bike.
+CHASE_VIEWS = [
+    {"distance": 6.0, "height": 2.8, "lookHeight": 1.2, "fieldOfView": 60},
+    {"distance": 10.0, "height": 4.4, "lookHeight": 1.4, "fieldOfView": 60},
+    {"distance": 4.0, "height": 2.0, "lookHeight": 1.0, "fieldOfView": 70},
+]
+
+
 def indicators():
     styles = [{"color": "#FF9A5A", "size": 40}, {"color": "#FF6A3A", "size": 40}, {"color": "#FFB07A", "size": 40},
               {"color": "#5AFF7A", "size": 56, "showDistance": True},   # goal (third from the end)
@@ -666,10 +695,11 @@ def indicators():
 
 
 def write_scene():
-    old = json.load(open(os.path.join(ROOT, "content/scenes/Arena.json")))
+    old = scenejson.source("arena_objects.json")
     keep = [o for o in old["objects"] if o["name"] in ("Sun", "Render Settings")]
     camera = obj("Main Camera", [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 600},
-                                 {"type": "BikeCamera", "obstacleMask": ["Default"]}, {"type": "AudioListener"}],
+                                 {"type": "BikeCamera", "obstacleMask": ["Default"], "views": CHASE_VIEWS, "keepClear": 3.5,
+                                  "minDistance": 2.5}, {"type": "AudioListener"}],
                  tag="MainCamera", transform=xf([0, 20, -40], [25, 0, 0]))
     game = obj("Game", [
         {"type": "TrovikGameManager", "minNumberOfEnemies": 0, "livesTransform": "HUD/Lives", "ownGoalsTransform": "HUD/Own Goals",

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/nav/ArenaLayout.h"
+#include "arenalayout/ArenaLayout.h"
 #include "engine/nav/NavMeshBuilder.h"
 
 namespace fs = std::filesystem;
@@ -56,25 +56,25 @@ bool bake(const fs::path& file, const fs::path& out, std::vector<std::string>& w
     error = e.what();
     return false;
   }
-  engine::ArenaLayout layout;
-  if (!engine::parseArenaLayout(doc, layout, error)) return false;
+  arenas::ArenaLayout layout;
+  if (!arenas::parseArenaLayout(doc, layout, error)) return false;
   auto start = std::chrono::steady_clock::now();
   auto mesh = engine::buildNavMesh(layout.geometry(), layout.settings, error);
   if (!mesh) return false;
-  if (!engine::checkArenaPaths(layout, *mesh, error)) return false;
+  if (!arenas::checkArenaPaths(layout, *mesh, error)) return false;
   fs::path meshFile = out / (layout.navMeshPath + ".bin");
   if (!mesh->save(meshFile, error)) return false;
   written.push_back(meshFile.string());
   if (!layout.waypointsPath.empty()) {
     std::string root = fs::path(layout.waypointsPath).filename().string();
     fs::path wpFile = out / (layout.waypointsPath + ".json");
-    if (!writeText(wpFile, engine::waypointPrefab(layout, root).dump(2) + "\n", error)) return false;
+    if (!writeText(wpFile, arenas::waypointPrefab(layout, root).dump(2) + "\n", error)) return false;
     written.push_back(wpFile.string());
   }
   if (!layout.prefabPath.empty()) {
     std::string root = fs::path(layout.prefabPath).filename().string();
     fs::path prefabFile = out / (layout.prefabPath + ".json");
-    if (!writeText(prefabFile, engine::arenaPrefab(layout, root).dump(1) + "\n", error)) return false;
+    if (!writeText(prefabFile, arenas::arenaPrefab(layout, root).dump(1) + "\n", error)) return false;
     written.push_back(prefabFile.string());
   }
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the arena menu scene (content/scenes/MainMenu.json) and its two
-prefabs (the campaign map's section icon and the quick list's arena cell).
+"""Writes the arena menu scene (content/scenes/MainMenu.json) and its prefabs:
+the campaign map's section icon, the quick list's arena cell, and the cells
+the scene repeats (the garage's list cell for bikes, riders, skins and guns,
+the section popup's heat cell), placed as prefab instances with overrides.
 
 The scene is laid out in code because it repeats: one display object per
 bike and rider, one cell per bike, rider, skin, weapon and campaign level.
 Counts come from the shipped catalogue, so a catalogue that grows gets its
-cells on the next run:  python3 tools/scenes/arena_menu.py
+cells on the next run of tools/scenes/generate_all.py.
 """
-import json
 import os
 import plistlib
+
+import scenejson
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -151,8 +154,7 @@ def mesh(name, kind, params, material, pos=(0, 0, 0), rot=(0, 0, 0), scale=None,
 
 
 def load(path):
-    with open(os.path.join(CONTENT, "resources", path + ".json")) as f:
-        return json.load(f)
+    return scenejson.read("content/resources/" + path + ".json")
 
 
 def part_materials(model, by_material):
@@ -169,6 +171,11 @@ def strip_components(n, keep=("MeshFilter", "MeshRenderer")):
     if not n["children"]:
         del n["children"]
     return n
+
+
+# The tints of the skin cells' one template picture, skin by skin: each
+# skin's neon colour (the colour its textures glow in, tools/assetgen).
+SKIN_TINTS = ["#25E6FF", "#FF7A1A", "#FF2BD6", "#4DFF6A", "#FFE23A"]
 
 
 def bike(v):
@@ -204,7 +211,7 @@ def bike(v):
                                  "MyMaterials": path + "/Model",
                                  "tireMaterialIndex": [0, 1, 2, 3, 4, 0],
                                  "AllWeapons": [path + "/Weapons/Weapon %d" % w for w in range(N_WEAPONS)],
-                                 "colorOrder": [0, 1, 2, 3, 4]}], children, active=(v == 0))
+                                 "colorOrder": [0, 1, 2, 3, 4], "colors": SKIN_TINTS}], children, active=(v == 0))
 
 
 def rider(r):
@@ -245,16 +252,21 @@ def stage():
 # ---------------------------------------------------------------- cells
 
 
-def cell(name, index, r, handler, method, price=True, thumb_size=(200, 130)):
-    """A list cell: background, picture (child "Image"), selected frame, lock and price tag."""
-    return node(name, [r, {"type": "GaragePanelBikeCell", "bgImage": "BG", "selectedSprite": "Selected",
-                           "lockedIconSprite": "Locked", "PriceTag": "PriceTag"},
-                       image("UI/Panels/Dark", color="#00000001", raycast=True),
-                       {"type": "Button", "onClick": [call(handler[0], handler[1], method, index), CLICK]}],
+LIST_CELL = "Prefabs/Menus/ListCell"
+LEVEL_CELL = "Prefabs/Menus/LevelCell"
+
+
+def list_cell_prefab():
+    """A list cell of the garage (bikes, riders, skins, guns): background,
+    picture (child "Image"), selected frame, lock and price tag. Where it sits
+    and what its button calls belong to the list that places it."""
+    return node("ListCell", [rect(), {"type": "GaragePanelBikeCell", "bgImage": "BG", "selectedSprite": "Selected",
+                                      "lockedIconSprite": "Locked", "PriceTag": "PriceTag"},
+                             image("UI/Panels/Dark", color="#00000001", raycast=True), {"type": "Button"}],
                 [node("Selected", [rect((0, 0), (1, 1), size=(16, 16)),
                                    image("UI/Panels/Panel", color=CYAN, sliced=True)], active=False),
                  node("BG", [fill(), image("UI/Panels/Dark", color="#1A2550", sliced=True)]),
-                 node("Image", [rect(size=thumb_size, pos=(0, 8)), image(preserveAspect=True)]),
+                 node("Image", [rect(size=(200, 130), pos=(0, 8)), image(preserveAspect=True)]),
                  node("Locked", [rect((1, 1), pivot=(1, 1), size=(52, 52), pos=(-8, -8)),
                                  image("UI/Icons/Lock", color="#FFFFFF", preserveAspect=True)], active=False),
                  node("PriceTag", [rect((0.5, 0), pivot=(0.5, 0), size=(150, 40), pos=(0, 8)),
@@ -262,13 +274,17 @@ def cell(name, index, r, handler, method, price=True, thumb_size=(200, 130)):
                       [label("Price", fill(), "$0", 5, color=GOLD)], active=False)])
 
 
-def fix_cell_refs(n, path):
-    """Cell fields are written relative to the cell; turn them into scene paths."""
-    for c in n.get("components", []):
-        if c["type"] == "GaragePanelBikeCell":
-            for k in ("bgImage", "selectedSprite", "lockedIconSprite", "PriceTag"):
-                c[k] = path + "/" + c[k]
-    return n
+def without_type(r):
+    return {k: v for k, v in r.items() if k != "type"}
+
+
+def cell(name, index, r, handler, method, thumb_size=(200, 130)):
+    """One list cell: where it sits, what its button calls (then the click sound)."""
+    ov = {".": {"components": {"RectTransform": without_type(r),
+                               "Button": {"onClick": [call(handler[0], handler[1], method, index), CLICK]}}}}
+    if tuple(thumb_size) != (200, 130):
+        ov["Image"] = {"components": {"RectTransform": {"sizeDelta": list(thumb_size)}}}
+    return {"name": name, "prefab": LIST_CELL, "overrides": ov}
 
 
 def cell_list(name, r, count, cell_path, handler, method, cell_w=240, cell_h=190, thumb=(200, 130), active=True,
@@ -276,10 +292,9 @@ def cell_list(name, r, count, cell_path, handler, method, cell_w=240, cell_h=190
     content_w = count * (cell_w + 16) + 16
     cells = []
     for i in range(count):
-        cpath = cell_path + "/%s/Viewport/Content/Cell %d" % (name, i)
-        cells.append(fix_cell_refs(cell("Cell %d" % i, i, rect((0, 0.5), pivot=(0, 0.5), size=(cell_w, cell_h),
-                                                               pos=(16 + i * (cell_w + 16), 0)),
-                                        handler, method, thumb_size=thumb), cpath))
+        cells.append(cell("Cell %d" % i, i, rect((0, 0.5), pivot=(0, 0.5), size=(cell_w, cell_h),
+                                                 pos=(16 + i * (cell_w + 16), 0)),
+                          handler, method, thumb_size=thumb))
     base = cell_path + "/" + name
     return node(name, [r, image("UI/Panels/Dark", color="#070B1ACC", sliced=True, raycast=True),
                        {"type": "ScrollRect", "content": base + "/Viewport/Content", "viewport": base + "/Viewport",
@@ -308,20 +323,24 @@ def title(t):
 def main_panel():
     return node("MainPanel", [fill(), {"type": "MainMenuPanelHandler",
                                        "mainMenuObjects": ["Canvas/MainPanel/Buttons"],
-                                       "garageObjects": []}],
+                                       "garageObjects": [],
+                                       "mainMenuVideoButtons": ["Canvas/MainPanel/Buttons/Tutorial"]}],
                 [node("Logo", [rect((0, 1), pivot=(0, 1), size=(900, 200), pos=(50, -150))],
                       [label("Name", rect((0, 1), (1, 1), pivot=(0, 1), size=(0, 110)), "LIGHT ARENA", 0,
                              "MiddleLeft", color=CYAN, outline=True, outlineColor=INK, fontSize=96),
                        label("Tag", rect((0, 0), (1, 0), pivot=(0, 0), size=(0, 60), pos=(6, 20)),
                              "RIDE THE GRID. CARRY THE FLAG.", 3, "MiddleLeft", color="#D9E4FF")]),
-                 node("Buttons", [rect((1, 0), pivot=(1, 0), size=(460, 620), pos=(-40, 40))], [
+                 node("Buttons", [rect((1, 0), pivot=(1, 0), size=(460, 770), pos=(-40, 40))], [
                      button("Campaign", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 170), pos=(0, 0)), "Green",
                             "CAMPAIGN", [call(*HOME, "buttonPressed", 0)], style=6, icon="Play"),
                      button("Garage", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 130), pos=(0, -190)), "Blue",
                             "GARAGE", [call(*HOME, "buttonPressed", 2)], style=7, icon="Settings"),
                      button("Arenas", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 130), pos=(0, -340)), "Purple",
                             "QUICK ARENA", [call(*MENU, "openPanel", 2)], style=7, icon="Trophy"),
-                     button("Exit", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 110), pos=(0, -490)), "Red",
+                     # The way to the tutorial: its video, then the tutorial heat.
+                     button("Tutorial", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 130), pos=(0, -490)), "Yellow",
+                            "TUTORIAL", [call(*MENU, "openPanel", 3)], style=7, icon="Play"),
+                     button("Exit", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 110), pos=(0, -640)), "Red",
                             "EXCAVATORS", [call("Canvas/MainPanel/Buttons/Exit", "SceneLink", "Load")], style=8,
                             icon="Back", extra_children=()),
                  ]),
@@ -435,11 +454,39 @@ def arena_panel():
 
 
 def tutorial_panel():
-    return node("TutorialPanel", [fill()], [
+    t = "Canvas/TutorialPanel"
+    return node("TutorialPanel", [fill(), {"type": "TutorialUIManager", "player": t + "/Screen/Video",
+                                           "tutorialPanel": t, "skipButton": t + "/Skip", "tipsPanel": t + "/Tips",
+                                           "tipsText": t + "/Tips/Text", "firstClip": "Videos/TutorialFlag",
+                                           "secondClip": "Videos/TutorialTrail"}], [
         title("TUTORIAL"),
-        panel_bg("Card", rect(size=(900, 300)), children=[
-            label("Text", fill(), "Your first ride is the training heat:\npick the campaign to start it.", 3,
-                  wrap=True)])], active=False)
+        # The lesson's video, then the tutorial heat (or SKIP straight to it).
+        panel_bg("Screen", rect(size=(960, 540), pos=(0, -10)), children=[
+            node("Video", [rect(size=(920, 518)), image(color="#FFFFFF"), {"type": "VideoPlayer"}])]),
+        panel_bg("Tips", rect((0.5, 0), pivot=(0.5, 0), size=(1040, 150), pos=(0, 40)), active=False, children=[
+            label("Text", fill(), "", 3, wrap=True)]),
+        button("Skip", rect((1, 0), pivot=(1, 0), size=(260, 120), pos=(-60, 60)), "Green", "SKIP",
+               [call(t, "TutorialUIManager", "skipButtonPressed")], style=7),
+    ], active=False)
+
+
+def level_cell_prefab():
+    """A campaign heat's cell in the section popup: the rival's portrait, the
+    heat's number, a lock and a selected frame."""
+    return node("LevelCell", [
+        rect((0, 0.5), pivot=(0, 0.5), size=(150, 170)),
+        {"type": "SmallLevelCellUI", "characterThumbNail": "Thumb", "LockImage": "Lock",
+         "CurrentSelected": "Selected"}], [
+        node("Selected", [rect((0, 0), (1, 1), size=(14, 14)), image("UI/Panels/Panel", color=CYAN + "CC",
+                                                                     sliced=True)], active=False),
+        node("Thumb", [fill(), image("UI/Panels/Dark", color="#1A2550", sliced=True, raycast=True),
+                       {"type": "Button"}],
+             [node("Portrait", [rect(size=(120, 120), pos=(0, 14)), image(preserveAspect=True)]),
+              label("Number", rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 36), pos=(0, 4)), "", 5,
+                    color="#D9E4FF")]),
+        node("Lock", [fill(), image("UI/Panels/Dark", color="#000000AA", sliced=True)],
+             [node("Icon", [rect(size=(64, 64)), image("UI/Icons/Lock", preserveAspect=True)])], active=False),
+    ])
 
 
 def level_cells(popup):
@@ -452,23 +499,13 @@ def level_cells(popup):
         if last_section is not None and s != last_section:
             x += group_gap
         last_section = s
-        cpath = popup + "/Levels/Viewport/Content/Level %s_%s" % (s, l)
-        cells.append(node("Level %s_%s" % (s, l), [
-            rect((0, 0.5), pivot=(0, 0.5), size=(w, 170), pos=(x, -10)),
-            {"type": "SmallLevelCellUI", "characterThumbNail": cpath + "/Thumb", "LockImage": cpath + "/Lock",
-             "CurrentSelected": cpath + "/Selected", "sectionPopup": popup,
-             "ScrollBarValues": [i / (n - 1) if n > 1 else 0, 0.5]}], [
-            node("Selected", [rect((0, 0), (1, 1), size=(14, 14)), image("UI/Panels/Panel", color=CYAN + "CC",
-                                                                             sliced=True)], active=False),
-            node("Thumb", [fill(), image("UI/Panels/Dark", color="#1A2550", sliced=True, raycast=True),
-                           {"type": "Button", "onClick": [CLICK]}],
-                 [node("Portrait", [rect(size=(120, 120), pos=(0, 14)),
-                                    image("HenchManThumb/" + LEVELS[s][l]["henchmanThumb"], preserveAspect=True)]),
-                  label("Number", rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 36), pos=(0, 4)),
-                        "HEAT %d" % (int(l) + 1), 5, color="#D9E4FF")]),
-            node("Lock", [fill(), image("UI/Panels/Dark", color="#000000AA", sliced=True)],
-                 [node("Icon", [rect(size=(64, 64)), image("UI/Icons/Lock", preserveAspect=True)])], active=False),
-        ]))
+        cells.append({"name": "Level %s_%s" % (s, l), "prefab": LEVEL_CELL, "overrides": {
+            ".": {"components": {
+                "RectTransform": {"anchoredPosition": [x, -10]},
+                "SmallLevelCellUI": {"sectionPopup": popup, "ScrollBarValues": [i / (n - 1) if n > 1 else 0, 0.5]}}},
+            "Thumb": {"components": {"Button": {"onClick": [CLICK]}}},
+            "Thumb/Portrait": {"components": {"Image": {"sprite": "HenchManThumb/" + LEVELS[s][l]["henchmanThumb"]}}},
+            "Thumb/Number": {"components": {"Text": {"text": "HEAT %d" % (int(l) + 1)}}}}})
         x += w + gap
     return cells, x + 30
 
@@ -814,16 +851,9 @@ def fix_prefab_clicks(n):
     return n
 
 
-def write(path, doc):
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
-
 if __name__ == "__main__":
-    write(os.path.join(CONTENT, "scenes", "MainMenu.json"), with_exit_link(scene()))
-    os.makedirs(os.path.join(CONTENT, "resources", "Prefabs", "Menus"), exist_ok=True)
-    write(os.path.join(CONTENT, "resources", "Prefabs", "Menus", "SectionIcon.json"),
-          fix_prefab_clicks(section_icon_prefab()))
-    write(os.path.join(CONTENT, "resources", "Prefabs", "Menus", "ArenaCell.json"),
-          fix_prefab_clicks(arena_cell_prefab()))
+    scenejson.write("content/scenes/MainMenu.json", with_exit_link(scene()))
+    scenejson.write("content/resources/Prefabs/Menus/SectionIcon.json", fix_prefab_clicks(section_icon_prefab()))
+    scenejson.write("content/resources/Prefabs/Menus/ArenaCell.json", fix_prefab_clicks(arena_cell_prefab()))
+    scenejson.write("content/resources/" + LIST_CELL + ".json", list_cell_prefab())
+    scenejson.write("content/resources/" + LEVEL_CELL + ".json", level_cell_prefab())

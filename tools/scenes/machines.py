@@ -2,8 +2,9 @@
 
 Each moving part is its own object with its own model (content/resources/
 Models/Machines/*.json: procedural boxes and cylinders merged per material)
-and, where it can touch the world, its own collider. The checked-in
-prefabs have grown past this description (task parts); see make_gameplay.py.
+and, where it can touch the world, its own collider. Their task parts
+(arrow, bucket load area, tool tags, grip frame) are added after this by
+tools/tasks/fit_machines.py.
 """
 
 YELLOW = "Materials/MachineYellow"

@@ -1,20 +1,18 @@
 #!/usr/bin/env python3
-"""Wrote the first gameplay scene (content/scenes/Gameplay.json), the machine
-prefabs, their part models and track clips. Since then the scene and the
-prefabs carry the mission tasks, edited in the files themselves, so this
-script no longer reproduces them: it refuses to run without --force, which
-would throw the tasks away. It stays as the record of the layout's numbers
-(terrain basins, HUD placement, joint limits).
+"""Writes the gameplay scene (content/scenes/Gameplay.json), the machine
+prefabs, their part models and track clips: terrain basins, HUD placement,
+joint limits. The mission tasks come after it in the chain
+(tools/tasks/fit_machines.py gives the machine prefabs their task parts,
+tools/tasks/place_missions.py puts the ten missions into the scene), so run
+the whole chain with tools/scenes/generate_all.py. The scene's sun, render
+settings and hand-placed props are kept in tools/scenes/src/gameplay_objects.json.
 """
 import json
 import math
-import os
-import random
 
 import machines as M
+import scenejson
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-RES = os.path.join(ROOT, "content", "resources")
 
 # ---------------------------------------------------------------- terrain --
 SWAMP = (20.0, 22.0, 9.0)     # centre x, z and radius of the swamp basin
@@ -90,9 +88,12 @@ def call(target, typ, method, arg=None):
     return c
 
 
-def text(name, s, size, anchor=(0.5, 0.5), box=(400, 80), pos=(0, 0), font=40, color="#FFFFFF"):
-    return M.obj(name, None, None, [rt(anchor, box, pos), {"type": "Text", "text": s, "fontSize": font,
-                                                           "alignment": 4, "color": color, "raycastTarget": False}])
+def text(name, s, size, anchor=(0.5, 0.5), box=(400, 80), pos=(0, 0), font=40, color="#FFFFFF", outline=None):
+    t = {"type": "Text", "text": s, "fontSize": font, "alignment": 4, "color": color}
+    if outline:  # (colour, width)
+        t.update({"outline": True, "outlineColor": outline[0], "outlineWidth": outline[1]})
+    t["raycastTarget"] = False
+    return M.obj(name, None, None, [rt(anchor, box, pos), t])
 
 
 def button(name, anchor, size, pos, on_click=None, label=None, icon=None, color="#2F8CFF", press=None, release=None,
@@ -187,11 +188,11 @@ def hud():
                press=[call(VIC, "VehicleInputController", "Brake", True)],
                release=[call(VIC, "VehicleInputController", "Brake", False)]),
         button("Forward", (1, 0), (150, 110), (-590, 300), label="F", color="#5A6270",
-               on_click=[call(VIC, "VehicleInputController", "SelectForward")],
+               on_click=[call(VIC, "VehicleInputController", "MoveForward")],
                children=[M.obj("Lit", None, None, [rt((0.5, 0), (120, 12), (0, 10)),
                                                     {"type": "Image", "color": "#3DBB4A", "raycastTarget": False}])]),
         button("Reverse", (1, 0), (150, 110), (-590, 160), label="R", color="#5A6270",
-               on_click=[call(VIC, "VehicleInputController", "SelectReverse")],
+               on_click=[call(VIC, "VehicleInputController", "MoveReverse")],
                children=[M.obj("Lit", None, None, [rt((0.5, 0), (120, 12), (0, 10)),
                                                     {"type": "Image", "color": "#E2462F", "raycastTarget": False}],
                                active=False)]),
@@ -229,7 +230,8 @@ def hud():
                                      "BestTime": "Canvas/HUD/Best Time"}],
               [text("Clock", "00 : 00", 0, box=(250, 70), font=48)]),
         M.obj("Best Time", None, None, [rt((0, 1), (260, 50), (160, -125))],
-              [text("Text", "00 : 00", 0, box=(250, 50), font=30, color="#FFC31A")]),  # outlined in #1B2233 in the scene file
+              [text("Text", "00 : 00", 0, box=(250, 50), font=30, color="#FFC31A",
+                     outline=("#1B2233", 2))]),  # dark edge: reads against the sky
         M.obj("Stars", None, None, [stretch()], stars),
         button("Pause", (1, 1), (110, 110), (-80, -80), label="II", color="#5A6270",
                on_click=[call(UI, "LevelsUIManager", "Pause")]),
@@ -389,15 +391,62 @@ def levels():
     return out
 
 
+# Solid scenery stops a machine: each tree has a collider round its trunk (a
+# little wider than the bark, so a machine stops at the tree rather than in
+# it), each log of the pile one along its length. Pebbles and the sand heaps
+# stay soft: tracks roll over them. Trees that stood on a mission's way stand
+# aside (TREES_MOVED), so no route runs into one.
+TREE_COLLIDER = {"type": "CapsuleCollider", "radius": 0.4, "height": 4.5, "direction": 1, "center": [0, 2.25, 0]}
+LOG_COLLIDER = {"type": "CapsuleCollider", "radius": 0.3, "height": 4, "direction": 1}
+LOG_PILE_SHIFT = (5.0, 8.66)  # metres along x and z
+TREES_MOVED = {
+    "Tree 1": [-18.79, 0, 14.25],
+    "Tree 2": [15.56, 0, 23.06],
+    "Tree 4": [-18.29, 0, 16.58],
+    "Tree 7": [23.7, 0, 15.43],
+    "Tree 11": [11.19, 0, 32.32],
+    "Tree 12": [-16.94, 0, 30.0],
+    "Tree 16": [13.46, 0, 22.14],
+    "Tree 18": [-17.35, 0, 21.62],
+    "Tree 22": [25.4, 0, 31.98],
+    "Tree 23": [-34.0, 0, 1.17],
+    "Tree 24": [-17.0, 0, 10.77],
+    "Tree 25": [32.97, 0, 23.85],
+    "Tree 28": [12.73, 0, 37.85],
+    "Tree 29": [22.16, 0, 36.9],
+    "Tree 30": [-27.02, 0, 16.94],
+}
+
+
+def solid(group, collider, moved=None):
+    group = json.loads(json.dumps(group))
+    for c in group.get("children", []):
+        c["components"] = [x for x in c.get("components", []) if x.get("type") != collider["type"]] + [dict(collider)]
+        if moved and c["name"] in moved:
+            c["transform"]["position"] = list(moved[c["name"]])
+    return group
+
+
 def props(old):
     keep = [o for o in old["objects"] if o["name"] in ("Stones", "Trees", "Log Pile", "Sand Pile", "Sand Pile Small",
                                                         "Parking Zone", "Dust")]
-    return keep
+    out = []
+    for o in keep:
+        if o["name"] == "Trees":
+            o = solid(o, TREE_COLLIDER, TREES_MOVED)
+        elif o["name"] == "Log Pile":
+            # Solid, it stands off the claw's log of mission 6, whose grapple
+            # would close on it, and off every route.
+            o = solid(o, LOG_COLLIDER)
+            for c in o["children"]:
+                p = c["transform"]["position"]
+                c["transform"]["position"] = [round(p[0] + LOG_PILE_SHIFT[0], 2), p[1], round(p[2] + LOG_PILE_SHIFT[1], 2)]
+        out.append(o)
+    return out
 
 
 def main():
-    path = os.path.join(ROOT, "content", "scenes", "Gameplay.json")
-    old = json.load(open(path))
+    old = scenejson.source("gameplay_objects.json")
     placed = {
         "Scoop Excavator": ([0, 0.05, 2], [0, 0, 0]),
         "Drilling Excavator": ([-9, 0.05, -4], [0, 20, 0]),
@@ -455,15 +504,16 @@ def main():
             "PressureBrakeClip": "Sounds/Excavator/AirBrake"}]),
         canvas(),
     ]
-    write(path, {"name": "Gameplay", "objects": objs})
+    scenejson.write("content/scenes/Gameplay.json", {"name": "Gameplay", "objects": objs})
 
+    res = "content/resources/"
     for name, model in M.models().items():
-        write(os.path.join(RES, "Models", "Machines", name + ".json"), model)
+        scenejson.write(res + "Models/Machines/" + name + ".json", model)
     for idx, kind in enumerate(["Scoop", "Drilling", "Cutter", "Claw"]):
-        write(os.path.join(RES, "Prefabs", "Machines", kind + "Excavator.json"), M.excavator(kind, idx))
-    write(os.path.join(RES, "Prefabs", "Machines", "DumperTruck.json"), M.dumper())
+        scenejson.write(res + "Prefabs/Machines/" + kind + "Excavator.json", M.excavator(kind, idx))
+    scenejson.write(res + "Prefabs/Machines/DumperTruck.json", M.dumper())
     for name, clip in M.clips().items():
-        write(os.path.join(RES, "Animations", name + ".json"), clip)
+        scenejson.write(res + "Animations/" + name + ".json", clip)
 
 
 def crane_sliders(kind):
@@ -485,15 +535,5 @@ def audio():
         src("Saw", "Sounds/Excavator/Chainsaw", True, 0.6), src("Music", "Sounds/Music/Menu", True, 0.3)])
 
 
-def write(path, doc):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
-
 if __name__ == "__main__":
-    import sys
-    if "--force" not in sys.argv:
-        sys.exit("make_gameplay.py would overwrite the hand-edited scene and prefabs; pass --force to do it anyway")
     main()

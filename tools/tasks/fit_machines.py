@@ -3,12 +3,15 @@
 the task parts: the guidance arrow's script, the scoop bucket's load area and
 cutting edge, the drill's and saw's tool tags, the claw's grip and ray frame,
 and the truck's load and stone point. Safe to run again: parts already
-fitted are left as they are. Run after the machine prefabs are rewritten."""
-import json
+fitted are left as they are. It runs after make_gameplay.py in
+tools/scenes/generate_all.py."""
 import os
+import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-MACHINES = os.path.join(ROOT, "content", "resources", "Prefabs", "Machines")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
+import scenejson  # noqa: E402  (the shared writer)
+
+MACHINES = "content/resources/Prefabs/Machines/"
 
 
 def child(o, path):
@@ -100,20 +103,14 @@ FITTERS = {
 }
 
 
-def main(folder=MACHINES):
+def main():
     for name, fitters in FITTERS.items():
-        path = os.path.join(folder, name + ".json")
-        if not os.path.exists(path):
-            print("no", path)
-            continue
-        doc = json.load(open(path))
+        rel = MACHINES + name + ".json"
+        doc = scenejson.read(rel)
         for f in fitters:
             f(doc)
-        with open(path, "w") as out:
-            json.dump(doc, out, indent=1)
-            out.write("\n")
+        scenejson.write(rel, doc)
 
 
 if __name__ == "__main__":
-    import sys
-    main(*sys.argv[1:])
+    main()

@@ -2,10 +2,12 @@
 """Writes the task props (content/resources/Prefabs/Tasks/*.json): stone piles,
 rocks with fragments, trees with a falling upper trunk, logs, zones, the
 checkpoint gate and bystanders. The outputs are checked in."""
-import json, math, os
-import os
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUT = os.path.join(ROOT, "content", "resources", "Prefabs", "Tasks")
+import math, os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
+import scenejson  # noqa: E402  (the shared writer)
+OUT = "content/resources/Prefabs/Tasks/"
 def mesh(m, params=None, material=None, shadows=True):
     f = {"type": "MeshFilter", "mesh": m}
     if params: f["params"] = params
@@ -30,9 +32,7 @@ def obj(name, comps=None, children=None, t=None, **kw):
 def pin(color):
     return {"type": "MiniMapItem", "sprite": "UI/Icons/MapPin", "color": color, "size": 26}
 def save(name, o):
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        json.dump(o, f, indent=1)
-        f.write("\n")
+    scenejson.write(OUT + name + ".json", o)
 
 # Stone pile: the root carries the minimap icon, "Pile" the detector whose
 # children are loose stones on layer "Stones", "Heap" the sand mound.
@@ -75,7 +75,9 @@ save("Rock", obj("Rock", tag="rock", comps=[
 save("CuttableTree", obj("Cuttable Tree", comps=[pin([0.3, 0.85, 0.3, 1])], children=[
     obj("Stump", tag="tree", comps=mesh("Cylinder", {"radius": 0.24, "height": 0.6, "segments": 10}, "Materials/Bark") + [
         {"type": "CapsuleCollider", "radius": 0.3, "height": 0.6, "direction": 1},
-        {"type": "TreeCuttingController"}, {"type": "TaskTargetGlow"}],
+        # A second of sawing fells it, so the trunk is seen to fall while the
+        # task's 3 s bar fills.
+        {"type": "TreeCuttingController", "breakingTime": 1}, {"type": "TaskTargetGlow"}],
         t=tr([0, 0.3, 0]),
         children=[obj("Cut", t=tr([0, 0.305, 0]), comps=mesh("Cylinder", {"radius": 0.22, "height": 0.02, "segments": 10}, "Materials/SawnWood"))]),
     obj("Upper Trunk", t=tr([0, 0.62, 0]), comps=model("Models/TreeTop") + [

@@ -4,14 +4,17 @@ the children of the LevelsController (each mission's task objects, named by
 their task kind and laid out in the world), the time budget of each mission
 (`bestTime`), the objective text of each mission, and the scoop bucket's
 stone point in the truck bed. Everything else in the scene is left as it is.
-Run after the scene is rewritten:  python3 tools/tasks/place_missions.py
+It runs after make_gameplay.py in tools/scenes/generate_all.py.
 """
 import json
 import math
 import os
+import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-SCENE = os.path.join(ROOT, "content", "scenes", "Gameplay.json")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes"))
+import scenejson  # noqa: E402  (the shared writer)
+
+SCENE = "content/scenes/Gameplay.json"
 LEVELS = "Game Manager/Levels"
 TRUCK = "Machines/Dumper Truck"
 SWAMP = (20.0, 22.0)   # centre of the swamp basin (radius 9)
@@ -158,7 +161,7 @@ def find(objs, path):
 
 
 def main():
-    scene = json.load(open(SCENE))
+    scene = scenejson.read(SCENE)
     objs = scene["objects"]
     levels = find(objs, LEVELS)
     levels["children"] = [{"name": "Level %d" % (i + 1), "active": False, "children": task_objects(i + 1, tasks)}
@@ -177,9 +180,7 @@ def main():
         ov = scoop_tank.setdefault("overrides", {})
         ov["Upper/Boom/Stick/Bucket/Load Area"] = {"components": {"ScoopController": {
             "StoneParkingInDumperTransform": TRUCK + "/Bed/Stone Point"}}}
-    with open(SCENE, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+    scenejson.write(SCENE, scene)
 
 
 if __name__ == "__main__":

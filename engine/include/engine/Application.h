@@ -1,6 +1,7 @@
 #pragma once
 // The program around the world: command line, platform (window or headless),
 // the main loop, quitting, opening URLs, the state dump.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,28 @@ class Application {
     std::function<std::string(const std::string& value, const EngineConfig& config)> check;
   };
   static void addOption(OptionInfo info);
+
+  // What a command line asks of a run.
+  struct RunConfig {
+    EngineConfig engine;  // window or headless, content and data folders, module options
+    std::string scene;    // --scene: a build-list name or index, or a FILE.json; empty: scene 0
+    std::string logFile;  // empty: excavator.log in the data folder
+    std::string dumpFile;
+    long frames = -1;
+    double seconds = -1;
+    double fixedDt = -1;
+    std::optional<uint64_t> seed;
+    bool offline = false;
+  };
+  struct ParsedArgs {
+    RunConfig config;
+    bool help = false;  // --help: show the options and stop (exit status 0)
+    std::string error;  // not empty: why the command line is refused (exit status 2)
+  };
+  // Reads a command line (without the program's name) against the built-in
+  // options and those the modules added. Values are checked for their form
+  // only: a module's own check and the scene index need the content folder.
+  static ParsedArgs parseArgs(const std::vector<std::string>& args);
 
   // Parses the command line, builds the world, runs scene 0 (or --scene) and
   // the loop. Returns the process exit code.

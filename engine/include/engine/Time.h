@@ -13,6 +13,12 @@ class Time {
   static void setFixedDeltaTime(float seconds);
   static float timeScale();
   static void setTimeScale(float scale);
+  // This frame's length counted in frames of the 60 fps reference that the
+  // game's per-frame rules are written for (a ramp of 0.01 a frame, a turn
+  // of 1.2 degrees a frame): deltaTime x 60, exactly 1 within a thousandth
+  // of it, so those rules give the same result per second at any frame rate
+  // and exactly the old one at 60 fps. Already bounded by maximumDeltaTime.
+  static float referenceFrames();
   static float maximumDeltaTime();
   static void setMaximumDeltaTime(float seconds);
   // Scaled seconds since start (and since the active scene loaded).

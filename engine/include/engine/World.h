@@ -126,13 +126,25 @@ class World {
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
   // Reports focus and pause changes to every behaviour, each change once.
-  // Losing focus or going to the background also saves the preferences (a
-  // phone may end a background app without warning); while paused the main
-  // loop runs no frames, and the first frame after it counts no time.
+  // Losing focus or going to the background also writes every pending save
+  // (a phone may end a background app without warning); while paused the
+  // main loop runs no frames, and the first frame after it counts no time.
   void setFocus(bool focused);
   void setPaused(bool paused);
   bool applicationPaused() const { return applicationPaused_; }
   bool applicationFocused() const { return applicationFocused_; }
+
+  // ---- saving ----
+  // Saved documents (the preferences, the player's state) gather the changes
+  // of a frame and are written once, when the frame ends: the keys of one
+  // record (a purchase, a match's pay, a mission's result) change in one
+  // frame, so they reach disk in one atomic write, whole or not at all.
+  // `flush` runs at the end of the current frame (or at once on pause, focus
+  // loss and quit), once however often it is asked for, and not at all once
+  // `owner` has expired.
+  void saveAtEndOfFrame(std::weak_ptr<void> owner, std::function<void()> flush);
+  // Writes every pending change now, then waits until it is on disk.
+  void flushSaves();
 
   TimeState& time() { return time_; }
   PrefStore& prefs() { return *prefs_; }
@@ -249,6 +261,11 @@ class World {
   int suspend_ = 0;
   bool quitRequested_ = false;
   bool quitDone_ = false;
+  struct PendingSave {
+    std::weak_ptr<void> owner;
+    std::function<void()> flush;
+  };
+  std::vector<PendingSave> pendingSaves_;
   bool applicationPaused_ = false;
   bool applicationFocused_ = true;
   World* previous_ = nullptr;

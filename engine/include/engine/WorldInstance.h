@@ -10,6 +10,7 @@
 //     void Awake() override { if (!instance) instance = this; }  // this object's world
 //   };
 //   LevelsController::instance->level;   // the current world's, or null
+//   LevelsController::instance(world);   // a given world's (game code passes its own)
 //
 // For a component the slot is a checked Ref (null once it is freed); for any
 // other type (an interface a component implements) a plain pointer that its
@@ -56,6 +57,11 @@ class WorldInstance {
     return *this;
   }
   void reset(T* object = nullptr) { *this = object; }
+
+  // Read like a static function: `T::instance()` is the current world's,
+  // `T::instance(world)` a given world's.
+  T* operator()() const { return get(); }
+  T* operator()(World& world) const { return get(world); }
 
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "Host.h"
@@ -212,99 +213,108 @@ Json Application::dumpState(World& world) {
   return d;
 }
 
-int Application::run(int argc, char** argv) {
-  // Start-up is measured from here to the end of the first frame (the
-  // benchmark command reads the log line).
-  app().runStarted = std::chrono::steady_clock::now();
-  registerModules();
-  EngineConfig cfg;
-  cfg.headless = false;
-  std::string scene, logFile, dumpFile;
-  long frames = -1;
-  double seconds = -1, fixedDt = -1;
-  auto need = [&](int& i, const std::string& flag) -> std::string {
-    if (i + 1 >= argc) {
-      std::cerr << "excavator: " << flag << " needs a value (see --help)\n";
-      std::exit(2);
+Application::ParsedArgs Application::parseArgs(const std::vector<std::string>& args) {
+  ParsedArgs out;
+  RunConfig& run = out.config;
+  run.engine.headless = false;
+  // The first fault found is the one reported; the loop stops there.
+  auto refuse = [&](std::string why) {
+    if (out.error.empty()) out.error = std::move(why);
+  };
+  auto need = [&](size_t& i, const std::string& flag) -> std::string {
+    if (i + 1 >= args.size()) {
+      refuse(flag + " needs a value (see --help)");
+      return {};
     }
-    return argv[++i];
+    return args[++i];
   };
   // A bad number stops the run before anything starts: a negative frame
   // count or a NaN time would otherwise run forever.
-  auto bad = [](const std::string& flag, const std::string& value, const char* want) {
-    std::cerr << "excavator: " << flag << " " << value << ": expected " << want << " (see --help)\n";
-    std::exit(2);
+  auto bad = [&](const std::string& flag, const std::string& value, const char* want) {
+    refuse(flag + " " + value + ": expected " + want + " (see --help)");
   };
-  auto integer = [&](int& i, const std::string& flag, long long min, long long max, const char* want) {
+  auto integer = [&](size_t& i, const std::string& flag, long long min, long long max, const char* want) -> long long {
     std::string v = need(i, flag);
+    if (!out.error.empty()) return 0;
     auto n = parseWholeInteger(v, min, max);
     if (!n) bad(flag, v, want);
-    return *n;
+    return n.value_or(0);
   };
-  auto number = [&](int& i, const std::string& flag, double min, double max, const char* want) {
+  auto number = [&](size_t& i, const std::string& flag, double min, double max, const char* want) -> double {
     std::string v = need(i, flag);
+    if (!out.error.empty()) return 0;
     auto n = parseFiniteNumber(v, min, max);
     if (!n) bad(flag, v, want);
-    return *n;
+    return n.value_or(0);
   };
   // About a year of frames or seconds: more is a typo.
   constexpr long long kMaxFrames = 2'000'000'000LL;
   constexpr double kMaxSeconds = 3.2e7;
-  {
-    for (int i = 1; i < argc; ++i) {
-      std::string a = argv[i];
-      if (a == "--help" || a == "-h") {
-        printHelp();
-        return 0;
-      } else if (a == "--headless") {
-        cfg.headless = true;
-      } else if (a == "--content") {
-        cfg.contentDir = need(i, a);
-      } else if (a == "--data-dir") {
-        cfg.dataDir = need(i, a);
-      } else if (a == "--scene") {
-        scene = need(i, a);
-      } else if (a == "--frames") {
-        frames = long(integer(i, a, 0, kMaxFrames, "a whole number of frames from 0"));
-      } else if (a == "--seconds") {
-        seconds = number(i, a, 0, kMaxSeconds, "a number of seconds from 0");
-      } else if (a == "--fixed-dt") {
-        fixedDt = number(i, a, 1e-6, 1.0, "a step in seconds above 0 and at most 1");
-      } else if (a == "--log") {
-        logFile = need(i, a);
-      } else if (a == "--dump-state") {
-        dumpFile = need(i, a);
-      } else if (a == "--offline") {
-        Application::setReachabilityOverride(NetworkReachability::NotReachable);
-      } else if (a == "--seed") {
-        std::string v = need(i, a);
-        uint64_t seed = 0;
-        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
-        if (v.empty() || ec != std::errc() || p != v.data() + v.size()) bad(a, v, "a whole number from 0 to 18446744073709551615");
-        Random::setSeed(seed);
-      } else if (a.rfind("--", 0) == 0) {
-        std::string name = a.substr(2), value;
-        auto eq = name.find('=');
-        if (eq != std::string::npos) {
-          value = name.substr(eq + 1);
-          name = name.substr(0, eq);
-        }
-        const OptionInfo* info = nullptr;
-        for (auto& o : app().options)
-          if (o.name == name) info = &o;
-        if (!info) {
-          std::cerr << "excavator: unknown option " << a << " (see --help)\n";
-          return 2;
-        }
-        if (!info->valueName.empty() && eq == std::string::npos) value = need(i, a);
-        cfg.options[name].push_back(value);
-      } else {
-        std::cerr << "excavator: unexpected argument " << a << " (see --help)\n";
-        return 2;
+  for (size_t i = 0; i < args.size() && out.error.empty(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+      return out;
+    } else if (a == "--headless") {
+      run.engine.headless = true;
+    } else if (a == "--content") {
+      run.engine.contentDir = need(i, a);
+    } else if (a == "--data-dir") {
+      run.engine.dataDir = need(i, a);
+    } else if (a == "--scene") {
+      run.scene = need(i, a);
+    } else if (a == "--frames") {
+      run.frames = long(integer(i, a, 0, kMaxFrames, "a whole number of frames from 0"));
+    } else if (a == "--seconds") {
+      run.seconds = number(i, a, 0, kMaxSeconds, "a number of seconds from 0");
+    } else if (a == "--fixed-dt") {
+      run.fixedDt = number(i, a, 1e-6, 1.0, "a step in seconds above 0 and at most 1");
+    } else if (a == "--log") {
+      run.logFile = need(i, a);
+    } else if (a == "--dump-state") {
+      run.dumpFile = need(i, a);
+    } else if (a == "--offline") {
+      run.offline = true;
+    } else if (a == "--seed") {
+      std::string v = need(i, a);
+      if (!out.error.empty()) break;
+      uint64_t seed = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (v.empty() || ec != std::errc() || p != v.data() + v.size())
+        bad(a, v, "a whole number from 0 to 18446744073709551615");
+      else
+        run.seed = seed;
+    } else if (a.rfind("--", 0) == 0) {
+      std::string name = a.substr(2), value;
+      auto eq = name.find('=');
+      if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
       }
+      const OptionInfo* info = nullptr;
+      for (auto& o : app().options)
+        if (o.name == name) info = &o;
+      if (!info) {
+        refuse("unknown option " + a + " (see --help)");
+        break;
+      }
+      if (!info->valueName.empty() && eq == std::string::npos) value = need(i, a);
+      if (out.error.empty()) run.engine.options[name].push_back(value);
+    } else {
+      refuse("unexpected argument " + a + " (see --help)");
     }
   }
+  return out;
+}
 
+namespace {
+
+// Finds the content and generated folders when the command line gave none,
+// then checks what needs them: build.json is there, each module's option
+// values are good, a scene index names a scene of the build list. Returns
+// why the run cannot start, or "".
+std::string resolveContent(Application::RunConfig& run) {
+  EngineConfig& cfg = run.engine;
   if (cfg.contentDir.empty()) {
     auto candidates = contentCandidates();
     cfg.contentDir = candidates.back();
@@ -320,21 +330,20 @@ int Application::run(int argc, char** argv) {
       break;
     }
   if (!ContentFiles::isFile(cfg.contentDir / "build.json")) {
-    std::cerr << "excavator: no content at " << cfg.contentDir << " (give --content DIR)\n";
-    return 2;
+    std::ostringstream why;  // the folder quoted as a path prints
+    why << "no content at " << cfg.contentDir << " (give --content DIR)";
+    return why.str();
   }
   // Each module checks its own options' values, now that the content folder is known.
   for (auto& [name, values] : cfg.options) {
-    const OptionInfo* info = nullptr;
+    const Application::OptionInfo* info = nullptr;
     for (auto& o : app().options)
       if (o.name == name) info = &o;
     if (!info || !info->check) continue;
     for (auto& v : values)
-      if (std::string why = info->check(v, cfg); !why.empty()) {
-        std::cerr << "excavator: --" << name << " " << v << ": " << why << " (see --help)\n";
-        return 2;
-      }
+      if (std::string why = info->check(v, cfg); !why.empty()) return "--" + name + " " + v + ": " + why + " (see --help)";
   }
+  const std::string& scene = run.scene;
   if (!scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos) {
     // A scene index must name a scene of the build list.
     size_t count = 0;
@@ -344,69 +353,102 @@ int Application::run(int argc, char** argv) {
     } catch (const std::exception&) {
     }
     auto n = parseWholeInteger(scene, 0, count == 0 ? 0 : static_cast<long long>(count) - 1);
-    if (!n || count == 0) {
-      std::cerr << "excavator: --scene " << scene << ": the build list has scenes 0 to " << (count == 0 ? 0 : count - 1)
-                << " (see --help)\n";
-      return 2;
-    }
+    if (!n || count == 0)
+      return "--scene " + scene + ": the build list has scenes 0 to " + std::to_string(count == 0 ? 0 : count - 1) +
+             " (see --help)";
   }
+  return "";
+}
+
+// The headless platform, or the window the render module opens. Null when
+// there is none, with the exit status in `code` (the reason is printed).
+std::unique_ptr<Platform> makePlatform(World& world, const EngineConfig& cfg, int& code) {
+  if (cfg.headless) return std::make_unique<HeadlessPlatform>();
+  if (!app().windowed) {
+    std::cerr << "excavator: this build cannot open a window; run with --headless\n";
+    code = 2;
+    return nullptr;
+  }
+  std::string err;
+  auto platform = app().windowed(world, err);
+  if (!platform) {
+    std::cerr << "excavator: cannot open a window: " << err
+              << "\n  On a machine without a display run `excavator --headless`, or render offscreen with "
+                 "SDL_VIDEODRIVER=offscreen, or start it under `xvfb-run`.\n";
+    code = 3;
+  }
+  return platform;
+}
+
+// Scene 0, or the one --scene names: a build-list name or index, or a scene
+// file outside the build list (demos, fixtures), relative to the content
+// folder or absolute.
+bool startScene(World& world, const Application::RunConfig& run) {
+  const std::string& scene = run.scene;
+  if (scene.empty()) return world.loadSceneNow(0);
+  if (scene.size() > 5 && scene.ends_with(".json")) {
+    std::filesystem::path f = scene;
+    if (f.is_relative() && !ContentFiles::isFile(f)) f = run.engine.contentDir / f;
+    return world.loadSceneFile(f);
+  }
+  bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
+  return numeric ? world.loadSceneNow(int(*parseWholeInteger(scene, 0, INT32_MAX))) : world.loadSceneNow(scene);
+}
+
+}  // namespace
+
+int Application::run(int argc, char** argv) {
+  // Start-up is measured from here to the end of the first frame (the
+  // benchmark command reads the log line).
+  app().runStarted = std::chrono::steady_clock::now();
+  registerModules();
+  ParsedArgs parsed = parseArgs(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "excavator: " << parsed.error << "\n";
+    return 2;
+  }
+  if (parsed.help) {
+    printHelp();
+    return 0;
+  }
+  RunConfig run = std::move(parsed.config);
+  if (run.offline) Application::setReachabilityOverride(NetworkReachability::NotReachable);
+  if (run.seed) Random::setSeed(*run.seed);
+  if (std::string why = resolveContent(run); !why.empty()) {
+    std::cerr << "excavator: " << why << "\n";
+    return 2;
+  }
+
+  EngineConfig& cfg = run.engine;
   if (cfg.dataDir.empty()) cfg.dataDir = Paths::defaultDataDir();
   std::error_code ec;
   std::filesystem::create_directories(cfg.dataDir, ec);
-  Log::setFile(logFile.empty() ? (cfg.dataDir / "excavator.log").string() : logFile);
+  Log::setFile(run.logFile.empty() ? (cfg.dataDir / "excavator.log").string() : run.logFile);
   app().headless = cfg.headless;
-  if (cfg.headless && fixedDt <= 0) fixedDt = 1.0 / 60.0;
+  if (cfg.headless && run.fixedDt <= 0) run.fixedDt = 1.0 / 60.0;
   // In the log, so a run seen going wrong can be played again with --seed.
   Log::info("App", "random seed ", Random::seed());
 
   World world(cfg);
-  std::unique_ptr<Platform> platform;
-  if (cfg.headless) {
-    platform = std::make_unique<HeadlessPlatform>();
-  } else {
-    if (!app().windowed) {
-      std::cerr << "excavator: this build cannot open a window; run with --headless\n";
-      return 2;
-    }
-    std::string err;
-    platform = app().windowed(world, err);
-    if (!platform) {
-      std::cerr << "excavator: cannot open a window: " << err
-                << "\n  On a machine without a display run `excavator --headless`, or render offscreen with "
-                   "SDL_VIDEODRIVER=offscreen, or start it under `xvfb-run`.\n";
-      return 3;
-    }
-  }
+  int platformCode = 0;
+  std::unique_ptr<Platform> platform = makePlatform(world, cfg, platformCode);
+  if (!platform) return platformCode;
   app().platform = platform.get();
   Log::info("App", "starting (", platform->name(), "), content ", cfg.contentDir.string(), ", data ", cfg.dataDir.string(),
             ContentFiles::viaSdl() ? ", content read through SDL" : "");
 
-  bool started = false;
-  if (scene.empty()) {
-    started = world.loadSceneNow(0);
-  } else {
-    bool numeric = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
-    if (scene.size() > 5 && scene.ends_with(".json")) {
-      // A scene file outside the build list (demos, fixtures), relative to the content folder or absolute.
-      std::filesystem::path f = scene;
-      if (f.is_relative() && !ContentFiles::isFile(f)) f = cfg.contentDir / f;
-      started = world.loadSceneFile(f);
-    } else {
-      started = numeric ? world.loadSceneNow(int(*parseWholeInteger(scene, 0, INT32_MAX))) : world.loadSceneNow(scene);
-    }
-  }
-  if (!started) {
-    Log::error("App", "could not start scene ", scene.empty() ? "0" : scene);
+  if (!startScene(world, run)) {
+    Log::error("App", "could not start scene ", run.scene.empty() ? "0" : run.scene);
     app().platform = nullptr;
     return 1;
   }
 
   SteadyFrameClock clock;
   FramePacer pacer(clock);
-  const long frame = runLoop(world, *platform, pacer, {frames, seconds, fixedDt, !cfg.headless});
+  const long frame = runLoop(world, *platform, pacer, {run.frames, run.seconds, run.fixedDt, !cfg.headless});
   world.quit();
-  if (!dumpFile.empty()) {
-    if (!Files::writeAtomic(dumpFile, dumpState(world).dump(2) + "\n")) app().exitCode = 1;
+  if (!run.dumpFile.empty()) {
+    if (!Files::writeAtomic(run.dumpFile, dumpState(world).dump(2) + "\n")) app().exitCode = 1;
   }
   Log::info("App", "stopped after ", frame, " frames");
   // Figures for the benchmark command: the loop's CPU per frame after the

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -114,6 +117,31 @@ bool saveFailed(const char* what, const std::filesystem::path& file, int err) {
 
 bool Files::savesFailing() { return g_savesFailing.load(); }
 
+namespace {
+#ifndef EXCAVATOR_RELEASE_BUILD
+// For the kill tests of saved records, in development builds only:
+// EXCAVATOR_KILL_BEFORE_RENAME=N makes the game kill itself (SIGKILL, as a
+// phone ending it would) just before the Nth rename of a save, with the
+// temporary file written and flushed; N = 0 kills nothing and only lists
+// each rename on standard error ("save rename N: FILE"), so a test can count
+// them first. Renames are counted per process, so a test's forked child
+// counts its own from 1.
+void beforeRename(const std::filesystem::path& file) {
+  const char* v = std::getenv("EXCAVATOR_KILL_BEFORE_RENAME");
+  if (!v || !*v) return;
+  const long killAt = std::strtol(v, nullptr, 10);
+  static std::atomic<pid_t> countingFor{0};
+  static std::atomic<long> renames{0};
+  if (countingFor.exchange(::getpid()) != ::getpid()) renames = 0;
+  const long n = ++renames;
+  if (n == killAt) ::raise(SIGKILL);
+  std::fprintf(stderr, "save rename %ld: %s\n", n, file.c_str());
+}
+#else
+void beforeRename(const std::filesystem::path&) {}
+#endif
+}  // namespace
+
 bool Files::writeAtomic(const std::filesystem::path& file, std::string_view data) {
   FrameMarks::note(FrameMarkKind::Save, file.filename().string());
   static std::atomic<unsigned> counter{0};
@@ -148,6 +176,7 @@ bool Files::writeAtomic(const std::filesystem::path& file, std::string_view data
     ::unlink(tmp.c_str());
     return saveFailed("cannot flush", file, err);
   }
+  beforeRename(file);
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());

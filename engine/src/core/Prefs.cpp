@@ -9,6 +9,8 @@ namespace engine {
 
 PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
+PrefStore::~PrefStore() { flush(); }
+
 // Reads what it can: each well-typed key is kept, each bad one is dropped
 // with its reason. A file that cannot be parsed at all, or that had to lose
 // keys, is moved aside first so the player's original is never overwritten
@@ -21,7 +23,7 @@ void PrefStore::load() {
   std::string whole;  // why the whole file was refused
   std::vector<std::string> dropped;  // why single keys were
   std::string readError;
-  auto text = Files::readText(file_, &readError);
+  auto text = Files::readText(file_, &readError, kMaxFileBytes);
   if (!text) {
     whole = readError;
   } else {
@@ -104,7 +106,7 @@ void PrefStore::setInt(const std::string& key, int value) {
   auto it = ints_.find(key);
   if (it != ints_.end() && it->second == value) return;
   ints_[key] = value;
-  save();
+  changed();
 }
 void PrefStore::setFloat(const std::string& key, float value) {
   ints_.erase(key);
@@ -112,7 +114,7 @@ void PrefStore::setFloat(const std::string& key, float value) {
   auto it = floats_.find(key);
   if (it != floats_.end() && it->second == value) return;
   floats_[key] = value;
-  save();
+  changed();
 }
 void PrefStore::setString(const std::string& key, const std::string& value) {
   ints_.erase(key);
@@ -120,7 +122,7 @@ void PrefStore::setString(const std::string& key, const std::string& value) {
   auto it = strings_.find(key);
   if (it != strings_.end() && it->second == value) return;
   strings_[key] = value;
-  save();
+  changed();
 }
 bool PrefStore::hasKey(const std::string& key) const { return ints_.count(key) || floats_.count(key) || strings_.count(key); }
 void PrefStore::deleteKey(const std::string& key) {
@@ -128,13 +130,13 @@ void PrefStore::deleteKey(const std::string& key) {
   ints_.erase(key);
   floats_.erase(key);
   strings_.erase(key);
-  save();
+  changed();
 }
 void PrefStore::deleteAll() {
   ints_.clear();
   floats_.clear();
   strings_.clear();
-  save();
+  changed();
 }
 Json PrefStore::toJson() const {
   Json doc = Json::object();
@@ -146,7 +148,11 @@ Json PrefStore::toJson() const {
   for (auto& [k, v] : strings_) doc["string"][k] = v;
   return doc;
 }
+bool PrefStore::flush() { return dirty_ ? save() : true; }
+
 bool PrefStore::save() {
+  // A failed write is not retried every frame: the next change tries again.
+  dirty_ = false;
   if (file_.empty()) return true;
   // A failure is reported once by Files; the values stay in memory.
   return Files::writeAtomic(file_, toJson().dump(2) + "\n");

@@ -61,6 +61,8 @@ World::World(EngineConfig config) : config_(std::move(config)) {
 World::~World() {
   World* prev = detail::currentWorld();
   detail::currentWorld() = this;
+  // A world that ends without quitting (tests, tools) keeps its last frame's changes.
+  flushSaves();
   pendingLoad_.reset();
   // Tear down every object with OnDisable / OnDestroy so components drop
   // what they registered (single instances, systems).
@@ -508,8 +510,27 @@ void World::step(double unscaledDt) {
   resumeRoutines(RoutineState::Wait::EndOfFrame);
 
   endOfFrame();
+  // After the destroys and scene changes, whose callbacks may change saved values too.
+  flushSaves();
   for (auto& s : systems_) s->endFrame();
   detail::currentWorld() = prev ? prev : this;
+}
+
+void World::saveAtEndOfFrame(std::weak_ptr<void> owner, std::function<void()> flush) {
+  for (auto& p : pendingSaves_)
+    if (!p.owner.owner_before(owner) && !owner.owner_before(p.owner)) return;
+  pendingSaves_.push_back({std::move(owner), std::move(flush)});
+}
+
+void World::flushSaves() {
+  // A flush may ask for another (a correction saved while saving); those run too.
+  for (int round = 0; round < 4 && !pendingSaves_.empty(); ++round) {
+    std::vector<PendingSave> due;
+    due.swap(pendingSaves_);
+    for (auto& p : due)
+      if (auto alive = p.owner.lock()) p.flush();
+  }
+  if (prefs_) prefs_->flush();
 }
 
 void World::endOfFrame() {
@@ -556,13 +577,13 @@ void World::quit() {
     for (auto& c : o->components_) all.emplace_back(c.get());
   for (auto& r : all)
     if (Component* c = r.get(); c && c->awoken_) c->OnApplicationQuit();
-  prefs_->save();
+  flushSaves();
 }
 
 void World::setFocus(bool focused) {
   if (focused == applicationFocused_) return;
   applicationFocused_ = focused;
-  if (!focused) prefs_->save();
+  if (!focused) flushSaves();
   std::vector<Ref<Component>> all;
   for (auto& o : objects_)
     for (auto& c : o->components_) all.emplace_back(c.get());
@@ -573,7 +594,7 @@ void World::setFocus(bool focused) {
 void World::setPaused(bool paused) {
   if (paused == applicationPaused_) return;
   applicationPaused_ = paused;
-  if (paused) prefs_->save();
+  if (paused) flushSaves();
   std::vector<Ref<Component>> all;
   for (auto& o : objects_)
     for (auto& c : o->components_) all.emplace_back(c.get());
@@ -584,6 +605,10 @@ void World::setPaused(bool paused) {
 // ---- Time facades -------------------------------------
 
 float Time::deltaTime() { return World::current().time().deltaTime; }
+float Time::referenceFrames() {
+  float k = World::current().time().deltaTime * 60.f;
+  return std::abs(k - 1.f) < 1e-3f ? 1.f : k;
+}
 float Time::unscaledDeltaTime() { return World::current().time().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return World::current().time().fixedDeltaTime; }
 void Time::setFixedDeltaTime(float s) {

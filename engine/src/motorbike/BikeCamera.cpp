@@ -36,6 +36,16 @@ Vec3 behind(float yawDegrees) {
   return -Vec3(std::sin(r), 0, std::cos(r));
 }
 
+// `dir` turned up toward the sky by `degrees` (at most to 85 degrees of elevation).
+Vec3 raised(const Vec3& dir, float degrees) {
+  if (degrees <= 0) return dir;
+  Vec3 flat(dir.x, 0, dir.z);
+  float h = glm::length(flat);
+  if (h < 1e-4f) return dir;
+  float e = std::min(std::atan2(dir.y, h) + degrees * math::kDeg2Rad, 85.f * math::kDeg2Rad);
+  return flat / h * std::cos(e) + Vec3(0, std::sin(e), 0);
+}
+
 bool inTree(const GameObject* g, const GameObject* root) {
   return g && root && (g == root || g->transform().isChildOf(&root->transform()));
 }
@@ -105,17 +115,32 @@ bool BikeCamera::ignoredByWalls(const GameObject* g) const {
   return inTree(g, target.get()) || inTree(g, slowMoToFollow.get());
 }
 
+bool BikeCamera::grazesWall(const Vec3& p) const {
+  for (Collider* c : Physics::overlapSphere(p, wallPadding, obstacleMask.bits, QueryTriggerInteraction::Ignore)) {
+    Rigidbody* body = c->attachedRigidbody();
+    if (body && !body->isKinematic()) continue;
+    if (!ignoredByWalls(c->gameObject())) return true;
+  }
+  return false;
+}
+
 float BikeCamera::clearDistance(const Vec3& look, const Vec3& dir, float wanted) const {
   if (wanted <= 1e-4f) return wanted;
+  const float closest = std::min(minDistance, wanted);
   float reach = wanted + wallPadding;
+  float clear = wanted;
   for (const RaycastHit& hit : Physics::raycastAll(look, dir, reach, obstacleMask.bits, QueryTriggerInteraction::Ignore)) {
     if (!hit.collider) continue;
     Rigidbody* body = hit.collider->attachedRigidbody();
     if (body && !body->isKinematic()) continue;
     if (ignoredByWalls(hit.collider->gameObject())) continue;
-    return std::clamp(hit.distance - wallPadding, std::min(minDistance, wanted), wanted);
+    clear = std::clamp(hit.distance - wallPadding, closest, wanted);
+    break;
   }
-  return wanted;
+  // A wall running alongside the ray (the camera sliding along it) is not
+  // hit by it; keep the camera off its face too.
+  while (clear > closest && grazesWall(look + dir * clear)) clear = std::max(closest, clear - wallPadding);
+  return clear;
 }
 
 void BikeCamera::snap() {
@@ -180,6 +205,29 @@ void BikeCamera::chase(float dt, bool immediate) {
   Vec3 offset = want - look;
   float len = glm::length(offset);
   Vec3 dir = len > 1e-4f ? offset / len : behind(yaw_);
+  if (keepClear > 0) {
+    // The least lift that keeps the camera clear of walls at keepClear; the
+    // camera rises to it at once and settles back down slowly.
+    float need = std::min(keepClear, len);
+    float wanted = 0;
+    if (clearDistance(look, dir, len) < need - 1e-3f) {
+      float best = -1;
+      wanted = maxLift;
+      for (float a = 5.f; a <= maxLift + 1e-3f; a += 5.f) {
+        float c = clearDistance(look, raised(dir, a), len);
+        if (c >= need - 1e-3f) {
+          wanted = a;
+          break;
+        }
+        if (c > best) best = c, wanted = a;
+      }
+    }
+    if (immediate || wanted > lift_) lift_ = wanted;
+    else lift_ = math::lerp(lift_, wanted, ease(liftRate, dt));
+    dir = raised(dir, lift_);
+  } else {
+    lift_ = 0;
+  }
   float clear = clearDistance(look, dir, len);
   // A wall pulls the camera in at once; it eases back out once the view clears.
   if (shown_ < 0 || clear < shown_) shown_ = clear;

@@ -1,18 +1,15 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "PhysicsMath.h"
 #include "PhysicsSystem.h"
 #include "engine/GameObject.h"
 
 namespace engine {
 
-namespace {
-btVector3 bt(const Vec3& v) {
-  return {v.x, v.y, v.z};
-}
-Vec3 gl(const btVector3& v) {
-  return {v.x(), v.y(), v.z()};
-}
+using detail::bt;
+using detail::gl;
 
+namespace {
 // The body, created first if it was enabled since the last step, so game
 // code can push or read a body in the frame it appears.
 btRigidBody* bodyOf(const std::unique_ptr<detail::BodyProxy>& p) {

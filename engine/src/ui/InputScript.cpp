@@ -1,5 +1,6 @@
 #include "engine/ui/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Application.h"
@@ -120,6 +121,257 @@ struct Duration {
   }
 };
 
+// An object by scene path, active or not (a condition may wait for an
+// object to go inactive, or read a field of one that is hidden).
+GameObject* findAny(std::string_view path) {
+  if (!path.empty() && path[0] == '/') path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view rootName = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  World& w = World::current();
+  for (Scene* sc : {&w.activeScene(), &w.dontDestroyScene()})
+    for (GameObject* r : sc->rootObjects()) {
+      if (r->name() != rootName) continue;
+      Transform* t = rest.empty() ? &r->transform() : r->transform().find(rest);
+      if (t) return t->gameObject();
+    }
+  return nullptr;
+}
+
+// What a waiting step watches: an object becoming active or inactive, a
+// number read from it compared with a value, or its distance to another
+// object. Checked once a frame, before the frame's input.
+struct Condition {
+  enum class Kind { Active, Inactive, Field, Near, Facing };
+  Kind kind = Kind::Active;
+  std::string path;
+  // Field: "Component.field[.member...]", or "speed" (measured, units/s).
+  std::string field;
+  std::optional<double> below, above, equals;
+  // Near: the other object and the distance (within, or beyond). Facing:
+  // the other object and the angle in degrees (within) between the object's
+  // forward axis and the way to the other, both seen from above.
+  std::string other;
+  std::optional<double> within, beyond;
+  double timeout = 10;
+  // For "speed": where the object was, and when.
+  bool havePrev = false;
+  Vec3 prev{0};
+  double prevTime = 0;
+  double lastSpeed = 0;
+
+  std::string describe() const {
+    auto num = [](double v) {
+      std::string t = std::to_string(v);
+      t.erase(t.find_last_not_of('0') + 1);
+      if (!t.empty() && t.back() == '.') t.pop_back();
+      return t;
+    };
+    switch (kind) {
+      case Kind::Active: return "'" + path + "' active";
+      case Kind::Inactive: return "'" + path + "' inactive";
+      case Kind::Field: {
+        std::string t = "'" + path + "' " + field;
+        if (below) t += " below " + num(*below);
+        if (above) t += " above " + num(*above);
+        if (equals) t += " equal to " + num(*equals);
+        return t;
+      }
+      case Kind::Near:
+        return "'" + path + "' " + (within ? "within " + num(*within) : "beyond " + num(*beyond)) + " of '" + other + "'";
+      case Kind::Facing: return "'" + path + "' facing '" + other + "' within " + num(*within) + " degrees";
+    }
+    return path;
+  }
+
+  std::string timedOut() const {
+    std::string secs = std::to_string(timeout);
+    if (kind == Kind::Active) return "'" + path + "' did not become active within " + secs + " s";
+    return "waited " + secs + " s for " + describe() + "; it did not happen";
+  }
+
+  // Reads the watched number; false with `error` when it cannot be read
+  // (a step with a misspelt field fails at once rather than timing out).
+  bool read(GameObject& g, double& out, std::string& error) {
+    if (field == "speed") {
+      World& w = World::current();
+      Vec3 p = g.transform().position();
+      double t = w.time().time;
+      if (havePrev && t > prevTime) lastSpeed = glm::length(p - prev) / (t - prevTime);
+      if (!havePrev || t > prevTime) {
+        prev = p;
+        prevTime = t;
+      }
+      out = havePrev ? lastSpeed : 1e9;  // unknown until it has been seen twice
+      havePrev = true;
+      return true;
+    }
+    size_t dot = field.find('.');
+    if (dot == std::string::npos) {
+      error = "\"field\" is \"Component.field\" (or \"speed\"), got '" + field + "'";
+      return false;
+    }
+    std::string type = field.substr(0, dot);
+    Component* c = g.getComponent(type);
+    if (!c) {
+      error = "'" + path + "' has no " + type;
+      return false;
+    }
+    std::string rest = field.substr(dot + 1);
+    size_t next = rest.find('.');
+    std::string name = rest.substr(0, next);
+    const FieldInfo* f = c->typeInfo().findField(name);
+    if (!f) {
+      error = type + " has no field '" + name + "'";
+      return false;
+    }
+    Json v = f->write(*c);
+    // Members of a record (m_level.currentTaskNo) or of a vector (x, y, z).
+    while (next != std::string::npos) {
+      rest = rest.substr(next + 1);
+      next = rest.find('.');
+      std::string part = rest.substr(0, next);
+      static const char* axes[] = {"x", "y", "z", "w"};
+      int axis = -1;
+      for (int i = 0; i < 4; ++i)
+        if (part == axes[i]) axis = i;
+      if (v.is_object() && v.contains(part)) v = v[part];
+      else if (v.is_array() && axis >= 0 && axis < static_cast<int>(v.size())) v = v[static_cast<size_t>(axis)];
+      else {
+        error = field + ": no member '" + part + "'";
+        return false;
+      }
+    }
+    if (v.is_boolean()) out = v.get<bool>() ? 1 : 0;
+    else if (v.is_number()) out = v.get<double>();
+    else {
+      error = field + " is not a number or a bool (" + v.dump() + ")";
+      return false;
+    }
+    return true;
+  }
+
+  // True when the condition holds; a condition that cannot be checked sets
+  // `error`.
+  bool holds(std::string& error) {
+    GameObject* g = findAny(path);
+    switch (kind) {
+      case Kind::Active: return g && g->activeInHierarchy();
+      case Kind::Inactive: return !g || !g->activeInHierarchy();
+      case Kind::Field: {
+        if (!g) {
+          error = "no object at '" + path + "'";
+          return false;
+        }
+        double v = 0;
+        if (!read(*g, v, error)) return false;
+        if (below && !(v < *below)) return false;
+        if (above && !(v > *above)) return false;
+        if (equals && !(std::abs(v - *equals) <= 1e-6 * std::max(1.0, std::abs(*equals)))) return false;
+        return true;
+      }
+      case Kind::Near: {
+        GameObject* o = findAny(other);
+        if (!g || !o) {
+          error = "no object at '" + (g ? other : path) + "'";
+          return false;
+        }
+        double d = glm::length(g->transform().position() - o->transform().position());
+        return within ? d <= *within : d > *beyond;
+      }
+      case Kind::Facing: {
+        GameObject* o = findAny(other);
+        if (!g || !o) {
+          error = "no object at '" + (g ? other : path) + "'";
+          return false;
+        }
+        Vec3 f = g->transform().forward(), to = o->transform().position() - g->transform().position();
+        Vec2 a(f.x, f.z), b(to.x, to.z);
+        if (glm::length(a) < 1e-6f || glm::length(b) < 1e-6f) return true;
+        double cosAngle = glm::dot(glm::normalize(a), glm::normalize(b));
+        return std::acos(std::clamp(cosAngle, -1.0, 1.0)) * 180.0 / 3.14159265358979 <= *within;
+      }
+    }
+    return false;
+  }
+};
+
+// Reads a condition from a step: `pathKey` names the watched object
+// ("waitFor" in a waiting step, "object" in an "until").
+bool readCondition(const Json& j, const char* pathKey, Condition& c, std::string& err) {
+  if (!j.is_object() || !j.contains(pathKey) || !j[pathKey].is_string() || j[pathKey].get<std::string>().empty()) {
+    err = std::string("a condition names its object with \"") + pathKey + "\": path";
+    return false;
+  }
+  c.path = j[pathKey].get<std::string>();
+  auto number = [&](const char* k, std::optional<double>& out) {
+    if (!j.contains(k)) return true;
+    if (!j[k].is_number() && !j[k].is_boolean()) {
+      err = std::string("\"") + k + "\" takes a number";
+      return false;
+    }
+    out = j[k].is_boolean() ? (j[k].get<bool>() ? 1.0 : 0.0) : j[k].get<double>();
+    return true;
+  };
+  if (j.contains("timeout")) {
+    if (!j["timeout"].is_number() || j["timeout"].get<double>() < 0) {
+      err = "\"timeout\" takes a number of seconds";
+      return false;
+    }
+    c.timeout = j["timeout"].get<double>();
+  }
+  if (j.contains("field")) {
+    if (!j["field"].is_string()) {
+      err = "\"field\" takes \"Component.field\" or \"speed\"";
+      return false;
+    }
+    c.kind = Condition::Kind::Field;
+    c.field = j["field"].get<std::string>();
+    if (!number("below", c.below) || !number("above", c.above) || !number("equals", c.equals)) return false;
+    if (!c.below && !c.above && !c.equals) {
+      err = "a field condition compares with \"below\", \"above\" or \"equals\"";
+      return false;
+    }
+    return true;
+  }
+  if (j.contains("near")) {
+    if (!j["near"].is_string()) {
+      err = "\"near\" takes an object path";
+      return false;
+    }
+    c.kind = Condition::Kind::Near;
+    c.other = j["near"].get<std::string>();
+    if (!number("within", c.within) || !number("beyond", c.beyond)) return false;
+    if (c.within.has_value() == c.beyond.has_value()) {
+      err = "a \"near\" condition takes one of \"within\" or \"beyond\" (a distance)";
+      return false;
+    }
+    return true;
+  }
+  if (j.contains("facing")) {
+    if (!j["facing"].is_string()) {
+      err = "\"facing\" takes an object path";
+      return false;
+    }
+    c.kind = Condition::Kind::Facing;
+    c.other = j["facing"].get<std::string>();
+    if (!number("within", c.within)) return false;
+    if (!c.within) {
+      err = "a \"facing\" condition takes \"within\": degrees";
+      return false;
+    }
+    return true;
+  }
+  if (j.contains("inactive")) {
+    if (!j["inactive"].is_boolean()) {
+      err = "\"inactive\" takes true or false";
+      return false;
+    }
+    c.kind = j["inactive"].get<bool>() ? Condition::Kind::Inactive : Condition::Kind::Active;
+  }
+  return true;
+}
+
 struct Wait : Action {
   Duration d;
   int ticks = 0;
@@ -140,6 +392,7 @@ struct Finger : Action {
   bool stayDown = false;  // "press": leaves the finger down for "release"
   Vec2 by{0, 0};        // drag distance, Input space
   std::optional<Target> to;
+  std::optional<Condition> until;  // held until this holds (or its timeout)
   int finger = -1;
   int ticks = 0;
   double start = 0;
@@ -163,6 +416,24 @@ bool Wait::tick(ScriptPlayer&) {
 
 bool Finger::tick(ScriptPlayer& p) {
   World& w = World::current();
+  if (until) {
+    std::string error;
+    bool done = until->holds(error);
+    if (!error.empty() || (!done && ticks > 0 && now(w) - start >= until->timeout)) {
+      if (finger >= 0) Input::injectFingerUp(finger);
+      finger = -1;
+      return failHere(p, error.empty() ? until->timedOut() : error);
+    }
+    if (done) {
+      if (finger >= 0) Input::injectFingerUp(finger);
+      finger = -1;
+      return true;
+    }
+    if (ticks > 0) {
+      ++ticks;
+      return false;
+    }
+  }
   if (finger < 0 && ticks == 0) {
     std::string error;
     if (!target.resolve(from, error)) return failHere(p, error);
@@ -262,6 +533,23 @@ bool readDuration(const Json& step, Duration& d, double fallbackSeconds) {
 
 std::unique_ptr<Action> parseStep(const Json& step, std::string& err);
 
+// A step's "until": {"object": path, ...a condition...}; the step's own
+// "timeout" counts as the condition's.
+bool readUntil(const Json& step, Condition& c, std::string& err) {
+  if (!readCondition(step["until"], "object", c, err)) {
+    err = "\"until\": " + err;
+    return false;
+  }
+  if (step.contains("timeout")) {
+    if (!step["timeout"].is_number() || step["timeout"].get<double>() < 0) {
+      err = "\"timeout\" takes a number of seconds";
+      return false;
+    }
+    c.timeout = step["timeout"].get<double>();
+  }
+  return true;
+}
+
 std::unique_ptr<Action> makeInstant(std::function<bool(ScriptPlayer&, Action&)> fn) {
   auto a = std::make_unique<Instant>();
   a->fn = std::move(fn);
@@ -315,6 +603,14 @@ std::unique_ptr<Action> parseStep(const Json& step, std::string& err) {
     if (k.rfind("hold", 0) == 0 && !readDuration(step, a->hold, 0.5)) {
       err = "bad duration";
       return nullptr;
+    }
+    if (step.contains("until")) {
+      if (k.rfind("hold", 0) != 0) {
+        err = "\"until\" goes with \"hold\", \"holdAt\", \"key\" and \"axis\"";
+        return nullptr;
+      }
+      a->until.emplace();
+      if (!readUntil(step, *a->until, err)) return nullptr;
     }
     if (k.rfind("drag", 0) == 0) {
       if (!readDuration(step, a->hold, 0.3)) {
@@ -372,10 +668,26 @@ std::unique_ptr<Action> parseStep(const Json& step, std::string& err) {
     struct KeyPress : Action {
       std::string key;
       Duration d;
+      std::optional<Condition> until;
       int ticks = -1;
       double start = 0;
-      bool tick(ScriptPlayer&) override {
+      bool tick(ScriptPlayer& p) override {
         World& w = World::current();
+        if (until) {
+          std::string error;
+          bool done = until->holds(error);
+          bool late = !done && ticks >= 0 && now(w) - start >= until->timeout;
+          if (done || late || !error.empty()) {
+            if (ticks >= 0) Input::injectKeyUp(key);
+            ticks = -1;
+            if (!error.empty()) return failHere(p, error);
+            return late ? failHere(p, until->timedOut()) : true;
+          }
+          if (ticks >= 0) {
+            ++ticks;
+            return false;
+          }
+        }
         if (ticks < 0) {
           Input::injectKeyDown(key);
           ticks = 0;
@@ -394,6 +706,10 @@ std::unique_ptr<Action> parseStep(const Json& step, std::string& err) {
     auto a = std::make_unique<KeyPress>();
     a->key = key;
     a->d = d;
+    if (step.contains("until")) {
+      a->until.emplace();
+      if (!readUntil(step, *a->until, err)) return nullptr;
+    }
     return a;
   }
   if (has("back")) return makeInstant([](ScriptPlayer&, Action&) { Input::injectBack(); return true; });
@@ -405,6 +721,40 @@ std::unique_ptr<Action> parseStep(const Json& step, std::string& err) {
     std::string name = step["axis"].get<std::string>();
     bool clear = step["value"].is_null();
     float v = clear ? 0.f : step["value"].get<float>();
+    if (step.contains("until")) {
+      // Holds the axis until the condition holds, then hands it back.
+      struct AxisUntil : Action {
+        std::string name;
+        float v = 0;
+        Condition until;
+        double start = -1;
+        bool tick(ScriptPlayer& p) override {
+          World& w = World::current();
+          std::string error;
+          bool done = until.holds(error);
+          bool late = !done && start >= 0 && now(w) - start >= until.timeout;
+          if (done || late || !error.empty()) {
+            if (start >= 0) Input::clearAxisOverride(name);
+            start = -1;
+            if (!error.empty()) return failHere(p, error);
+            return late ? failHere(p, until.timedOut()) : true;
+          }
+          if (start < 0) {
+            start = now(w);
+            Input::setAxisOverride(name, v);
+          }
+          return false;
+        }
+        void abort() override {
+          if (start >= 0) Input::clearAxisOverride(name);
+        }
+      };
+      auto a = std::make_unique<AxisUntil>();
+      a->name = name;
+      a->v = v;
+      if (!readUntil(step, a->until, err)) return nullptr;
+      return a;
+    }
     return makeInstant([name, clear, v](ScriptPlayer&, Action&) {
       if (clear) Input::clearAxisOverride(name);
       else Input::setAxisOverride(name, v);
@@ -422,26 +772,21 @@ std::unique_ptr<Action> parseStep(const Json& step, std::string& err) {
     return makeInstant([a](ScriptPlayer&, Action&) { Input::setTiltOverride(a); return true; });
   }
   if (has("waitFor")) {
-    if (!step["waitFor"].is_string()) {
-      err = "\"waitFor\" takes an object path";
-      return nullptr;
-    }
     struct WaitFor : Action {
-      std::string path;
-      double timeout = 10;
+      Condition c;
       double start = -1;
       bool tick(ScriptPlayer& p) override {
         World& w = World::current();
         if (start < 0) start = now(w);
-        if (GameObject* g = GameObject::find(path); g && g->activeInHierarchy()) return true;
-        if (now(w) - start >= timeout)
-          return failHere(p, "'" + path + "' did not become active within " + std::to_string(timeout) + " s");
+        std::string error;
+        if (c.holds(error)) return true;
+        if (!error.empty()) return failHere(p, error);
+        if (now(w) - start >= c.timeout) return failHere(p, c.timedOut());
         return false;
       }
     };
     auto a = std::make_unique<WaitFor>();
-    a->path = step["waitFor"].get<std::string>();
-    if (step.contains("timeout") && step["timeout"].is_number()) a->timeout = step["timeout"].get<double>();
+    if (!readCondition(step, "waitFor", a->c, err)) return nullptr;
     return a;
   }
   if (has("log")) {
@@ -504,7 +849,7 @@ void ScriptPlayer::fail(const std::string& message) {
 
 bool ScriptPlayer::loadFile(const std::string& file) {
   std::string why;
-  auto text = Files::readText(file, &why);
+  auto text = Files::readText(file, &why, kMaxScriptBytes);
   if (!text) {
     name_ = file;
     loaded_ = true;

@@ -78,9 +78,38 @@ void Button::onPointerDown(const PointerEvent& e) {
 void Button::onPointerUp(const PointerEvent& e) {
   // A button made non-interactable while held still reports its release, so
   // "held" state in game code cannot get stuck.
-  if (pressCount_ == 0) return;
+  if (pressCount_ == 0 && !releaseOwed_) return;
+  releaseOwed_ = false;
   Selectable::onPointerUp(e);
+  // A key still holding it keeps it held.
+  if (keyHeld_) return;
   onRelease.invoke(Arg(false));
+}
+
+void Button::holdFromKey(bool down) {
+  if (down == keyHeld_) return;
+  if (down) {
+    if (!isInteractable()) return;
+    keyHeld_ = true;
+    if (pressCount_++ == 0) onPress.invoke(Arg(true));
+    return;
+  }
+  keyHeld_ = false;
+  pressCount_ = std::max(0, pressCount_ - 1);
+  if (pressCount_ == 0) onRelease.invoke(Arg(false));
+}
+
+void Button::OnDisable() {
+  // Hidden under a held key (the drive controls give way to the crane's):
+  // what the key held is let go, or the machine would drive on by itself.
+  // Hidden under a finger (a tool button whose tool lost its target for a
+  // moment): the finger's lift still reports the release.
+  bool wasKeyHeld = keyHeld_;
+  int fingers = pressCount_ - (keyHeld_ ? 1 : 0);
+  keyHeld_ = false;
+  if (fingers > 0 && !wasKeyHeld) releaseOwed_ = true;
+  Selectable::OnDisable();
+  if (wasKeyHeld) onRelease.invoke(Arg(false));
 }
 
 void Button::onPointerClick(const PointerEvent&) {

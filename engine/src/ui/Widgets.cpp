@@ -144,9 +144,12 @@ void SteeringWheel::onPointerUp(const PointerEvent& e) {
   onRelease.invoke(Arg(false));
 }
 
+void SteeringWheel::steerFromKey(float value) { keyValue_ = std::clamp(value, -1.f, 1.f); }
+
 void SteeringWheel::Update() {
-  if (finger_ < 0 && angle_ != 0.f) {
-    angle_ = math::moveTowards(angle_, 0.f, returnSpeed * Time::unscaledDeltaTime());
+  float target = keyValue_ * maxAngle;
+  if (finger_ < 0 && angle_ != target) {
+    angle_ = math::moveTowards(angle_, target, returnSpeed * Time::unscaledDeltaTime());
     showAngle();
   }
 }
@@ -154,6 +157,7 @@ void SteeringWheel::Update() {
 void SteeringWheel::OnDisable() {
   if (finger_ >= 0) onRelease.invoke(Arg(false));
   finger_ = -1;
+  keyValue_ = 0.f;
   angle_ = 0.f;
   showAngle();
 }

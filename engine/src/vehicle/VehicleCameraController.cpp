@@ -80,6 +80,11 @@ void VehicleCameraController::place(float dt, bool immediate) {
     case 2: {
       Quat rot = math::fromEuler(Vec3(pitch, yaw, 0));
       Vec3 look = tp + Vec3(0, lookHeight, 0);
+      if (orbitLookAhead != 0.f) {
+        Vec3 fwd = tt.forward();
+        fwd.y = 0;
+        if (glm::length(fwd) > 1e-4f) look += glm::normalize(fwd) * orbitLookAhead;
+      }
       me.setPosition(look + rot * Vec3(0, 0, -orbitDistance));
       me.setRotation(rot);
       break;

@@ -416,30 +416,19 @@ TEST(AnimatorControllerTest, RejectsBadControllers) {
 
 // ---- the shipped star animation ----
 
-struct StarListener : Behaviour {
-  std::vector<std::pair<std::string, double>> heard;
-  void StarPopped() { heard.emplace_back("StarPopped", Time::time()); }
-  void StarAnimDone() { heard.emplace_back("StarAnimDone", Time::time()); }
-};
-
-TEST_F(AnimationWorldTest, StarAnimPopsTheStarAndCallsItsEvents) {
-  static bool registered = false;
-  if (!registered) {
-    registerType<StarListener>("StarListener")
-        .method("StarPopped", &StarListener::StarPopped)
-        .method("StarAnimDone", &StarListener::StarAnimDone);
-    registered = true;
-  }
+// The level-complete star only pops: its clip calls nothing on the star, so
+// playing it on the level-complete screen leaves no warning behind.
+TEST_F(AnimationWorldTest, StarAnimPopsTheStarAndCallsNothing) {
   ASSERT_TRUE(world.loadSceneFromString(R"({"objects": [
     {"name": "Stars", "children": [{"name": "Star1", "children": [
       {"name": "Filled", "active": false, "components": [
-        {"type": "Animator", "controller": "Animations/StarAnimator"}, {"type": "StarListener"}]}]}]}]})"));
+        {"type": "Animator", "controller": "Animations/StarAnimator"}]}]}]}]})"));
   GameObject* filled = GameObject::find("Stars")->transform().find("Star1/Filled")->gameObject();
   auto* animator = filled->getComponent<Animator>();
-  auto* listener = filled->getComponent<StarListener>();
   ASSERT_TRUE(animator->hasState("StarAnim"));
 
   // What the star controller does: show the filled image and play its state.
+  Log::Capture capture;
   filled->setActive(true);
   ASSERT_TRUE(animator->play("StarAnim"));
   float peak = 0;
@@ -450,10 +439,7 @@ TEST_F(AnimationWorldTest, StarAnimPopsTheStarAndCallsItsEvents) {
   EXPECT_GT(peak, 1.3f);
   EXPECT_NEAR(filled->transform().localScale().x, 1.f, 1e-4);
   EXPECT_NEAR(filled->transform().localEulerAngles().z, 0.f, 0.01f);
-  ASSERT_EQ(listener->heard.size(), 2u);
-  EXPECT_EQ(listener->heard[0].first, "StarPopped");
-  EXPECT_EQ(listener->heard[1].first, "StarAnimDone");
-  EXPECT_NEAR(listener->heard[1].second - listener->heard[0].second, 0.35, 1.0 / 60 + 1e-6);
+  EXPECT_FALSE(capture.contains(LogLevel::Warning, "has no receiver"));
 }
 
 }  // namespace

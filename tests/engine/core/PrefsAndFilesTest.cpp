@@ -65,6 +65,7 @@ TEST(Prefs, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
       }
     EXPECT_EQ(aside, 1) << bad;
     Prefs::setInt("a", 2);
+    w.step(1.0 / 60);  // written when the frame ends
     World again(testConfig(data.path, {}));
     EXPECT_EQ(Prefs::getInt("a"), 2);
   }

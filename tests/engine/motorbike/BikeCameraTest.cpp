@@ -173,6 +173,45 @@ TEST_F(BikeCameraTest, AWallBetweenCameraAndBikePullsTheCameraInFrontOfIt) {
   EXPECT_NEAR(glm::distance(cam->transform().position(), bike->transform().position()), free, 0.02f);
 }
 
+// With keepClear set, a wall behind the bike that would pull the camera
+// close lifts it over the wall instead: it stays that far from the point it
+// looks at, sees the bike past the wall, keeps off the wall's face, and
+// settles back down behind the bike once the wall is gone.
+TEST_F(BikeCameraTest, WithKeepClearAWallLiftsTheCameraOverItInsteadOfIntoTheBike) {
+  ground();
+  makeBike();
+  driver->riding = false;
+  BikeCamera* cam = makeCamera();
+  cam->keepClear = 3.5f;
+  cam->setTarget(bike);
+  cam->snap();
+  run(1.0, 60);
+  const Vec3 free = cam->transform().position();
+  const Vec3 look = bike->transform().position() + Vec3(0, cam->currentView().lookHeight, 0);
+  EXPECT_FLOAT_EQ(cam->lift(), 0.f);
+
+  // A wall 2.4 m high rises 2.5 m behind the bike: pulling in would put the
+  // camera 2 m from the look point, at the rider's back.
+  GameObject* wall = box("Wall", Vec3(0, 1.2f, -2.5f), Vec3(10, 2.4f, 0.4f));
+  run(1.0 / 60, 60);
+  const Vec3 p = cam->transform().position();
+  EXPECT_GT(cam->lift(), 0.f);
+  EXPECT_GE(glm::distance(p, look), 3.5f - 1e-3f) << "as far from the look point as asked";
+  EXPECT_GT(p.y, free.y) << "lifted";
+  RaycastHit hit;
+  bool blocked = Physics::raycast(p, look - p, &hit, glm::distance(p, look), Layers::kDefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore) &&
+                 hit.collider->gameObject() == wall;
+  EXPECT_FALSE(blocked) << "sees the bike over the wall";
+  for (Collider* c : Physics::overlapSphere(p, cam->wallPadding * 0.9f)) EXPECT_NE(c->gameObject(), wall);
+
+  // The wall goes: the camera settles back to its place behind the bike.
+  wall->setActive(false);
+  run(5.0, 60);
+  EXPECT_NEAR(cam->lift(), 0.f, 0.05f);
+  EXPECT_NEAR(glm::distance(cam->transform().position(), free), 0.f, 0.05f);
+}
+
 TEST_F(BikeCameraTest, WatchesTheRidersHeadOnlyOnceTheRiderIsDown) {
   ground();
   makeBike();

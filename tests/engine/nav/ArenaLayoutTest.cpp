@@ -7,11 +7,12 @@
 #include <fstream>
 
 #include "NavFixtures.h"
-#include "engine/nav/ArenaLayout.h"
+#include "arenalayout/ArenaLayout.h"
 #include "engine/nav/NavMesh.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
+using namespace arenas;
 using nlohmann::json;
 using ::testing::HasSubstr;
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "engine/nav/ArenaLayout.h"
+#include "arenalayout/ArenaLayout.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/physics/BoxCollider.h"
@@ -20,6 +20,7 @@
 #include "support/TestWorld.h"
 
 using namespace engine;
+using namespace arenas;
 using nlohmann::json;
 using testing_support::testConfig;
 

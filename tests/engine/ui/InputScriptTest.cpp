@@ -18,6 +18,8 @@ namespace {
 
 const char* kHud = R"({"name": "Hud", "objects": [
   {"name": "Log", "components": [{"type": "EventLog"}]},
+  {"name": "Cart"},
+  {"name": "Bay", "transform": {"position": [20, 0, 5]}},
   {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]}],
    "children": [
     {"name": "Menu", "children": [{"name": "Play", "components": [
@@ -167,6 +169,101 @@ TEST_F(Scripts, MissingWidgetsAndBadStepsFailLoudlyButTheRestRuns) {
   EXPECT_FALSE(player().load("[{\"wait\": ", "broken"));
   EXPECT_TRUE(capture.contains(LogLevel::Error, "unknown step"));
   EXPECT_TRUE(capture.contains(LogLevel::Error, "not valid JSON"));
+  Log::setQuiet(false);
+}
+
+// Steps that watch the game: each waits on, or holds an input until, a
+// state the test brings about on a chosen frame; the frame they end on shows
+// they watched it rather than a clock.
+TEST_F(Scripts, ConditionsWaitOnTheGameAndHoldAnInputUntilItHolds) {
+  auto* accel = ui.find("Canvas/Accelerator")->getComponent<Button>();
+  GameObject* menu = ui.find("Canvas/Menu");
+  GameObject* cart = ui.find("Cart");
+  GameObject* bay = ui.find("Bay");
+  GameObject* boom = ui.find("Canvas/Boom");
+  struct Case {
+    const char* script;
+    int changeAt;       // the frame on which the test changes the world
+    const char* what;   // what it changes
+  } cases[] = {
+      {R"([{"waitFor": "Canvas/Menu", "inactive": true, "timeout": 2}])", 12, "hide menu"},
+      {R"([{"waitFor": "Canvas/Boom", "field": "Slider.value", "above": 0.5, "timeout": 2}])", 15, "boom 0.8"},
+      {R"([{"waitFor": "Canvas/Boom", "field": "Slider.value", "below": -0.5}])", 9, "boom -0.8"},
+      {R"([{"waitFor": "Canvas/Boom", "field": "Slider.wholeNumbers", "equals": true}])", 7, "whole numbers"},
+      {R"([{"waitFor": "Cart", "near": "Bay", "within": 2, "timeout": 2}])", 11, "cart to bay"},
+      {R"([{"waitFor": "Cart", "near": "Bay", "beyond": 30}])", 6, "cart away"},
+      {R"([{"waitFor": "Cart", "field": "speed", "below": 1}])", 14, "cart stops"},
+      {R"([{"hold": "Canvas/Accelerator", "until": {"object": "Canvas/Menu", "inactive": true}, "timeout": 2}])", 16,
+       "hide menu"},
+      {R"([{"key": "W", "until": {"object": "Canvas/Boom", "field": "Slider.value", "above": 0.5}}])", 13, "boom 0.8"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ASSERT_TRUE(ui.load(kHud));
+    accel = ui.find("Canvas/Accelerator")->getComponent<Button>();
+    menu = ui.find("Canvas/Menu");
+    cart = ui.find("Cart");
+    bay = ui.find("Bay");
+    boom = ui.find("Canvas/Boom");
+    std::string what = c.what;
+    int heldFrames = 0, lastFrame = 0;
+    run(c.script, [&] {
+      int f = player().frames();
+      lastFrame = f;
+      if (accel->isPressed() || Input::getKey("W")) ++heldFrames;
+      if (what == "cart stops") {
+        // Rolls at 6 units a second until the change, then stands.
+        if (f < c.changeAt) cart->transform().setPosition(cart->transform().position() + Vec3(0.1f, 0, 0));
+        return;
+      }
+      if (f != c.changeAt) return;
+      if (what == "hide menu") menu->setActive(false);
+      if (what == "boom 0.8") boom->getComponent<Slider>()->setValue(0.8f);
+      if (what == "boom -0.8") boom->getComponent<Slider>()->setValue(-0.8f);
+      if (what == "whole numbers") boom->getComponent<Slider>()->wholeNumbers = true;
+      if (what == "cart to bay") cart->transform().setPosition(bay->transform().position() + Vec3(1.5f, 0, 0));
+      if (what == "cart away") cart->transform().setPosition(Vec3(-20, 0, 0));
+    });
+    EXPECT_EQ(player().failures(), 0);
+    EXPECT_GE(lastFrame, c.changeAt) << "it waited for the change";
+    EXPECT_LE(lastFrame, c.changeAt + 2) << "and ended as soon as it came";
+    if (c.script[3] == 'h' || c.script[3] == 'k') {
+      EXPECT_GE(heldFrames, c.changeAt - 2) << "the input was held while waiting";
+      EXPECT_FALSE(accel->isPressed());
+      EXPECT_FALSE(Input::getKey("W")) << "and let go once the condition held";
+    }
+  }
+}
+
+TEST_F(Scripts, AConditionThatNeverHoldsTimesOutAndLetsGo) {
+  Log::Capture capture;
+  Log::setQuiet(true);
+  auto* accel = ui.find("Canvas/Accelerator")->getComponent<Button>();
+  int held = 0;
+  run(R"([
+    {"hold": "Canvas/Accelerator", "until": {"object": "Canvas/Panel"}, "timeout": 0.5},
+    {"waitFor": "Canvas/Boom", "field": "Slider.value", "above": 0.5, "timeout": 0.25},
+    {"waitFor": "Cart", "near": "Bay", "within": 1, "timeout": 0.25},
+    {"waitFor": "Canvas/Boom", "field": "Slider.nope", "below": 1},
+    {"waitFor": "Canvas/Boom", "field": "Button.interactable", "below": 1},
+    {"tap": "Canvas/Menu/Play"}
+  ])",
+      [&] { held += accel->isPressed() ? 1 : 0; });
+  EXPECT_EQ(player().failures(), 5);
+  EXPECT_NEAR(held, 30, 2) << "held for its half-second timeout, then let go";
+  EXPECT_FALSE(accel->isPressed());
+  EXPECT_TRUE(capture.contains(LogLevel::Error, "'Canvas/Panel' did not become active within"));
+  EXPECT_TRUE(capture.contains(LogLevel::Error, "Slider.value above 0.5; it did not happen"));
+  EXPECT_TRUE(capture.contains(LogLevel::Error, "'Cart' within 1 of 'Bay'; it did not happen"));
+  EXPECT_TRUE(capture.contains(LogLevel::Error, "Slider has no field 'nope'"));
+  EXPECT_TRUE(capture.contains(LogLevel::Error, "'Canvas/Boom' has no Button"));
+  EXPECT_EQ(ui.log()->count("click"), 1) << "the script went on after each failure";
+
+  for (const char* bad : {R"([{"waitFor": "Canvas/Boom", "field": "Slider.value"}])",
+                          R"([{"waitFor": "Canvas/Boom", "near": "Canvas/Wheel"}])",
+                          R"([{"tap": "Canvas/Boom", "until": {"object": "Canvas/Panel"}}])",
+                          R"([{"hold": "Canvas/Boom", "until": {"waitFor": "Canvas/Panel"}}])"})
+    EXPECT_FALSE(player().load(bad, "bad")) << bad;
   Log::setQuiet(false);
 }
 

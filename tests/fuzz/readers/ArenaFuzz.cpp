@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/JsonRead.h"
-#include "engine/nav/ArenaLayout.h"
+#include "arenalayout/ArenaLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nlohmann::json doc;
@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const engine::JsonReadError&) {
     return 0;
   }
-  engine::ArenaLayout layout;
+  arenas::ArenaLayout layout;
   std::string error;
-  if (!engine::parseArenaLayout(doc, layout, error)) {
+  if (!arenas::parseArenaLayout(doc, layout, error)) {
     if (error.empty()) std::abort();
     return 0;
   }

@@ -272,6 +272,57 @@ TEST(BikeRules, TheUprightTurnIsFiniteAtRest) {
   EXPECT_EQ(BikeControl::uprightAngle(NAN, 1.f, 10.f), 0.f);
 }
 
+// Where a wall sends the bike: along the face, to the side nearer its
+// heading; head on, to the side the rider steers to (else right); nothing
+// when it is not heading into the face. Headings and normals on the floor
+// plane (+x is right of +z).
+TEST(BikeRules, AWallTurnsTheBikeAlongItsFace) {
+  struct Case {
+    const char* what;
+    Vec3 forward, normal;
+    float steer;
+    bool turns;
+    Vec3 heading;
+  };
+  const float d = std::sqrt(0.5f);
+  for (Case c : {Case{"head on", {0, 0, 1}, {0, 0, -1}, 0, true, {1, 0, 0}},
+                 Case{"head on, steering left", {0, 0, 1}, {0, 0, -1}, -1, true, {-1, 0, 0}},
+                 Case{"head on, steering right", {0, 0, 1}, {0, 0, -1}, 1, true, {1, 0, 0}},
+                 Case{"glancing from the left", {d, 0, d}, {0, 0, -1}, 0, true, {1, 0, 0}},
+                 Case{"glancing from the right", {-d, 0, d}, {0, 0, -1}, -1, true, {-1, 0, 0}},
+                 Case{"glancing, steering the other way", {-d, 0, d}, {0, 0, -1}, 1, true, {-1, 0, 0}},
+                 Case{"a side wall", {0, 0, 1}, {-1, 0, 0}, 0, false, {}},
+                 Case{"riding away", {0, 0, 1}, {0, 0, 1}, 0, false, {}},
+                 Case{"a tilted normal", {0, -0.1f, 1}, {0.2f, 0.3f, -1}, 0, true, {}}}) {
+    Vec3 out(0);
+    EXPECT_EQ(BikeControl::glanceHeading(c.forward, c.normal, c.steer, out), c.turns) << c.what;
+    if (!c.turns) continue;
+    EXPECT_NEAR(out.y, 0.f, 1e-5f) << c.what;
+    EXPECT_NEAR(glm::length(out), 1.f, 1e-4f) << c.what;
+    Vec3 n = glm::normalize(Vec3(c.normal.x, 0, c.normal.z));
+    EXPECT_NEAR(glm::dot(out, n), 0.f, 1e-4f) << c.what << ": along the face";
+    if (glm::length(c.heading) > 0) EXPECT_NEAR(glm::distance(out, c.heading), 0.f, 1e-4f) << c.what;
+  }
+}
+
+// Steering narrows with speed so a turn asks no more of the tyres than they
+// give: full lock when slow, a few degrees at top speed.
+TEST(BikeRules, SteeringNarrowsWithSpeed) {
+  EXPECT_FLOAT_EQ(BikeControl::steerShare(0, 45, 2, 26), 1.f);
+  EXPECT_FLOAT_EQ(BikeControl::steerShare(5, 45, 2, 26), 1.f);
+  float last = 1;
+  for (float v : {15.f, 20.f, 30.f}) {
+    float share = BikeControl::steerShare(v, 45, 2, 26);
+    EXPECT_LT(share, last) << v;
+    // The turn it allows keeps the sideways pull v^2 / r within the grip.
+    float radius = 2 / std::tan(share * 26 * 3.14159265f / 180);
+    EXPECT_LE(v * v / radius, 45.f * 1.001f) << v;
+    last = share;
+  }
+  EXPECT_GT(BikeControl::steerShare(30, 45, 2, 26) * 26, 4.f) << "still turns at top speed";
+  EXPECT_FLOAT_EQ(BikeControl::steerShare(30, 45, 0, 26), 1.f) << "no wheel base known: no limit";
+}
+
 TEST(EntryFuel, OneHundredOrAllThereIs) {
   struct Case {
     int fuel, after;

@@ -76,7 +76,11 @@ class ArenaMenu : public ::testing::Test {
     auto* t = o ? o->getComponentInChildren<ui::Text>(true) : nullptr;
     return t ? t->getText() : "<missing " + path + ">";
   }
-  std::string savedBytes() const { return Files::readText(data.path / "GameStateData.plist").value_or(""); }
+  // The live file once the frame's changes are written.
+  std::string savedBytes() const {
+    world->flushSaves();
+    return Files::readText(data.path / "GameStateData.plist").value_or("");
+  }
   void frames(int n) { testing_support::stepFrames(*world, n); }
 
   testing_support::TempDir data;

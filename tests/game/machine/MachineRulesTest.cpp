@@ -5,6 +5,8 @@
 
 #include "GameTypes.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "machine/ArmController.h"
 #include "machine/Buoyancy.h"
@@ -134,4 +136,48 @@ TEST(MachineRules, BuoyancyForce) {
   EXPECT_EQ(buoyancyForce(2, 0, 0, 2, 0.05f, g), engine::Vec3(0)) << "k = 0";
   EXPECT_NEAR(buoyancyForce(0, 2, 0, 2, 0.05f, g).y, 9.81f * 0.9f, 1e-4) << "rising damps the lift";
   EXPECT_EQ(buoyancyForce(0, 0, 0, 0, 0.05f, g), engine::Vec3(0)) << "no float height: no force, no division by zero";
+}
+
+// The per-frame rules are counted in 60 fps frames: a phone at 30, 50 or 100
+// fps ramps the accelerator, turns the tracks and moves a joint as far per
+// second as one at 60, and a joint still ends on its limit.
+TEST(MachineRules, PerFrameRulesGoAsFarPerSecondAtAnyFrameRate) {
+  game::registerGameTypes();
+  for (int fps : {30, 50, 60, 100}) {
+    SCOPED_TRACE(fps);
+    engine::World world(testing_support::testConfig(testing_support::makeTempDir()));
+    ASSERT_TRUE(world.loadSceneFromString(R"({"objects": [
+      {"name": "Driver", "components": [{"type": "TankMovement"}]},
+      {"name": "Turner", "components": [{"type": "TankMovement", "horizontal": 1}]},
+      {"name": "Controls", "components": [{"type": "VehicleInputController", "_tankController": "Driver"}]},
+      {"name": "Boom"}, {"name": "Stick"}]})"));
+    auto* input = engine::GameObject::find("Controls")->getComponent<VehicleInputController>();
+    auto* driver = engine::GameObject::find("Driver");
+    auto* turner = engine::GameObject::find("Turner");
+    auto* boom = engine::GameObject::find("Boom");
+    auto* stick = engine::GameObject::find("Stick");
+    input->isRacePressed = true;
+    int prevBoom = 1, prevStick = 1;
+    bool changedBoom = false, changedStick = false;
+    const double dt = 1.0 / fps;
+    float stickAtHalf = 0;
+    for (int f = 1; f <= fps; ++f) {
+      world.step(dt);
+      // What the crane does each frame for two joints held full on: the boom
+      // runs into its 70 degree limit, the stick (limit 100) does not.
+      float frames = engine::Time::referenceFrames();
+      CraneOperator::Rotate(boom, 1, prevBoom, changedBoom, -70, 70, 2, 1, false, frames);
+      CraneOperator::Rotate(stick, 1, prevStick, changedStick, -100, 100, 1.2f, 1, false, frames);
+      if (f == fps / 2) stickAtHalf = stick->transform().localEulerAngles().x;
+    }
+    EXPECT_NEAR(input->raceValue, 0.6f, 0.021f) << "the ramp after one second";
+    // The tracks use the throttle of the frame before, so a slower frame rate
+    // lags by its longer frame: 2.90 m at 30 fps, 2.95 at 60, 2.97 at 100.
+    EXPECT_NEAR(driver->transform().position().z, 2.95f, 0.06f) << "ground covered in that second";
+    float yaw = turner->transform().localEulerAngles().y;
+    EXPECT_NEAR(yaw, 120.f, 0.5f) << "two degrees per 60 fps frame, for a second";
+    EXPECT_NEAR(boom->transform().localEulerAngles().x, 70.f, 1e-3) << "on the limit, not short of it";
+    EXPECT_NEAR(stick->transform().localEulerAngles().x, 72.f, 0.01f);
+    EXPECT_NEAR(stickAtHalf, 36.f, 0.01f);
+  }
 }

@@ -162,7 +162,7 @@ TEST(VehicleCatalogue, BuyingTwiceChangesTheStateOnce) {
   c->buyThisCar();
   g.cars.buyThisCar("vehicle_1");
   g.cars.buyThisCar("vehicle_404");  // unknown: nothing
-  EXPECT_EQ(g.s.saves, 1);
+  EXPECT_EQ(g.s.commit(), 1);
   EXPECT_TRUE(c->getIfBought());
   EXPECT_EQ(capture.count(engine::LogLevel::Error), 0u);
 
@@ -173,7 +173,7 @@ TEST(VehicleCatalogue, BuyingTwiceChangesTheStateOnce) {
   EXPECT_THROW(p->getXpLevel(), StateError);  // riders must carry "UnlockXp"
   g.players.buyThisPlayer("player_1");
   p->buyThisPlayer();
-  EXPECT_EQ(g.s.saves, 2);
+  EXPECT_EQ(g.s.commit(), 2);
   EXPECT_TRUE(g.players.getIfPlayerIsBought("player_1"));
 }
 
@@ -318,7 +318,7 @@ TEST(LevelCatalogue, UnknownKeysAreLoggedNotFatal) {
   c.levels.unlockThisLevel("9_9");
   c.levels.setLevelIsWon("9_9", "true");
   EXPECT_EQ(capture.count(engine::LogLevel::Error), 3u);
-  EXPECT_EQ(c.s.saves, 0);
+  EXPECT_EQ(c.s.commit(), 0);
   // A duplicate level key keeps the first.
   c.levels.addLevelModelController("1_0", std::make_unique<LevelModelController>());
   EXPECT_EQ(c.levels.getLevelControllerByKey("1_0")->getLevelName(), "L0");
@@ -410,18 +410,20 @@ TEST(WeaponCatalogue, CyclingSkipsWeaponsNotBought) {
   Armoury a(4, {0, 2}, 2);
   EXPECT_EQ(a.weapons.NextEquippiedWeapon(), 0);  // 3 is skipped, wraps to 0
   EXPECT_EQ(a.s.gs.getEquippedWeaponKey(), "weapon_0");
+  a.s.commit();
   EXPECT_EQ(a.weapons.PreviousEquippiedWeapon(), 2);  // wraps to 3, skips it, then 2
   EXPECT_EQ(a.s.gs.getEquippedWeaponKey(), "weapon_2");
-  EXPECT_EQ(a.s.saves, 2);
+  EXPECT_EQ(a.s.commit(), 2);
 
   Armoury only(3, {1}, 1);
   EXPECT_EQ(only.weapons.NextEquippiedWeapon(), 1);  // a full cycle back to itself, saved again
+  only.s.commit();
   EXPECT_EQ(only.weapons.PreviousEquippiedWeapon(), 1);
-  EXPECT_EQ(only.s.saves, 2);
+  EXPECT_EQ(only.s.commit(), 2);
 
   Armoury none(3, {}, 1);
   EXPECT_EQ(none.weapons.NextEquippiedWeapon(), 1);  // nothing bought: unchanged, not saved
-  EXPECT_EQ(none.s.saves, 0);
+  EXPECT_EQ(none.s.commit(), 0);
 
   // An unknown equipped key, or no player state at all, is logged and keeps
   // the gun: the match goes on.
@@ -431,7 +433,7 @@ TEST(WeaponCatalogue, CyclingSkipsWeaponsNotBought) {
     EXPECT_EQ(unknown.weapons.NextEquippiedWeapon(), -1);
     EXPECT_TRUE(cap.contains("is unknown"));
   }
-  EXPECT_EQ(unknown.s.saves, 0);
+  EXPECT_EQ(unknown.s.commit(), 0);
   WeaponFactory stateless;
   stateless.Init();
   {
@@ -450,7 +452,7 @@ TEST(WeaponCatalogue, BuyingAvailabilityAndLookups) {
   EXPECT_EQ(a.weapons.isThereAweaponThatCanBeBought(), "Gun 1");
   a.weapons.buyThisweapon("weapon_1");
   a.weapons.buyThisweapon("weapon_1");
-  EXPECT_EQ(a.s.saves, 1);
+  EXPECT_EQ(a.s.commit(), 1);
   EXPECT_FALSE(a.weapons.isThereAweaponThatCanBeBought());
   a.s.gs.xpModel.xpLevel = {0, 10};
   a.s.table->set("xp", PlistValue::string("1"));  // level 1
@@ -460,7 +462,7 @@ TEST(WeaponCatalogue, BuyingAvailabilityAndLookups) {
   a.weapons.AvailableThisweapon("weapon_0");
   ASSERT_NE(a.weapons.IsThereUnlockAvailableForXpLevel(), nullptr);
   EXPECT_EQ(a.weapons.IsThereUnlockAvailableForXpLevel()->getweaponKey(), "weapon_1");
-  EXPECT_EQ(a.s.saves, 2);
+  EXPECT_EQ(a.s.commit(), 2);
 }
 
 // Vehicles, riders and weapons share one catalogue rule: a key met twice

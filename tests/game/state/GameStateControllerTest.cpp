@@ -30,7 +30,7 @@ TEST(GameStateCounters, AddSavesTheWholeStateAsText) {
     if (key == "fuel") s.gs.addToNitro(c.delta);
     if (key == "lives") s.gs.addToCurrentLives(c.delta);
     EXPECT_EQ(s.text(c.key), c.stored) << c.key << " " << c.start << " + " << c.delta;
-    EXPECT_EQ(s.saves, 1);
+    EXPECT_EQ(s.commit(), 1);
     // On disk the counter is <string> text, like every counter.
     Hashtable savedDoc = s.savedTable();
     const PlistValue* saved = savedDoc->find(c.key);
@@ -64,17 +64,17 @@ TEST(GameStateCounters, MissingOrBadCountersAreErrors) {
   EXPECT_THROW(s.gs.getCurrentCoins(), StateError);
   EXPECT_THROW(s.gs.getCurrentNitro(), StateError);
   EXPECT_THROW(s.gs.getCurrentLives(), StateError);
-  EXPECT_EQ(s.saves, 0);
+  EXPECT_EQ(s.commit(), 0);
 }
 
 TEST(GameStateExperience, FreshStateStartsAtTwoPointsWithoutSaving) {
   MemoryState s;
   EXPECT_EQ(s.gs.getCurrentXP(), 2);
   EXPECT_EQ(s.text("xp"), "2");
-  EXPECT_EQ(s.saves, 0);
+  EXPECT_EQ(s.commit(), 0);
   s.gs.addToCurrentXP(-10);
   EXPECT_EQ(s.text("xp"), "0");
-  EXPECT_EQ(s.saves, 1);
+  EXPECT_EQ(s.commit(), 1);
 }
 
 TEST(GameStateExperience, LevelArithmetic) {
@@ -120,7 +120,7 @@ TEST(GameStateExperience, LevelUpIsReportedOncePerChange) {
   EXPECT_TRUE(s.gs.isXpLevelUpgraded());
   EXPECT_EQ(s.text("XpLevel"), "1");
   EXPECT_FALSE(s.gs.isXpLevelUpgraded());
-  EXPECT_EQ(s.saves, 0);  // recorded, not saved
+  EXPECT_EQ(s.commit(), 0);  // recorded, not saved
 }
 
 TEST(GameStateSelection, SettersReplaceAndSave) {
@@ -134,7 +134,7 @@ TEST(GameStateSelection, SettersReplaceAndSave) {
   s.gs.setEquippedCar("vehicle_5");
   s.gs.setEquippedPlayer("player_2");
   s.gs.setEquippedWeapon("weapon_0");
-  EXPECT_EQ(s.saves, 4);
+  EXPECT_EQ(s.commit(), 1) << "the changes of one frame are written together";
   EXPECT_EQ(s.gs.getCurrentlySelectedLevelIndex(), 10);
   EXPECT_EQ(s.gs.getEquippedCarKey(), "vehicle_5");
   EXPECT_EQ(s.savedTable()->find("equippedWeapon")->asString(), "weapon_0");
@@ -151,7 +151,7 @@ TEST(GameStateItems, BuyingAndMakingAvailable) {
   s.gs.buyThisWeapon("weapon_1");
   s.gs.AvailableThisCar("vehicle_1");
   s.gs.AvailableThisWeapon("weapon_1");
-  EXPECT_EQ(s.saves, 5);
+  EXPECT_EQ(s.commit(), 1) << "the changes of one frame are written together";
   // boughtItemKeys is the "isBought" dictionary itself, so purchases show in it.
   EXPECT_TRUE(s.gs.isCarBought("vehicle_1"));
   EXPECT_TRUE(s.gs.isPlayerBought("player_1"));
@@ -163,7 +163,7 @@ TEST(GameStateItems, BuyingAndMakingAvailable) {
   // A second purchase of the same key is refused and changes nothing.
   engine::Log::Capture capture;
   s.gs.buyThisCar("vehicle_1");
-  EXPECT_EQ(s.saves, 5);
+  EXPECT_EQ(s.commit(), 1);
   EXPECT_TRUE(capture.contains(engine::LogLevel::Error, "already in \"isBought\""));
 }
 
@@ -173,10 +173,10 @@ TEST(GameStateSkins, DefaultsAreFilledInWithoutSaving) {
   EXPECT_EQ(s.gs.getEquippedSkinIndex("vehicle_3"), 0);
   Hashtable entry = s.table->find("upgradedCars")->asDict()->find("vehicle_3")->asDict();
   EXPECT_EQ(entry->find("equippedSkin")->asString(), "3_0");
-  EXPECT_EQ(s.saves, 0);
+  EXPECT_EQ(s.commit(), 0);
   s.gs.setEquippedSkin("vehicle_3", "Skin_2");
   EXPECT_EQ(s.gs.getEquippedSkinIndex("vehicle_3"), 2);
-  EXPECT_EQ(s.saves, 1);
+  EXPECT_EQ(s.commit(), 1);
 }
 
 TEST(GameStateSkins, WhichSkinsCountAsBought) {
@@ -194,7 +194,7 @@ TEST(GameStateSkins, WhichSkinsCountAsBought) {
     EXPECT_EQ(s.gs.isSkinBought(c.item, c.skin), c.bought) << c.item << " " << c.skin;
   EXPECT_FALSE(upgraded->contains("vehicle_9"));
   EXPECT_TRUE(upgraded->find("vehicle_1")->asDict()->find("BoughtSkins")->asDict()->find("Skin_0")->asBool());
-  EXPECT_EQ(s.saves, 0);
+  EXPECT_EQ(s.commit(), 0);
 }
 
 TEST(GameStateSkins, BoughtSkinsAreSavedAsTrue) {

@@ -92,7 +92,8 @@ TEST(GiftPopup, ClaimingPaysAtOnceAndReportsTrueAfterTheCountdown) {
   g.gift->initGiftSystemAndGiveGift(1, false, [&](bool claimed) { answer = claimed; });
   g.seconds(1.1);
   g.gift->claimButtonPressed();
-  EXPECT_EQ(g.gs().getCurrentNitro(), 400);  // 200 fuel, saved at once
+  EXPECT_EQ(g.gs().getCurrentNitro(), 400);  // 200 fuel, saved when the frame ends
+  g.seconds(0.02);
   EXPECT_EQ(g.memory.saves, 1);
   EXPECT_TRUE(g.timerPanel->activeSelf());
   EXPECT_TRUE(g.panels[1]->activeSelf());

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include <fstream>
 
@@ -110,10 +112,6 @@ TEST(Loading, AnUnreadableLiveStateIsMovedAsideAndTheShippedOneUsed) {
       {"garbage", "this is not a property list"},
       {"truncated", slurp(shippedFolder() / "GameStateData.plist").substr(0, 500)},
       {"empty", ""},
-      {"no isBought", "<plist version=\"1.0\"><dict><key>gold</key><string>5</string><key>fuel</key><string>5</string>"
-                      "<key>lives</key><string>5</string><key>Available</key><dict/><key>upgradedCars</key><dict/>"
-                      "<key>unlockedLevels</key><dict/></dict></plist>"},
-      {"gold not a number", "<plist version=\"1.0\"><dict><key>gold</key><string>lots</string></dict></plist>"},
       {"root array", "<plist version=\"1.0\"><array/></plist>"},
   };
   for (const auto& c : cases) {
@@ -165,6 +163,8 @@ TEST(Loading, SavesGoToTheLiveDocumentAtomically) {
   GameStateController& gs = *w.gm->gameStateController;
   gs.addToCoins(-1500);
   gs.buyThisSkin("vehicle_0", "Skin_2");
+  EXPECT_TRUE(gs.savePending()) << "written when the frame ends";
+  w.world.step(0.02);
   auto r = engine::plist::readFile(w.live());
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.value->asDict()->find("gold")->asString(), "-500");
@@ -238,8 +238,8 @@ TEST(Loading, UnusableValuesAreCorrectedToTheShippedOnesAndTheRestIsKept) {
   struct Case {
     const char* name;
     const char* key;
-    std::string bad;
-    std::string corrected;  // the shipped value
+    std::optional<std::string> bad;  // nothing: the key is missing
+    std::string corrected;  // the shipped value, or what the catalogue offers
   };
   const Case cases[] = {
       {"negative gold", "gold", "-50", "1000"},
@@ -251,13 +251,24 @@ TEST(Loading, UnusableValuesAreCorrectedToTheShippedOnesAndTheRestIsKept) {
       {"unknown vehicle", "equippedCar", "vehicle_999", "vehicle_0"},
       {"unknown rider", "equippedPlayer", "ghost_1", "player_0"},
       {"unknown weapon", "equippedWeapon", "weapon_77", "weapon_0"},
+      {"a bike not bought", "equippedCar", "vehicle_2", "vehicle_0"},
+      // A level key the catalogue lacks, an arena id, junk or nothing: the
+      // campaign's first level, so that a match can start.
+      {"unknown level", "selectedLevel", "99_99", "1_0"},
+      {"negative level", "selectedLevel", "-1_-1", "1_0"},
+      {"an arena id", "selectedLevel", "0_0", "1_0"},
+      {"junk level", "selectedLevel", "junk", "1_0"},
+      {"no level", "selectedLevel", std::nullopt, "1_0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::plist::ReadResult shipped = engine::plist::readFile(shippedFolder() / "GameStateData.plist");
     ASSERT_TRUE(shipped.ok());
     Hashtable doc = shipped.value->asDict();
-    doc->set(c.key, engine::plist::Value::string(c.bad));
+    if (c.bad)
+      doc->set(c.key, engine::plist::Value::string(*c.bad));
+    else
+      doc->erase(c.key);
     // Progress that must survive the correction.
     state::dict(doc, "isBought")->set("vehicle_1", engine::plist::Value::string("true"));
     LoadingWorld w;
@@ -269,11 +280,95 @@ TEST(Loading, UnusableValuesAreCorrectedToTheShippedOnesAndTheRestIsKept) {
     engine::Log::setQuiet(false);
     EXPECT_FALSE(w.store->loadFailed) << w.store->loadError;
     EXPECT_EQ(state::text(w.store->gameStateTable, c.key), c.corrected);
-    EXPECT_TRUE(capture.contains(engine::LogLevel::Error, std::string("\"") + c.key + "\" is \"" + c.bad + "\""));
+    EXPECT_TRUE(capture.contains(engine::LogLevel::Error, std::string("\"") + c.key + "\" is " +
+                                                              (c.bad ? "\"" + *c.bad + "\"" : std::string("missing"))));
     EXPECT_FALSE(capture.contains("the saved state cannot be read")) << "corrected, not thrown away";
     EXPECT_TRUE(w.gm->carFactory->getIfCarIsBought("vehicle_1"));
     // The corrected document is what is on disk now.
     EXPECT_EQ(engine::plist::readFile(w.live()).value->asDict()->find(c.key)->asString(), c.corrected);
+  }
+}
+
+// A table, an item entry or a level flag of the wrong type (or missing) is
+// replaced alone; the gold, experience and purchases of the player stay, and
+// the garage's reads of the skins no longer throw.
+TEST(Loading, BadTablesAndEntriesAreReplacedAloneAndTheRestIsKept) {
+  using engine::plist::Value;
+  struct Case {
+    const char* name;
+    std::function<void(const Hashtable&)> spoil;
+    std::function<void(const Hashtable&)> check;  // on the corrected document
+    const char* logged;
+  };
+  auto upgraded = [](const Hashtable& d) { return state::dict(d, "upgradedCars"); };
+  auto item = [&](const Hashtable& d, const char* key) { return state::dict(upgraded(d), key); };
+  auto levels = [](const Hashtable& d) { return state::dict(d, "unlockedLevels"); };
+  const Case cases[] = {
+      {"Available as text", [](const Hashtable& d) { d->set("Available", Value::string("yes")); },
+       [](const Hashtable& d) { EXPECT_TRUE(state::has(state::dict(d, "Available"), "vehicle_0")); }, "\"Available\""},
+      {"isBought as a number", [](const Hashtable& d) { d->set("isBought", Value::integer(3)); },
+       [](const Hashtable& d) { EXPECT_TRUE(state::has(state::dict(d, "isBought"), "vehicle_0")); }, "\"isBought\""},
+      {"isBought missing", [](const Hashtable& d) { d->erase("isBought"); },
+       [](const Hashtable& d) { EXPECT_TRUE(state::has(state::dict(d, "isBought"), "player_0")); }, "\"isBought\" is missing"},
+      {"unlockedLevels as a list", [](const Hashtable& d) { d->set("unlockedLevels", Value::newArray()); },
+       [](const Hashtable& d) { EXPECT_TRUE(state::dict(d, "unlockedLevels")); }, "\"unlockedLevels\""},
+      {"upgradedCars as text", [](const Hashtable& d) { d->set("upgradedCars", Value::string("x")); },
+       [&](const Hashtable& d) { EXPECT_EQ(state::text(item(d, "vehicle_0"), "equippedSkin"), "Skin_0"); }, "\"upgradedCars\""},
+      {"an item entry as text", [&](const Hashtable& d) { upgraded(d)->set("vehicle_0", Value::string("x")); },
+       [&](const Hashtable& d) { EXPECT_EQ(state::text(item(d, "vehicle_0"), "equippedSkin"), "Skin_0"); },
+       "\"upgradedCars\" / \"vehicle_0\""},
+      {"an entry the shipped state lacks", [&](const Hashtable& d) { upgraded(d)->set("vehicle_1", Value::string("x")); },
+       [&](const Hashtable& d) { EXPECT_FALSE(state::has(upgraded(d), "vehicle_1")); }, "dropped"},
+      {"BoughtSkins as text", [&](const Hashtable& d) { item(d, "vehicle_0")->set("BoughtSkins", Value::string("Skin_0")); },
+       [&](const Hashtable& d) { EXPECT_TRUE(state::has(state::dict(item(d, "vehicle_0"), "BoughtSkins"), "Skin_0")); },
+       "\"BoughtSkins\""},
+      {"equippedSkin as a number", [&](const Hashtable& d) { item(d, "player_0")->set("equippedSkin", Value::integer(2)); },
+       [&](const Hashtable& d) { EXPECT_EQ(state::text(item(d, "player_0"), "equippedSkin"), "Skin_0"); }, "\"equippedSkin\""},
+      {"level flags that are not true or false",
+       [&](const Hashtable& d) {
+         levels(d)->set("1_1", Value::string("yes"));
+         levels(d)->set("1_2", Value::integer(1));
+         levels(d)->set("1_3", Value::string(" TRUE "));  // read as true: kept
+       },
+       [&](const Hashtable& d) {
+         EXPECT_EQ(state::text(levels(d), "1_1"), "false");
+         EXPECT_EQ(state::text(levels(d), "1_2"), "false");
+         EXPECT_EQ(state::text(levels(d), "1_3"), " TRUE ");
+       },
+       "\"unlockedLevels\" / \"1_1\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::plist::ReadResult shipped = engine::plist::readFile(shippedFolder() / "GameStateData.plist");
+    ASSERT_TRUE(shipped.ok());
+    Hashtable doc = shipped.value->asDict();
+    // Progress that must survive.
+    doc->set("gold", Value::string("4321"));
+    doc->set("xp", Value::string("777"));
+    c.spoil(doc);
+    LoadingWorld w;
+    fs::create_directories(w.live().parent_path());
+    ASSERT_TRUE(engine::plist::writeFile(w.live(), Value(doc)));
+    engine::Log::Capture capture;
+    engine::Log::setQuiet(true);
+    ASSERT_TRUE(w.load());
+    engine::Log::setQuiet(false);
+    EXPECT_FALSE(w.store->loadFailed) << w.store->loadError;
+    EXPECT_FALSE(capture.contains("the saved state cannot be read")) << "corrected, not thrown away";
+    EXPECT_TRUE(capture.contains(engine::LogLevel::Error, c.logged));
+    GameStateController& gs = *w.gm->gameStateController;
+    EXPECT_EQ(gs.getCurrentCoins(), 4321);
+    EXPECT_EQ(gs.getCurrentXP(), 777);
+    for (const char* key : {"vehicle_0", "player_0"}) {
+      EXPECT_NO_THROW(gs.getEquippedSkinIndex(key));
+      EXPECT_NO_THROW(gs.isSkinBought(key, "Skin_1"));
+    }
+    // The corrected document is on disk at once.
+    engine::plist::ReadResult disk = engine::plist::readFile(w.live());
+    ASSERT_TRUE(disk.ok());
+    EXPECT_EQ(checkStateDocument(disk.value->asDict()), "");
+    EXPECT_EQ(state::text(disk.value->asDict(), "gold"), "4321");
+    c.check(disk.value->asDict());
   }
 }
 

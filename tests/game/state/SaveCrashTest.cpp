@@ -34,6 +34,7 @@ namespace {
   if (::write(reportFd, &start, sizeof start) != sizeof start) _exit(4);
   for (;;) {
     gs.addToCoins(1);
+    gs.flushSave();
     int gold = gs.getCurrentCoins();
     if (::write(reportFd, &gold, sizeof gold) != sizeof gold) _exit(4);
   }

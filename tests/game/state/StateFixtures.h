@@ -32,6 +32,8 @@ inline const char* kStateBody = R"(
   <key>unlockedLevels</key><dict/>)";
 
 // A player state over an in-memory table; every save is written to text.
+// Without a running world nothing ends a frame: commit() writes what the
+// changes since the last one asked for, as the end of a frame would.
 struct MemoryState {
   game::Hashtable table = dictFrom(kStateBody);
   game::GameStateController gs;
@@ -47,8 +49,14 @@ struct MemoryState {
       return true;
     };
   }
+  // Ends the "frame": writes the pending changes; the saves made so far.
+  int commit() {
+    gs.flushSave();
+    return saves;
+  }
   // The last saved document, read back.
-  game::Hashtable savedTable() const {
+  game::Hashtable savedTable() {
+    commit();
     auto r = engine::plist::read(saved);
     EXPECT_TRUE(r.ok()) << r.error;
     return r.ok() ? r.value->asDict() : nullptr;

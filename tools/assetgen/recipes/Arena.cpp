@@ -100,10 +100,12 @@ Image bikeTrim(int v, int s) {
 
 // Side view of a light bike in unit space of a 2:1 canvas (y in 0..0.5).
 void drawBike(Canvas& cv, int v, vec4 neon, float trail) {
-  float noseH = 0.16f + 0.02f * float(v % 3);
-  float tail = 0.05f * float(v % 2);
+  // Each bike its own silhouette: nose height, tail, wheel size, and below
+  // the hull as many side stripes as its place in the line-up.
+  float noseH = 0.12f + 0.03f * float(v % 4);
+  float tail = 0.04f * float(v % 3);
   vec2 wb(0.24f, 0.36f), wf(0.78f, 0.36f);
-  float wr = 0.11f + 0.01f * float(v % 2);
+  float wr = 0.10f + 0.012f * float((v + 1) % 3);
   if (trail > 0.0f) {
     cv.fill(
         sdf::box(vec2(0.08f, 0.43f), vec2(0.12f, 0.025f)),
@@ -122,7 +124,13 @@ void drawBike(Canvas& cv, int v, vec4 neon, float trail) {
   }
   cv.fill(hull, [](vec2 p, float) { return mixc(rgb(0x2a3140), rgb(0x0b0d12), (p.y - 0.15f) / 0.2f); });
   cv.fill(sdf::intersect(sdf::onion(hull, 0.006f), sdf::halfPlane(vec2(0.0f, 0.31f), vec2(0, 1))), neon);
-  cv.fill(sdf::segment(vec2(0.22f, 0.27f), vec2(0.86f, 0.27f), 0.006f), neon);
+  int stripes = 1 + v % 3;
+  for (int i = 0; i < stripes; ++i) {
+    float y = 0.27f - 0.025f * float(i);
+    cv.fill(sdf::segment(vec2(0.22f + 0.04f * float(i), y), vec2(0.86f - 0.04f * float(i), y), 0.006f), neon);
+  }
+  if (v % 2 == 1)  // a tail fin
+    cv.fill(sdf::polygon({{0.10f - tail, 0.30f}, {0.06f - tail, 0.17f}, {0.18f, 0.28f}}), shade(neon, 0.8f));
   // Canopy and rider.
   Sdf canopy = sdf::ellipse(vec2(0.50f, 0.165f), vec2(0.14f, 0.045f));
   cv.fill(sdf::intersect(canopy, sdf::halfPlane(vec2(0, 0.17f), vec2(0, 1))), [=](vec2 p, float) {

@@ -8,7 +8,9 @@
 //  - views are switchable (the HUD's camera button calls NextView): chase
 //    near, chase far and a low cinematic one by default;
 //  - a wall or prop between the bike and the camera pulls the camera in
-//    front of it at once; it eases back out when the view clears;
+//    front of it at once; it eases back out when the view clears. With
+//    `keepClear` set, a wall that would bring it that close rises the camera
+//    over the wall instead, so it never ends up inside the bike;
 //  - `slowMoToFollow` is the point it watches once the rider is down (the
 //    rider's head after a crash): while the bike's rider lives the camera
 //    keeps chasing the bike; once the rider has fallen (or the bike is gone)
@@ -76,6 +78,13 @@ class BikeCamera : public Behaviour {
   LayerSet obstacleMask;  // what the camera keeps out of
   float wallPadding = 0.25f;  // kept between the camera and a wall it was pulled in front of
   float minDistance = 0.6f;   // closest to the look point it is pulled
+  // Closer to the look point than this (metres), a wall lifts the camera over
+  // itself rather than pulling it in: up to `maxLift` degrees above the
+  // view's own angle, settling back at `liftRate` (1/s) once the wall is
+  // passed. 0: walls only pull the camera in.
+  float keepClear = 0.f;
+  float maxLift = 70.f;
+  float liftRate = 3.f;
 
   // The camera that name tags and markers face.
   Camera* camera() const;
@@ -100,6 +109,8 @@ class BikeCamera : public Behaviour {
   // how far it is after walls.
   float wantedDistance() const;
   float shownDistance() const { return shown_; }
+  // Degrees the camera is lifted over a wall just now.
+  float lift() const { return lift_; }
 
   void Awake() override;
   void LateUpdate() override;
@@ -112,6 +123,8 @@ class BikeCamera : public Behaviour {
   // distance from `look` along the ray that is clear.
   float clearDistance(const Vec3& look, const Vec3& dir, float wanted) const;
   bool ignoredByWalls(const GameObject* g) const;
+  // True when a wall lies within wallPadding of `p`.
+  bool grazesWall(const Vec3& p) const;
 
   Ref<GameObject> acquired_;  // the target the state below belongs to
   bool placed_ = false;
@@ -121,6 +134,7 @@ class BikeCamera : public Behaviour {
   float shown_ = 0;     // distance actually used after walls
   float lookHeight_ = 1.f;
   float height_ = 2.f;
+  float lift_ = 0;      // degrees lifted over a wall
 };
 
 }  // namespace engine::motorbike

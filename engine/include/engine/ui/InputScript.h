@@ -23,7 +23,10 @@ class ScriptPlayer final : public System {
   // Starts a script (JSON text); `name` is used in messages. False (and an
   // error line, and a failure) when it cannot be parsed.
   bool load(const std::string& text, const std::string& name = "script");
+  // A file larger than kMaxScriptBytes is refused before it is read (a
+  // million steps take about 12 MB).
   bool loadFile(const std::string& file);
+  static constexpr size_t kMaxScriptBytes = size_t(64) << 20;
 
   bool running() const;
   bool finished() const { return loaded_ && !running(); }

@@ -58,6 +58,20 @@ class Button : public Selectable {
   void onPointerDown(const PointerEvent& e) override;
   void onPointerUp(const PointerEvent& e) override;
   void onPointerClick(const PointerEvent& e) override;
+  // Hidden while held: a key's hold is let go at once, a finger's release
+  // is owed to the finger's lift (hidden or shown again by then), so whatever
+  // the press switched on (a tool, the accelerator) cannot stay on for good.
+  void OnDisable() override;
+
+  // A key or game-pad button holding it as a finger would: the face shows
+  // pressed, onPress fires when the first of key and fingers goes down and
+  // onRelease when the last one lets go. No click.
+  void holdFromKey(bool down);
+  bool heldByKey() const { return keyHeld_; }
+
+ private:
+  bool keyHeld_ = false;
+  bool releaseOwed_ = false;
 };
 
 class Toggle;

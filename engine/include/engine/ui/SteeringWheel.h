@@ -23,6 +23,10 @@ class SteeringWheel : public UiBehaviour {
   float angle() const { return angle_; }
   bool pressed() const { return finger_ >= 0; }
   void setAngle(float degrees);
+  // Keys or a game pad's stick steering (-1..1): with no finger on it the
+  // wheel turns towards that share of maxAngle at returnSpeed, and back to the
+  // centre at 0, so the player sees what the keys do.
+  void steerFromKey(float value);
 
   bool handlesPointer() const override { return true; }
   bool handlesDrag() const override { return true; }
@@ -38,6 +42,7 @@ class SteeringWheel : public UiBehaviour {
   float angle_ = 0.f;
   float shownAngle_ = 0.f;
   int finger_ = -1;
+  float keyValue_ = 0.f;
   Vec2 pivot_{0, 0};     // screen point the finger turns about
   Vec2 lastDir_{0, 1};
 };

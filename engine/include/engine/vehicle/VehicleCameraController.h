@@ -30,6 +30,9 @@ class VehicleCameraController : public Behaviour {
   float minPitch = -10;
   float maxPitch = 80;
   float orbitSpeed = 5.f;
+  // Orbit about a point this far ahead of the target along its level
+  // forward (where an excavator's tool works), not its centre.
+  float orbitLookAhead = 0.f;
   bool dragWithTouches = true;
 
   void setTarget(GameObject* machine);

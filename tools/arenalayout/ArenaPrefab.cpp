@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "engine/nav/ArenaLayout.h"
+#include "arenalayout/ArenaLayout.h"
 
-namespace engine {
+namespace arenas {
+
+using namespace engine;
 
 namespace {
 
@@ -95,4 +97,4 @@ ojson arenaPrefab(const ArenaLayout& layout, const std::string& rootName) {
   return {{"name", rootName}, {"children", std::move(children)}};
 }
 
-}  // namespace engine
+}  // namespace arenas

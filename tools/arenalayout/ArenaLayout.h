@@ -2,7 +2,7 @@
 // An arena file (content/arenas/*.json): its floor, boundary,
 // walls, obstacles and named waypoint paths. tools/navbake bakes each one
 // into a nav mesh resource, a waypoint prefab and a prefab of the arena's
-// geometry; code can read the same file to build a mesh at run time.
+// geometry at build time; the game loads only what it wrote.
 //
 //   {
 //     "navMesh": "ZPK/0_0/navmesh_0_0",          resource path of the baked mesh
@@ -28,6 +28,7 @@
 // In the geometry prefab, a part of the look left out is built without a
 // mesh (its collider only); trims are glowing caps on top of the boxes,
 // drawn only, with no collider.
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@
 #include "engine/Math.h"
 #include "engine/nav/NavMeshBuilder.h"
 
-namespace engine {
+namespace arenas {
+
+using engine::Vec2;
+using engine::Vec3;
 
 struct ArenaLayout {
   // Where a box came from: the boundary round the floor, a "walls" line,
@@ -59,6 +63,15 @@ struct ArenaLayout {
     std::string floor, block, wallTrim, obstacleTrim;
   };
 
+  // The seeded scatter the file asks for (count 0: none).
+  struct Scatter {
+    int count = 0;
+    uint64_t seed = 1;
+    Vec3 minSize{2.f, 2.f, 2.f};
+    Vec3 maxSize{6.f, 3.f, 6.f};
+    float clearance = 4;
+  };
+
   std::string navMeshPath;
   std::string waypointsPath;
   std::string prefabPath;
@@ -68,20 +81,27 @@ struct ArenaLayout {
   Vec2 floorSize{0.f};
   std::vector<Box> boxes;  // boundary, walls, obstacles and scattered boxes
   std::vector<Path> paths;
-  NavMeshBuildSettings settings;
+  Scatter scatter;
+  engine::NavMeshBuildSettings settings;
 
-  NavMeshGeometry geometry() const;
+  engine::NavMeshGeometry geometry() const;
 };
 
-// False and a message naming the offending key when the arena file is
-// malformed (missing size, wrong types, negative extents, empty paths).
+// Reads an arena file: everything but the scattered boxes. False and a
+// message naming the offending key when the file is malformed (missing size,
+// wrong types, negative extents, empty paths).
+bool readArenaLayout(const nlohmann::json& doc, ArenaLayout& out, std::string& error);
+// Places the scatter's boxes after the others, clear of the waypoints. False
+// when the floor has no room for all of them.
+bool scatterBoxes(ArenaLayout& layout, std::string& error);
+// Both: the layout the baker builds from.
 bool parseArenaLayout(const nlohmann::json& doc, ArenaLayout& out, std::string& error);
 
 // The checks the baker makes before shipping an arena: every waypoint lies
 // on the mesh (within half a metre sideways), each path can be walked from
 // waypoint to waypoint (and round, when it loops), and every path can be
 // reached from the first waypoint of the first path.
-bool checkArenaPaths(const ArenaLayout& layout, const NavMeshData& mesh, std::string& error);
+bool checkArenaPaths(const ArenaLayout& layout, const engine::NavMeshData& mesh, std::string& error);
 
 // The prefab document of the layout's paths: one child per path, carrying a
 // WaypointPath named after it, with one child per waypoint.
@@ -95,4 +115,4 @@ nlohmann::ordered_json waypointPrefab(const ArenaLayout& layout, const std::stri
 // plain solid ground and walls.
 nlohmann::ordered_json arenaPrefab(const ArenaLayout& layout, const std::string& rootName);
 
-}  // namespace engine
+}  // namespace arenas
