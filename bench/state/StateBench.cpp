@@ -83,11 +83,40 @@ void BM_SaveGameState(benchmark::State& state) {
   }
   GameStateController& gs = *m.gm->gameStateController;
   for (auto _ : state) {
-    // The way the game saves: a change through the player state.
+    // A change through the player state, written to disk at once (what the
+    // background writer does for each frame that changed the state).
     gs.addToCoins(1);
+    gs.saveGameState();
   }
   fs::remove_all(data);
 }
 BENCHMARK(BM_SaveGameState)->Unit(benchmark::kMillisecond);
+
+// What saving costs the frame: the change, then the end of the frame handing
+// a snapshot of the state and the preferences to the background writer.
+// Wall time of the main thread; the disk write itself is not counted.
+void BM_SaveInAFrame(benchmark::State& state) {
+  fs::path data = tempDir();
+  engine::World world(config(data));
+  Managers m = makeManagers();
+  engine::RoutineHandle h = m.gm->startCoroutine(m.gm->loadAllGameData());
+  while (!m.store->isReady && !m.store->loadFailed) world.step(0.02);
+  if (m.store->loadFailed) {
+    state.SkipWithError(m.store->loadError.c_str());
+    return;
+  }
+  GameStateController& gs = *m.gm->gameStateController;
+  int n = 0;
+  for (auto _ : state) {
+    gs.addToCoins(1);
+    engine::Prefs::setInt("StarLevel1", ++n);
+    world.flushSaves();
+    state.PauseTiming();
+    engine::SaveWriter::waitIdle();
+    state.ResumeTiming();
+  }
+  fs::remove_all(data);
+}
+BENCHMARK(BM_SaveInAFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

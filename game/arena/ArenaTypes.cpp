@@ -1,6 +1,5 @@
 // Component types of the arena match, and its --tutorial option.
 #include "arena/BikeControl.h"
-#include "arena/FaceCamera.h"
 #include "arena/GamePowerupsManager.h"
 #include "arena/GuidanceArrow.h"
 #include "arena/PlayerSpawnManager.h"
@@ -135,12 +134,13 @@ void register_arena() {
       .method("TakeDamage", &PlayerHealth::TakeDamage)
       .method("ApplyDamage", &PlayerHealth::ApplyDamage);
   registerType<GuidanceArrow>("GuidanceArrow").field("model", &GuidanceArrow::model);
-  registerType<FaceCamera>("FaceCamera");
 
   registerType<BikeControl>("BikeControl")
       .field("speedlock", &BikeControl::speedlock)
       .field("controlMode", &BikeControl::controlMode)
       .field("activeControl", &BikeControl::activeControl)
+      .field("engineSound", &BikeControl::engineSound)
+      .field("engineTopSpeed", &BikeControl::engineTopSpeed)
       .field("speedText", &BikeControl::speedText)
       .field("speedImage", &BikeControl::speedImage)
       .field("nitroImage", &BikeControl::nitroImage)

@@ -1,9 +1,6 @@
 #pragma once
-// Shared enumerations of the arena match, and the per-world slots through
-// which the match's single components are found (each component's static
-// instance() reads its slot; the slots die with the world).
-#include "engine/Object.h"
-#include "engine/World.h"
+// Shared enumerations of the arena match. (The match's single components
+// are found through their `instance`, a WorldInstance: T::instance(world).)
 
 namespace game {
 
@@ -33,44 +30,5 @@ constexpr const char* kEnemyBike = "EnemyBike";
 constexpr const char* kTrailSensor = "TrailSensor";
 }  // namespace arena_layers
 constexpr const char* kTrailTag = "DeathTrigger";
-
-class TrovikGameManager;
-class TrovikFlagManager;
-class TrovikGoalManager;
-class TrovikScoreManager;
-class TrovikArenaManager;
-class TrovikAiManager;
-class PlayerSpawnManager;
-class GamePowerupsManager;
-class TrovikGamePlayUIManager;
-class SoundManager;
-class VuxelGameManager;
-
-// One match's single components, set when each wakes.
-struct ArenaWorld {
-  engine::Ref<TrovikGameManager> gameManager;
-  engine::Ref<TrovikFlagManager> flagManager;
-  engine::Ref<TrovikGoalManager> goalManager;
-  engine::Ref<TrovikScoreManager> scoreManager;
-  engine::Ref<TrovikArenaManager> arenaManager;
-  engine::Ref<TrovikAiManager> aiManager;
-  engine::Ref<PlayerSpawnManager> spawnManager;
-  engine::Ref<GamePowerupsManager> powerupsManager;
-  engine::Ref<TrovikGamePlayUIManager> hud;
-  engine::Ref<SoundManager> soundManager;
-  engine::Ref<VuxelGameManager> vuxel;
-
-  // The running world's slots, or null when no world runs or none was made.
-  static ArenaWorld* current() {
-    engine::World* w = engine::World::currentOrNull();
-    return w ? w->findService<ArenaWorld>() : nullptr;
-  }
-};
-
-#define ARENA_INSTANCE(Type, slot)                                \
-  static Type* instance() {                                       \
-    ArenaWorld* aw = ArenaWorld::current();                       \
-    return aw ? aw->slot.get() : nullptr;                         \
-  }
 
 }  // namespace game

@@ -135,6 +135,7 @@ void BikeControl::readInput() {
 
 void BikeControl::Update() {
   if (activeControl && engine::Input::getKeyDown("Space")) giveJump();
+  updateEngineSound();
 
   // Body attitude.
   engine::GameObject* body = bikeSetting.MainBody.get();
@@ -308,7 +309,7 @@ void BikeControl::capMotion() {
 }
 
 void BikeControl::keepInsideArena() {
-  TrovikArenaManager* arena = TrovikArenaManager::instance();
+  TrovikArenaManager* arena = TrovikArenaManager::instance(world());
   engine::Vec3 lo, hi;
   if (!arena || !arena->floorBounds(lo, hi)) return;
   engine::Vec3 p = transform().position();

@@ -22,6 +22,7 @@
 #include "engine/Math.h"
 
 namespace engine {
+class AudioSource;
 struct Collision;
 class CarController;
 class Light;
@@ -69,6 +70,11 @@ class BikeControl : public engine::Behaviour {
   engine::Ref<engine::ui::Image> speedImage, nitroImage;
   BikeLights bikeLights;
   engine::Ref<engine::Behaviour> jumpSound, lowCrash, switchGear;  // audio sources
+  // The engine loop; found as the child "Audio/Engine" when not set.
+  engine::Ref<engine::AudioSource> engineSound;
+  // The HUD speed at which the engine reaches its top note: a held throttle
+  // on open floor tops out at about 81.
+  float engineTopSpeed = 80;
   BikeSetting bikeSetting;
   bool crash = false;
   float steer = 0, accel = 0;
@@ -182,8 +188,10 @@ class BikeControl : public engine::Behaviour {
   };
   std::vector<Face> faces_;
   void playSource(const engine::Ref<engine::Behaviour>& source);
+  void updateEngineSound();
   engine::CarController* car() const;
   bool steerLeft_ = false, steerRight_ = false, nitroTouch_ = false;
+  float engineBaseVolume_ = -1;  // the engine source's volume as its prefab sets it
   int putBack_ = 0;
   int wallTurnSteps_ = 0;
 };

@@ -22,14 +22,14 @@ void GenericPowerup::OnTriggerEnter(engine::Collider* other) {
 
 void GenericPowerup::OnDestroy() {
   if (!isUsed) return;  // removed without being collected (the scene ends)
-  if (GamePowerupsManager* m = GamePowerupsManager::instance()) m->powerUpHasBeenUsed(this);
+  if (GamePowerupsManager* m = GamePowerupsManager::instance(world())) m->powerUpHasBeenUsed(this);
 }
 
-void GamePowerupsManager::Awake() { world().service<ArenaWorld>().powerupsManager = this; }
+void GamePowerupsManager::Awake() { instance.set(world(), this); }
 
 void GamePowerupsManager::StartNow() {
   invokeRepeating("spawnARandomPowerupAtRandomPosition", 10.f, 20.f);
-  PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+  PlayerSpawnManager* sm = PlayerSpawnManager::instance(world());
   playerScript = sm ? sm->player.get() : nullptr;
 }
 
@@ -62,7 +62,7 @@ bool GamePowerupsManager::checkPositionClashOfPowerup(engine::Vec3 samplePos) co
 
 void GamePowerupsManager::powerUpHasBeenUsed(GenericPowerup* powerUp) {
   if (!playerScript) {
-    PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+    PlayerSpawnManager* sm = PlayerSpawnManager::instance(world());
     playerScript = sm ? sm->player.get() : nullptr;
   }
   if (playerScript) playerScript->activateEffect(powerUp);
@@ -78,7 +78,7 @@ void PortalHandler::Start() { startCoroutine(portals()); }
 
 engine::Routine PortalHandler::portals() {
   for (;;) {
-    PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+    PlayerSpawnManager* sm = PlayerSpawnManager::instance(world());
     auto prefab = PortalsPrefab.get();
     if (sm && sm->player && prefab) {
       engine::Transform& bike = sm->player->transform();

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Resources.h"
+#include "engine/WorldInstance.h"
 
 namespace engine {
 class Collider;
@@ -38,7 +39,7 @@ class GamePowerupsManager : public engine::Behaviour {
   int totalNoOfPowerUp = 5;
   int spawnedPowerup = 0;
 
-  ARENA_INSTANCE(GamePowerupsManager, powerupsManager)
+  static inline engine::WorldInstance<GamePowerupsManager> instance;
 
   void Awake() override;
   void StartNow();

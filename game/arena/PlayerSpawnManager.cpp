@@ -21,7 +21,7 @@
 namespace game {
 
 void PlayerSpawnManager::Awake() {
-  world().service<ArenaWorld>().spawnManager = this;
+  instance.set(world(), this);
   warmEquippedBike();
 }
 
@@ -98,7 +98,7 @@ void PlayerSpawnManager::spawnThePlayer() {
 void PlayerSpawnManager::FixedUpdate() {
   if (!bikeCamera || !bikeCamera->hasBike()) return;
   BikeControl* bc = bikeCamera->bike<BikeControl>();
-  TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance();
+  TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance(world());
   if (!bc || !hud) return;
   if (hud->speedNumber) hud->speedNumber->setText(std::to_string(int(std::lround(bc->speed))) + " Kmh");
   if (hud->TachometerNeedle)

@@ -7,6 +7,7 @@
 
 #include "arena/ArenaTypes.h"
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 
 namespace engine::motorbike {
 class BikeCamera;
@@ -24,7 +25,7 @@ class PlayerSpawnManager : public engine::Behaviour {
   // Vehicle index used when no player state is loaded.
   int fallbackVehicle = 0;
 
-  ARENA_INSTANCE(PlayerSpawnManager, spawnManager)
+  static inline engine::WorldInstance<PlayerSpawnManager> instance;
 
   void Awake() override;
   void FixedUpdate() override;

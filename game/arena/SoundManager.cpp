@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "shell/EffectSounds.h"
+#include "shell/SoundSettings.h"
 #include "engine/Resources.h"
 
 namespace game {
@@ -25,10 +27,10 @@ void SoundManager::Awake() {
   // The clips are named by code: decode the bank now, not in the frame that first plays one.
   engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips");
   engine::Resources::warmUpFolder<engine::AudioClip>("Sounds/Arena/Clips/Taunts");
-  world().service<ArenaWorld>().soundManager = this;
+  warmEffects("Sounds/Arena");  // flag, goal, jingles, power-ups, the trails' hum
+  instance.set(world(), this);
   if (!sfxAudioSource) sfxAudioSource = getComponent<engine::AudioSource>();
-  if (bgAudioSource) musicBase_ = bgAudioSource->volume;
-  if (sfxAudioSource) sfxBase_ = sfxAudioSource->volume;
+  if (bgAudioSource) bgAudioSource->bus = engine::AudioBus::Music;
   ArenaSoundSettings::current.set(world(), this);
   applySettings();
 }
@@ -68,16 +70,9 @@ void SoundManager::setEffectsLevel(float level) {
   applySettings();
 }
 
-void SoundManager::applySettings() {
-  if (engine::AudioSource* bg = bgAudioSource.get()) {
-    bg->mute = !musicEnabled();
-    bg->volume = musicBase_ * soundLevel();
-  }
-  if (engine::AudioSource* fx = sfxAudioSource.get()) {
-    fx->mute = !effectsEnabled();
-    fx->volume = sfxBase_ * effectsLevel();
-  }
-}
+// The levels and switches act on the buses, so every bike, trail and menu
+// source follows them, not only this manager's own two.
+void SoundManager::applySettings() { applySoundSettings(); }
 
 void SoundManager::oneShot(const std::string& path) {
   if (!sfxAudioSource) return;

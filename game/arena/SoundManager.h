@@ -13,6 +13,7 @@
 #include "arena/ArenaTypes.h"
 #include "engine/Component.h"
 #include "engine/Resources.h"
+#include "engine/WorldInstance.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "shell/SettingOfSoundManager.h"
@@ -33,7 +34,7 @@ class SoundManager : public engine::Behaviour, public ArenaSoundSettings {
   std::vector<AudioClipName> requests;
   std::vector<std::string> tauntsPlayed;
 
-  ARENA_INSTANCE(SoundManager, soundManager)
+  static inline engine::WorldInstance<SoundManager> instance;
 
   void Awake() override;
   void OnDestroy() override;
@@ -67,8 +68,6 @@ class SoundManager : public engine::Behaviour, public ArenaSoundSettings {
  private:
   void oneShot(const std::string& path);
   unsigned tauntTurn_ = 0;
-  float musicBase_ = 1.f;  // the sources' volumes as the scene sets them
-  float sfxBase_ = 1.f;
 };
 
 }  // namespace game

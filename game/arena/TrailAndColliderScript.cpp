@@ -1,5 +1,7 @@
 #include "arena/TrailAndColliderScript.h"
 
+#include "shell/EffectSounds.h"
+
 #include <algorithm>
 
 #include "arena/TrovikGameManager.h"
@@ -39,6 +41,12 @@ void TrailAndColliderScript::LateUpdate() {
     drawTrail = glm::length(thisRbVelocity) > kMinSpeed;
   }
   oldPos = newPos;
+  // The trail hums where it is being laid; a frozen match holds the hum.
+  bool humming = drawTrail && shoulDraw && activeBlocks() > 0 && engine::Time::timeScale() >= 0.01f;
+  if (humming || hum_) {
+    if (!hum_) hum_ = loopOn(*gameObject(), "Trail Hum", "Sounds/Arena/TrailHum", 0.15f, true);
+    setLoopPlaying(hum_.get(), humming);
+  }
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/Math.h"
 
 namespace game {
@@ -87,6 +88,7 @@ class TrailAndColliderScript : public engine::Behaviour {
 
  private:
   engine::Routine emitter();
+  engine::Ref<engine::AudioSource> hum_;
   int placements_ = 0;
   int skipped_ = 0;
   bool ownsContainer_ = false;

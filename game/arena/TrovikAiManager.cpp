@@ -15,7 +15,7 @@
 
 namespace game {
 
-void TrovikAiManager::Awake() { world().service<ArenaWorld>().aiManager = this; }
+void TrovikAiManager::Awake() { instance.set(world(), this); }
 
 bool TrovikAiManager::streakClip(int n, AudioClipName& out) {
   switch (n) {
@@ -42,7 +42,7 @@ bool TrovikAiManager::multiKillClip(int n, AudioClipName& out) {
 void TrovikAiManager::spawnAiForLevel(int lvl) { startCoroutine(WaitspawnAiForLevel(lvl)); }
 
 engine::Routine TrovikAiManager::WaitspawnAiForLevel(int lvl) {
-  PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+  PlayerSpawnManager* sm = PlayerSpawnManager::instance(world());
   playerScript = sm ? sm->player.get() : nullptr;
   previousNumberOfPlayerLives = playerScript ? playerScript->livesRemaining : 0;
   if (!streakRunning_) {
@@ -75,7 +75,7 @@ TrovikAiVehicle* TrovikAiManager::spawnAi(bool onWp) {
     engine::destroy(g);
     return nullptr;
   }
-  if (PlayerSpawnManager* sm = PlayerSpawnManager::instance(); sm && sm->bikeCamera && rider->canvas)
+  if (PlayerSpawnManager* sm = PlayerSpawnManager::instance(world()); sm && sm->bikeCamera && rider->canvas)
     rider->canvas->setWorldCamera(sm->bikeCamera->camera());
   allSpawnedVehicles.emplace_back(rider);
   rider->currentState = onWp ? AIState::Waypoints : AIState::ChasingPlayer;
@@ -92,13 +92,13 @@ void TrovikAiManager::setAllAiToState(AIState toState, bool evenIfCarryingFlag) 
 }
 
 void TrovikAiManager::WaitForReset() {
-  if (TrovikGameManager* gm = TrovikGameManager::instance(); gm && gm->isGameOver) return;
+  if (TrovikGameManager* gm = TrovikGameManager::instance(world()); gm && gm->isGameOver) return;
   for (auto& r : allSpawnedVehicles) {
     if (!r) continue;
     startCoroutine(resetRider(r));
     r->gameObject()->setActive(true);
   }
-  if (SoundManager* sm = SoundManager::instance()) sm->playSound(AudioClipName::LevelReset);
+  if (SoundManager* sm = SoundManager::instance(world())) sm->playSound(AudioClipName::LevelReset);
 }
 
 engine::Routine TrovikAiManager::resetRider(engine::Ref<TrovikAiVehicle> rider) {
@@ -137,7 +137,7 @@ int TrovikAiManager::getTotalDeadAi() const {
 }
 
 void TrovikAiManager::aiDied() {
-  if (TrovikGameManager* gm = TrovikGameManager::instance()) {
+  if (TrovikGameManager* gm = TrovikGameManager::instance(world())) {
     gm->enemiesKilled += 1;
     gm->AnEnemyWasKilled();
   }
@@ -149,7 +149,7 @@ engine::Routine TrovikAiManager::killStreak() {
     co_await engine::WaitForSeconds{3.f};
     int lives = playerScript ? playerScript->livesRemaining : 0;
     int n = getTotalDeadAi() - initialDeadCounter;
-    SoundManager* sm = SoundManager::instance();
+    SoundManager* sm = SoundManager::instance(world());
     AudioClipName clip;
     if (lives == previousNumberOfPlayerLives) {
       totalCleanKills += n;

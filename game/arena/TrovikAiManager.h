@@ -8,6 +8,7 @@
 #include "arena/TrovikAiVehicle.h"
 #include "engine/Component.h"
 #include "engine/Resources.h"
+#include "engine/WorldInstance.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ class TrovikAiManager : public engine::Behaviour {
   int totalCleanKills = 0;
   engine::Ref<TrovikPlayerScript> playerScript;
 
-  ARENA_INSTANCE(TrovikAiManager, aiManager)
+  static inline engine::WorldInstance<TrovikAiManager> instance;
 
   void Awake() override;
   engine::Routine WaitspawnAiForLevel(int lvl);

@@ -41,7 +41,7 @@ bool tutorialLevel() {
 }  // namespace
 
 engine::GameObject* TrovikAiVehicle::playerBike() const {
-  PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+  PlayerSpawnManager* sm = PlayerSpawnManager::instance(world());
   return sm && sm->player ? sm->player->gameObject() : nullptr;
 }
 
@@ -155,8 +155,8 @@ void TrovikAiVehicle::applyState() {
       stopAiAgent();
       engine::GameObject* target = nullptr;
       if (currentState == AIState::ChasingFlag) {
-        if (auto* fm = TrovikFlagManager::instance()) target = fm->currentFlag.get();
-      } else if (auto* gm = TrovikGoalManager::instance()) {
+        if (auto* fm = TrovikFlagManager::instance(world())) target = fm->currentFlag.get();
+      } else if (auto* gm = TrovikGoalManager::instance(world())) {
         target = gm->currentGoal.get();
       }
       if (target) aimAt(target->transform().position(), true);
@@ -178,7 +178,7 @@ void TrovikAiVehicle::applyState() {
 void TrovikAiVehicle::FixedUpdate() {
   if (currentState == AIState::ScoringGoal && previousState == AIState::ScoringGoal) {
     // The goal appears after the carrier took the flag: head for it once it stands.
-    if (auto* gm = TrovikGoalManager::instance(); gm && gm->currentGoal && navMeshAgent && !navMeshAgent->hasPath())
+    if (auto* gm = TrovikGoalManager::instance(world()); gm && gm->currentGoal && navMeshAgent && !navMeshAgent->hasPath())
       aimAt(gm->currentGoal->transform().position(), false);
   }
   if (currentState != AIState::ChasingPlayer && currentState != AIState::fightPlayer) return;
@@ -213,7 +213,7 @@ void TrovikAiVehicle::ActivateFighting() {
 
 void TrovikAiVehicle::triggeredFlag() {
   if (currentState == AIState::Dead || !isAiReady || engine::Time::timeScale() <= 0.6f) return;
-  TrovikFlagManager* fm = TrovikFlagManager::instance();
+  TrovikFlagManager* fm = TrovikFlagManager::instance(world());
   if (!fm || fm->isFlagCaught) return;
   int styles = markStyleCount();
   if (styles > 0) markTargetWithStyle(gameObject(), styles - 1);
@@ -228,7 +228,7 @@ void TrovikAiVehicle::triggeredGoal() {
   if (flagObject) flagObject->setActive(false);
   currentState = AIState::Idle;
   isFlagCarrier = false;
-  if (auto* gm = TrovikGoalManager::instance()) gm->goalScored(false, aiName);
+  if (auto* gm = TrovikGoalManager::instance(world())) gm->goalScored(false, aiName);
 }
 
 void TrovikAiVehicle::OnEnemyDie() {
@@ -238,14 +238,14 @@ void TrovikAiVehicle::OnEnemyDie() {
   stopAiAgent();
   if (navMeshAgent) navMeshAgent->setEnabled(false);
   if (isFlagCarrier) {
-    if (auto* fm = TrovikFlagManager::instance()) fm->flagDropped(transform().position(), false, aiName);
+    if (auto* fm = TrovikFlagManager::instance(world())) fm->flagDropped(transform().position(), false, aiName);
     isFlagCarrier = false;
   }
-  if (SoundManager* sm = SoundManager::instance()) sm->playPlayerTaunt();
+  if (SoundManager* sm = SoundManager::instance(world())) sm->playPlayerTaunt();
   startCoroutine(deathRoutine());
-  if (QelMessagingSystem* ms = QelMessagingSystem::instance())
+  if (QelMessagingSystem* ms = QelMessagingSystem::instance(world()))
     ms->showPanel("OnScreenMessageCenterGreen", nullptr, "", "Enemy Destroyed", 2, ShowAnimationType::none, nullptr, 0, false);
-  if (TrovikAiManager* ai = TrovikAiManager::instance()) ai->aiDied();
+  if (TrovikAiManager* ai = TrovikAiManager::instance(world())) ai->aiDied();
 }
 
 void TrovikAiVehicle::giveArtificialPushOnDeath() {
@@ -258,7 +258,7 @@ void TrovikAiVehicle::giveArtificialPushOnDeath() {
 }
 
 engine::Routine TrovikAiVehicle::deathRoutine() {
-  if (SoundManager* sm = SoundManager::instance()) sm->playSound(AudioClipName::AIDead);
+  if (SoundManager* sm = SoundManager::instance(world())) sm->playSound(AudioClipName::AIDead);
   co_await engine::NextFrame{};
   isAiReady = false;
   if (flagObject) flagObject->setActive(false);

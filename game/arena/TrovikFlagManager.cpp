@@ -1,5 +1,7 @@
 #include "arena/TrovikFlagManager.h"
 
+#include "shell/EffectSounds.h"
+
 #include "arena/TrovikGameManager.h"
 #include "arena/TrovikGoalManager.h"
 #include "engine/GameObject.h"
@@ -59,7 +61,7 @@ void show(const std::string& panel, const std::string& content) {
 }
 }  // namespace
 
-void TrovikFlagManager::Awake() { world().service<ArenaWorld>().flagManager = this; }
+void TrovikFlagManager::Awake() { instance.set(world(), this); }
 
 void TrovikFlagManager::spawnFlag(bool randomPos) {
   engine::WaypointPath* path = arenaPath(tutorialLevel());
@@ -92,7 +94,7 @@ void TrovikFlagManager::flagCaught(bool isPlayer, const std::string&) {
     currentFlag->setActive(false);
     unmarkTarget(currentFlag.get());
   }
-  if (TrovikGameManager* gm = TrovikGameManager::instance()) gm->flagCaught(isPlayer);
+  if (TrovikGameManager* gm = TrovikGameManager::instance(world())) gm->flagCaught(isPlayer);
   show("OnScreenMessageCenter", std::string(isPlayer ? "Player" : "Enemy") + " Caught The Flag");
 }
 
@@ -102,10 +104,10 @@ void TrovikFlagManager::flagDropped(engine::Vec3 dropPosition, bool isPlayer, co
     currentFlag->transform().setPosition(dropPosition);
     currentFlag->setActive(true);
   }
-  if (TrovikGoalManager* goals = TrovikGoalManager::instance()) goals->OnFlagDropped();
+  if (TrovikGoalManager* goals = TrovikGoalManager::instance(world())) goals->OnFlagDropped();
   markTarget(currentFlag.get(), MarkStyle::Flag);
   show("EdgeMessageBottom", std::string(isPlayer ? "Player" : "Enemy") + " Dropped Flag");
-  if (TrovikGameManager* gm = TrovikGameManager::instance()) gm->flagDropped(false);
+  if (TrovikGameManager* gm = TrovikGameManager::instance(world())) gm->flagDropped(false);
 }
 
 void TrovikFlagManager::goalScoredDestroyFlag() {
@@ -130,7 +132,7 @@ void TrovikFlagScript::OnTriggerEnter(engine::Collider* other) {
 
 // ---- goal ----
 
-void TrovikGoalManager::Awake() { world().service<ArenaWorld>().goalManager = this; }
+void TrovikGoalManager::Awake() { instance.set(world(), this); }
 
 void TrovikGoalManager::spawnRandomGoal() {
   if (currentGoal) return;
@@ -139,7 +141,7 @@ void TrovikGoalManager::spawnRandomGoal() {
     if (!p || p->waypoints.empty()) return nullptr;
     return p->waypoints[size_t(engine::WaypointRegistry::current()->randomIndex(int(p->waypoints.size())))].get();
   };
-  TrovikFlagManager* fm = TrovikFlagManager::instance();
+  TrovikFlagManager* fm = TrovikFlagManager::instance(world());
   engine::GameObject* flagPoint = fm ? fm->SpawningPoint.get() : nullptr;
   engine::GameObject* wp = pick();
   if (wp && wp == flagPoint) wp = pick();
@@ -164,9 +166,10 @@ void TrovikGoalManager::goalScored(bool isPlayer, const std::string&) {
   unmarkTarget(currentGoal.get());
   engine::destroy(currentGoal.get());
   currentGoal = nullptr;
+  playEffect("Sounds/Arena/Goal", isPlayer ? 0.8f : 0.5f);
   show(std::string("OnScreenMessageCenter") + (isPlayer ? "Green" : "Red"),
        std::string(isPlayer ? "Player" : "Enemy") + " Scored Goal");
-  if (TrovikGameManager* gm = TrovikGameManager::instance()) gm->goalCaught(isPlayer);
+  if (TrovikGameManager* gm = TrovikGameManager::instance(world())) gm->goalCaught(isPlayer);
 }
 
 void TrovikGoalManager::OnFlagDropped() {

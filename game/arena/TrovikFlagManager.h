@@ -13,6 +13,7 @@
 #include "engine/Component.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"
+#include "engine/WorldInstance.h"
 
 namespace engine {
 class WaypointPath;
@@ -38,7 +39,7 @@ class TrovikFlagManager : public engine::Behaviour {
   bool isFlagCaught = false;
   engine::Ref<engine::GameObject> SpawningPoint;
 
-  ARENA_INSTANCE(TrovikFlagManager, flagManager)
+  static inline engine::WorldInstance<TrovikFlagManager> instance;
 
   void Awake() override;
   void spawnFlag(bool randomPos);

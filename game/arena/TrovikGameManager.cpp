@@ -1,5 +1,7 @@
 #include "arena/TrovikGameManager.h"
 
+#include "shell/EffectSounds.h"
+
 #include "arena/GamePowerupsManager.h"
 #include "arena/GuidanceArrow.h"
 #include "arena/PlayerSpawnManager.h"
@@ -49,8 +51,8 @@ void TrovikGameManager::highlight(engine::GameObject* element, bool on) {
 
 void TrovikGameManager::Awake() {
   playerScore = aiScore = maxScore = 0;
-  world().service<ArenaWorld>().gameManager = this;
-  if (SoundManager* sm = SoundManager::instance()) sm->playGamePlayBg();
+  instance.set(world(), this);
+  if (SoundManager* sm = SoundManager::instance(world())) sm->playGamePlayBg();
 }
 
 bool TrovikGameManager::isTutorial() const {
@@ -61,12 +63,12 @@ bool TrovikGameManager::isTutorial() const {
 void TrovikGameManager::Start() { startCoroutine(startSequence()); }
 
 void TrovikGameManager::sound(AudioClipName clip) {
-  if (SoundManager* sm = SoundManager::instance()) sm->playSound(clip);
+  if (SoundManager* sm = SoundManager::instance(world())) sm->playSound(clip);
 }
 
 void TrovikGameManager::message(const std::string& panel, const std::string& header, const std::string& content, int turnOff,
                                 std::function<void(bool)> then) {
-  QelMessagingSystem* ms = QelMessagingSystem::instance();
+  QelMessagingSystem* ms = QelMessagingSystem::instance(world());
   if (!ms || !ms->panel(panel)) {
     // Without the panel the step it guards still runs.
     engine::Log::warning("Arena", "no message panel '", panel, "'; going on without the message");
@@ -116,16 +118,16 @@ engine::Routine TrovikGameManager::startSequence() {
     co_return;
   }
 
-  if (TrovikArenaManager* am = TrovikArenaManager::instance())
+  if (TrovikArenaManager* am = TrovikArenaManager::instance(world()))
     am->loadArena(levelModelController->getLevelArenaId());
   co_await engine::NextFrame{};
-  if (PlayerSpawnManager* sm = PlayerSpawnManager::instance()) {
+  if (PlayerSpawnManager* sm = PlayerSpawnManager::instance(world())) {
     sm->setCameraInititalPosition();
     sm->spawnThePlayer();
     if (sm->player) player = sm->player->gameObject();
   }
   setPlayerKinematic(true);
-  if (TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance()) hud->startUI();
+  if (TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance(world())) hud->startUI();
   startLevel();
 }
 
@@ -135,7 +137,7 @@ void TrovikGameManager::setPlayerKinematic(bool kinematic) {
 }
 
 void TrovikGameManager::pointArrowAt(engine::GameObject* target) {
-  PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+  PlayerSpawnManager* sm = PlayerSpawnManager::instance(world());
   if (!sm || !sm->player || !sm->player->arrow) return;
   sm->player->arrow->target = target;
 }
@@ -189,15 +191,15 @@ void TrovikGameManager::beginOrdinaryMatch() {
   resumeTime();
   if (player)
     if (auto* p = player->getComponent<TrovikPlayerScript>()) p->relocatePlayer();
-  if (TrovikAiManager* ai = TrovikAiManager::instance()) ai->spawnAiForLevel(minNumberOfEnemies);
-  if (TrovikFlagManager* fm = TrovikFlagManager::instance()) {
+  if (TrovikAiManager* ai = TrovikAiManager::instance(world())) ai->spawnAiForLevel(minNumberOfEnemies);
+  if (TrovikFlagManager* fm = TrovikFlagManager::instance(world())) {
     fm->spawnFlag(true);
     pointArrowAt(fm->currentFlag.get());
   }
   setPlayerKinematic(false);
   matchRunning_ = true;
   // The power-up drops start with the match (once, also after the tutorial).
-  if (GamePowerupsManager* pm = GamePowerupsManager::instance(); pm && !pm->isInvoking("spawnARandomPowerupAtRandomPosition"))
+  if (GamePowerupsManager* pm = GamePowerupsManager::instance(world()); pm && !pm->isInvoking("spawnARandomPowerupAtRandomPosition"))
     pm->StartNow();
 }
 
@@ -218,9 +220,10 @@ engine::Routine TrovikGameManager::flagMessageRoutine() {
 }
 
 void TrovikGameManager::flagCaught(bool isPlayer) {
-  TrovikGoalManager* goals = TrovikGoalManager::instance();
+  TrovikGoalManager* goals = TrovikGoalManager::instance(world());
   if (!isTutorial() && goals) goals->spawnRandomGoal();
-  TrovikAiManager* ai = TrovikAiManager::instance();
+  TrovikAiManager* ai = TrovikAiManager::instance(world());
+  playEffect("Sounds/Arena/FlagPickup", isPlayer ? 0.6f : 0.35f);
   if (!isPlayer) {
     sound(AudioClipName::AICaughtFlag);
     if (ai) {
@@ -262,7 +265,7 @@ engine::Routine TrovikGameManager::goalMessageRoutine() {
 }
 
 void TrovikGameManager::flagDropped(bool) {
-  if (TrovikFlagManager* fm = TrovikFlagManager::instance()) pointArrowAt(fm->currentFlag.get());
+  if (TrovikFlagManager* fm = TrovikFlagManager::instance(world())) pointArrowAt(fm->currentFlag.get());
 }
 
 void TrovikGameManager::goalCaught(bool isPlayer) {
@@ -274,8 +277,8 @@ void TrovikGameManager::goalCaught(bool isPlayer) {
   }
   sound(isPlayer ? AudioClipName::PlayerScored : AudioClipName::AIScored);
   (isPlayer ? playerScore : aiScore) += 1;
-  if (TrovikAiManager* ai = TrovikAiManager::instance()) ai->WaitForReset();
-  if (TrovikFlagManager* fm = TrovikFlagManager::instance()) {
+  if (TrovikAiManager* ai = TrovikAiManager::instance(world())) ai->WaitForReset();
+  if (TrovikFlagManager* fm = TrovikFlagManager::instance(world())) {
     fm->goalScoredDestroyFlag();
     fm->spawnFlag(true);
     pointArrowAt(fm->currentFlag.get());
@@ -301,14 +304,17 @@ void TrovikGameManager::checkWinningCondition() {
     isGameOver = true;
     sound(AudioClipName::PlayerWon);
   }
-  if (isGameOver)
-    if (TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance()) hud->showGameOverPanel(isSuccess);
+  if (isGameOver) {
+    // The match's jingle, the loudest sound of the arena.
+    playEffect(isSuccess ? "Sounds/Arena/Win" : "Sounds/Arena/Lose", isSuccess ? 1.f : 0.7f);
+    if (TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance(world())) hud->showGameOverPanel(isSuccess);
+  }
 }
 
 void TrovikGameManager::UpdateScoresAndXP() {
   if (!isGameOver || rewardsPaid_) return;
   rewardsPaid_ = true;
-  TrovikScoreManager* scores = TrovikScoreManager::instance();
+  TrovikScoreManager* scores = TrovikScoreManager::instance(world());
   if (scores) {
     scores->calculateScores();
     if (GameStateController* gs = playerState()) {
@@ -316,7 +322,7 @@ void TrovikGameManager::UpdateScoresAndXP() {
       gs->addToCurrentXP(scores->endGameXP.totalScore);
     }
   }
-  if (SoundManager* sm = SoundManager::instance()) sm->playMainMenuBg();
+  if (SoundManager* sm = SoundManager::instance(world())) sm->playMainMenuBg();
   invoke("playGameOverSoundAfterDelay", 4.f);
   if (isSuccess && levelModelController) {
     if (GlobalGameManager* gm = GlobalGameManager::Instance(); gm && gm->levelFactory) {
@@ -346,7 +352,7 @@ engine::Routine TrovikGameManager::tutorialEndRoutine() {
 }
 
 engine::Routine TrovikGameManager::hudTutorialRoutine() {
-  TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance();
+  TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance(world());
   auto skipped = [] {
     TrovikGamePlayUIManager* h = TrovikGamePlayUIManager::instance();
     return h && h->skipTutorialPressed;
@@ -356,7 +362,7 @@ engine::Routine TrovikGameManager::hudTutorialRoutine() {
   co_await engine::WaitForSeconds{1.f};
   for (int step = 2; step <= 8; ++step) {
     if (skipped()) {
-      if (QelMessagingSystem* ms = QelMessagingSystem::instance()) ms->forceHideAllPanels();
+      if (QelMessagingSystem* ms = QelMessagingSystem::instance(world())) ms->forceHideAllPanels();
       break;
     }
     float wait = 5.f;
@@ -365,7 +371,7 @@ engine::Routine TrovikGameManager::hudTutorialRoutine() {
         highlight(livesTransform.get(), true);
         tip("This is the total lives you have.\nYou lose a life when you hit enemy trails.");
         if (skipped()) {
-          if (QelMessagingSystem* ms = QelMessagingSystem::instance()) ms->forceHideAllPanels();
+          if (QelMessagingSystem* ms = QelMessagingSystem::instance(world())) ms->forceHideAllPanels();
           step = 9;
           continue;
         }
@@ -407,7 +413,7 @@ engine::Routine TrovikGameManager::hudTutorialRoutine() {
 }
 
 void TrovikGameManager::completeTutorial() {
-  TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance();
+  TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance(world());
   if (hud && hud->skipTutorialButton) hud->skipTutorialButton->setActive(false);
   if (GlobalGameManager* gm = GlobalGameManager::Instance()) gm->tutorialCompleted();
   flagCaptured = 0;

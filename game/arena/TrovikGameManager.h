@@ -11,6 +11,7 @@
 
 #include "arena/ArenaTypes.h"
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 #include "engine/hud/MiniMap.h"
 
 namespace game {
@@ -38,7 +39,7 @@ class TrovikGameManager : public engine::Behaviour {
   // unknown too): the catalogue's first level.
   std::string fallbackLevelKey;
 
-  ARENA_INSTANCE(TrovikGameManager, gameManager)
+  static inline engine::WorldInstance<TrovikGameManager> instance;
 
   void Awake() override;
   void Start() override;

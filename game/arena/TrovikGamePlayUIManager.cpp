@@ -36,16 +36,16 @@ void setActive(const engine::Ref<engine::GameObject>& g, bool on) {
 }
 }  // namespace
 
-void TrovikGamePlayUIManager::Awake() { world().service<ArenaWorld>().hud = this; }
+void TrovikGamePlayUIManager::Awake() { instance.set(world(), this); }
 
 void TrovikGamePlayUIManager::Start() {
-  TrovikGameManager* gm = TrovikGameManager::instance();
+  TrovikGameManager* gm = TrovikGameManager::instance(world());
   if (enemyThumb && gm && gm->levelModelController)
     enemyThumb->setSprite("Avatars/" + gm->levelModelController->getHenchManThumbId());
 }
 
 void TrovikGamePlayUIManager::startUI() {
-  PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+  PlayerSpawnManager* sm = PlayerSpawnManager::instance(world());
   if (sm && sm->player) {
     playerScript = sm->player;
     BikeControlScript = sm->player->getComponent<BikeControl>();
@@ -53,7 +53,7 @@ void TrovikGamePlayUIManager::startUI() {
   EquipNextGun();
   isStarted = true;
   // Enemy portrait: the level is known once the match has loaded its data.
-  TrovikGameManager* gm = TrovikGameManager::instance();
+  TrovikGameManager* gm = TrovikGameManager::instance(world());
   if (enemyThumb && gm && gm->levelModelController)
     enemyThumb->setSprite("Avatars/" + gm->levelModelController->getHenchManThumbId());
 }
@@ -91,7 +91,7 @@ void TrovikGamePlayUIManager::EquipPreviousGun() {
 
 void TrovikGamePlayUIManager::FixedUpdate() {
   if (!isStarted) return;
-  TrovikGameManager* gm = TrovikGameManager::instance();
+  TrovikGameManager* gm = TrovikGameManager::instance(world());
   if (gm) {
     if (playerScore) playerScore->setText(std::to_string(gm->playerScore));
     if (aiScore) aiScore->setText(std::to_string(gm->aiScore));
@@ -117,7 +117,7 @@ void TrovikGamePlayUIManager::Update() {
     // Back answers the topmost screen only: a message waiting for its button
     // (the start, tutorial and flag messages) is answered as its OK would be
     // (its close button where it has no OK), and only then does back pause.
-    QelMessagingSystem* ms = QelMessagingSystem::instance();
+    QelMessagingSystem* ms = QelMessagingSystem::instance(world());
     if (QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr) {
       auto usable = [](engine::ui::Button* b) { return b && b->gameObject()->activeInHierarchy(); };
       if (usable(waiting->okButton.get()))
@@ -138,7 +138,7 @@ void TrovikGamePlayUIManager::pauseButtonPressed() {
   if (BikeControlScript) BikeControlScript->TurnOffSound();
   if (!pausePanel) return;
   pausePanel->setActive(!pausePanel->activeSelf());
-  SoundManager* sm = SoundManager::instance();
+  SoundManager* sm = SoundManager::instance(world());
   if (pausePanel->activeSelf()) {
     if (sm) sm->StopbgSound();
     engine::Time::setTimeScale(0.001f);
@@ -152,7 +152,7 @@ void TrovikGamePlayUIManager::pauseResumePressed() {
   engine::Time::setTimeScale(1.f);
   setActive(pausePanel, false);
   if (playerScript) playerScript->CheckShootAim();
-  if (SoundManager* sm = SoundManager::instance()) sm->StartbgSound();
+  if (SoundManager* sm = SoundManager::instance(world())) sm->StartbgSound();
 }
 
 void TrovikGamePlayUIManager::pauseHomeButtonPressed() {
@@ -177,7 +177,7 @@ void TrovikGamePlayUIManager::showGameOverPanel(bool isSuccess) {
   if (gameOverShown_) return;
   gameOverShown_ = true;
   lastSuccess_ = isSuccess;
-  if (TrovikAiManager* ai = TrovikAiManager::instance()) ai->destroyAllAi();
+  if (TrovikAiManager* ai = TrovikAiManager::instance(world())) ai->destroyAllAi();
   engine::Time::setTimeScale(1.f);
   setActive(livesPanel, false);
   if (auto* ind = engine::hud::OffScreenIndicator::instance(); ind && ind->canvas())
@@ -209,7 +209,7 @@ void TrovikGamePlayUIManager::showGameOverPanel(bool isSuccess) {
       self->showLevelEndBanterPanel(true);
     }
   };
-  QelMessagingSystem* ms = QelMessagingSystem::instance();
+  QelMessagingSystem* ms = QelMessagingSystem::instance(world());
   bool shown = ms && ms->showPanelWithFallBack("Panel_Ok_Cross", nullptr, "GAME FINISHED",
                                                isSuccess ? "Congratulations ! \n You Won The Game. "
                                                          : "You Lost \n Better Luck Next Time !",
@@ -240,7 +240,7 @@ void TrovikGamePlayUIManager::showLevelEndBanterPanel(bool) {
   GameStateController* gs = playerState();
   int p = gs ? gs->getCurrentXPLevel() : 0;
   // Pays at most once a match (nothing after a death).
-  if (TrovikGameManager* gm = TrovikGameManager::instance()) gm->UpdateScoresAndXP();
+  if (TrovikGameManager* gm = TrovikGameManager::instance(world())) gm->UpdateScoresAndXP();
   if (panel) panel->UpodateUI(p, gs ? gs->getCurrentXPLevel() : 0);
 }
 
@@ -354,7 +354,7 @@ void TrovikGamePlayUIManager::jumpPressed() {
 }
 
 void TrovikGamePlayUIManager::cameraPressed() {
-  if (PlayerSpawnManager* sm = PlayerSpawnManager::instance(); sm && sm->bikeCamera) sm->bikeCamera->NextView();
+  if (PlayerSpawnManager* sm = PlayerSpawnManager::instance(world()); sm && sm->bikeCamera) sm->bikeCamera->NextView();
 }
 
 void TrovikGamePlayUIManager::nitroPressed(bool down) {
@@ -405,7 +405,7 @@ void RewardsPanelUIManager::UpodateUI(int perviousLevel, int newLevel) {
 }
 
 engine::Routine RewardsPanelUIManager::counters() {
-  TrovikScoreManager* s = TrovikScoreManager::instance();
+  TrovikScoreManager* s = TrovikScoreManager::instance(world());
   if (!s) co_return;
   auto count = [](engine::ui::Text* t, int value) {
     if (t) engine::tween::text(*t, std::to_string(value), 0.5f, engine::ScrambleMode::Numerals);

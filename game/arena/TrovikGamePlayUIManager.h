@@ -13,6 +13,7 @@
 #include "arena/ArenaTypes.h"
 #include "engine/Component.h"
 #include "engine/Resources.h"
+#include "engine/WorldInstance.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/render/Texture.h"
@@ -52,7 +53,7 @@ class TrovikGamePlayUIManager : public engine::Behaviour {
   bool isStarted = false;
   std::string rateUsUrl = "https://example.invalid/rate";
 
-  ARENA_INSTANCE(TrovikGamePlayUIManager, hud)
+  static inline engine::WorldInstance<TrovikGamePlayUIManager> instance;
 
   void Awake() override;
   void Start() override;

@@ -4,6 +4,7 @@
 #include "arena/ArenaTypes.h"
 #include "engine/Component.h"
 #include "engine/Resources.h"
+#include "engine/WorldInstance.h"
 
 namespace game {
 
@@ -12,7 +13,7 @@ class TrovikGoalManager : public engine::Behaviour {
   engine::ResourceRef<engine::Prefab> goalPrefab;
   engine::Ref<engine::GameObject> currentGoal;
 
-  ARENA_INSTANCE(TrovikGoalManager, goalManager)
+  static inline engine::WorldInstance<TrovikGoalManager> instance;
 
   void Awake() override;
   void spawnRandomGoal();

@@ -1,5 +1,7 @@
 #include "arena/TrovikPlayerScript.h"
 
+#include "shell/EffectSounds.h"
+
 #include <algorithm>
 
 #include "arena/BikeControl.h"
@@ -43,7 +45,7 @@ TrovikGamePlayUIManager* hud() { return TrovikGamePlayUIManager::instance(); }
 }  // namespace
 
 void TrovikPlayerScript::sound(AudioClipName clip) {
-  if (SoundManager* sm = SoundManager::instance()) sm->playSound(clip);
+  if (SoundManager* sm = SoundManager::instance(world())) sm->playSound(clip);
 }
 
 void TrovikPlayerScript::Awake() {
@@ -105,9 +107,9 @@ void TrovikPlayerScript::dieAtOnce() {
   if (isDead) return;
   isDead = true;
   if (isFlagCarrier) {
-    if (auto* goals = TrovikGoalManager::instance()) goals->OnFlagDropped();
-    if (auto* ai = TrovikAiManager::instance()) ai->resetAllAi();
-    if (auto* fm = TrovikFlagManager::instance()) fm->spawnFlag(true);
+    if (auto* goals = TrovikGoalManager::instance(world())) goals->OnFlagDropped();
+    if (auto* ai = TrovikAiManager::instance(world())) ai->resetAllAi();
+    if (auto* fm = TrovikFlagManager::instance(world())) fm->spawnFlag(true);
     isFlagCarrier = false;
   }
   if (riderAnimation) riderAnimation->makeDie();
@@ -129,11 +131,11 @@ void TrovikPlayerScript::OnPlayerDie() {
   if (isDead) return;  // one death, one death routine
   isDead = true;
   if (isFlagCarrier) {
-    if (auto* ai = TrovikAiManager::instance()) ai->resetAllAi();
-    if (auto* fm = TrovikFlagManager::instance()) fm->flagDropped(transform().position(), true, "Player");
+    if (auto* ai = TrovikAiManager::instance(world())) ai->resetAllAi();
+    if (auto* fm = TrovikFlagManager::instance(world())) fm->flagDropped(transform().position(), true, "Player");
     isFlagCarrier = false;
   }
-  if (SoundManager* sm = SoundManager::instance()) sm->playEnemyTaunt();
+  if (SoundManager* sm = SoundManager::instance(world())) sm->playEnemyTaunt();
   if (bikeControl && riderAnimation) riderAnimation->makeDie();
   startCoroutine(deathRoutine());
 }
@@ -219,7 +221,7 @@ engine::Routine TrovikPlayerScript::coolDown(float time, uint64_t serial) {
 
 void TrovikPlayerScript::triggeredFlag() {
   if (isDead) return;
-  TrovikFlagManager* fm = TrovikFlagManager::instance();
+  TrovikFlagManager* fm = TrovikFlagManager::instance(world());
   if (!fm || fm->isFlagCaught) return;
   if (flagObject) flagObject->setActive(true);
   isFlagCarrier = true;
@@ -228,7 +230,7 @@ void TrovikPlayerScript::triggeredFlag() {
 
 void TrovikPlayerScript::triggeredGoal() {
   if (isDead || !isFlagCarrier) return;
-  TrovikGoalManager* goals = TrovikGoalManager::instance();
+  TrovikGoalManager* goals = TrovikGoalManager::instance(world());
   if (!goals || !goals->currentGoal) return;
   if (flagObject) flagObject->setActive(false);
   isFlagCarrier = false;
@@ -237,6 +239,7 @@ void TrovikPlayerScript::triggeredGoal() {
 
 void TrovikPlayerScript::activateEffect(GenericPowerup* p) {
   if (!p) return;
+  playEffect(p->powerUpType == PowerUpType::shield ? "Sounds/Arena/Shield" : "Sounds/Arena/PowerUp", 0.6f);
   switch (p->powerUpType) {
     case PowerUpType::shield: setPlayerInvulnerable(p->powerupValue); break;
     case PowerUpType::life: livesRemaining += int(p->powerupValue); break;
@@ -288,17 +291,17 @@ void TrovikPlayerScript::ChangeGun(int i) {
 // ---- helpers ----
 
 void PlayerShootingScript::ShootButton(bool shooting) {
-  PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+  PlayerSpawnManager* sm = PlayerSpawnManager::instance(world());
   if (sm && sm->player) sm->player->Shoot(shooting);
 }
 
 void PlayerShootingScript::ToggleAutoAiming() {
-  PlayerSpawnManager* sm = PlayerSpawnManager::instance();
+  PlayerSpawnManager* sm = PlayerSpawnManager::instance(world());
   if (sm && sm->player) sm->player->AutoAimingOn = !sm->player->AutoAimingOn;
 }
 
 void PlayerHealthImage::Start() {
-  if (VuxelGameManager* v = VuxelGameManager::instance()) damageImage = v->damageImage;
+  if (VuxelGameManager* v = VuxelGameManager::instance(world())) damageImage = v->damageImage;
 }
 
 void PlayerHealthImage::TakeDamage() {
@@ -325,8 +328,7 @@ void PlayerHealthImage::Update() {
 }
 
 void VuxelGameManager::Awake() {
-  ArenaWorld& aw = world().service<ArenaWorld>();
-  if (!aw.vuxel) aw.vuxel = this;  // the first one keeps it
+  if (!instance(world())) instance.set(world(), this);  // the first one keeps it
 }
 
 void PlayerHealth::TakeDamage(int damageAmount) {

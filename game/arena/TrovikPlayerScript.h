@@ -8,6 +8,7 @@
 #include "arena/ArenaTypes.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/WorldInstance.h"
 
 namespace engine {
 class Collider;
@@ -112,7 +113,7 @@ class VuxelGameManager : public engine::Behaviour {
  public:
   VuxelGameManager() { frameCallbacks_ = false; }
   engine::Ref<engine::GameObject> damageImage;
-  ARENA_INSTANCE(VuxelGameManager, vuxel)
+  static inline engine::WorldInstance<VuxelGameManager> instance;
   void Awake() override;
 };
 

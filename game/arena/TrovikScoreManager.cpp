@@ -10,7 +10,7 @@
 
 namespace game {
 
-void TrovikScoreManager::Awake() { world().service<ArenaWorld>().scoreManager = this; }
+void TrovikScoreManager::Awake() { instance.set(world(), this); }
 
 void TrovikScoreManager::calculateScores(int position, int xp, int kills, int flags, int goals) {
   endGameScore = EndGameScore(0);
@@ -28,12 +28,12 @@ void TrovikScoreManager::calculateScores(int position, int xp, int kills, int fl
 }
 
 void TrovikScoreManager::calculateScores() {
-  TrovikGameManager* gm = TrovikGameManager::instance();
+  TrovikGameManager* gm = TrovikGameManager::instance(world());
   if (!gm) return;
   calculateScores(gm->positionScore, gm->XpScore, gm->enemiesKilled, gm->flagCaptured, gm->playerScore);
 }
 
-void TrovikArenaManager::Awake() { world().service<ArenaWorld>().arenaManager = this; }
+void TrovikArenaManager::Awake() { instance.set(world(), this); }
 
 void TrovikArenaManager::OnDestroy() {
   if (navMeshId) engine::NavMesh::removeNavMeshData(navMeshId);

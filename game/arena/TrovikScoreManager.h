@@ -2,6 +2,7 @@
 // Turns a match's statistics into the gold and experience totals it pays.
 #include "arena/ArenaTypes.h"
 #include "engine/Component.h"
+#include "engine/WorldInstance.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ class TrovikScoreManager : public engine::Behaviour {
   EndGameScore endGameScore;
   EndGameScore endGameXP;
 
-  ARENA_INSTANCE(TrovikScoreManager, scoreManager)
+  static inline engine::WorldInstance<TrovikScoreManager> instance;
 
   TrovikScoreManager() { frameCallbacks_ = false; }
   void Awake() override;
@@ -48,7 +49,7 @@ class TrovikArenaManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> waypoints;
   uint32_t navMeshId = 0;
 
-  ARENA_INSTANCE(TrovikArenaManager, arenaManager)
+  static inline engine::WorldInstance<TrovikArenaManager> instance;
 
   void Awake() override;
   void OnDestroy() override;

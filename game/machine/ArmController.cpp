@@ -47,22 +47,22 @@ void bar(engine::World& w, bool show) {
 
 void ArmController::TurnOnDrill() {
   isDrilling = true;
-  if (auto* s = SoundManagerExcavator::instance.get()) s->PlayDrillingSound(true);
+  if (auto* s = SoundManagerExcavator::instance(world())) s->PlayDrillingSound(true);
   bar(world(), true);
 }
 void ArmController::TurnOffDrill() {
   isDrilling = false;
-  if (auto* s = SoundManagerExcavator::instance.get()) s->PlayDrillingSound(false);
+  if (auto* s = SoundManagerExcavator::instance(world())) s->PlayDrillingSound(false);
   bar(world(), false);
 }
 void ArmController::TurnOnCutter() {
   isCutting = true;
-  if (auto* s = SoundManagerExcavator::instance.get()) s->PlayTreeCuttingSound(true);
+  if (auto* s = SoundManagerExcavator::instance(world())) s->PlayTreeCuttingSound(true);
   bar(world(), true);
 }
 void ArmController::TurnOffCutter() {
   isCutting = false;
-  if (auto* s = SoundManagerExcavator::instance.get()) s->PlayTreeCuttingSound(false);
+  if (auto* s = SoundManagerExcavator::instance(world())) s->PlayTreeCuttingSound(false);
   bar(world(), false);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Slider.h"
 #include "machine/EventManagerVuxel.h"
+#include "shell/SoundManagerExcavator.h"
 
 namespace game {
 
@@ -101,9 +102,20 @@ void CraneOperator::noteContact(const engine::Collision& c) {
     }
 }
 
+// The hydraulics sound while the player holds a slider, i.e. while the boom
+// works and the body stands frozen.
+void CraneOperator::soundHydraulics(bool on) {
+  if (on == craneSounding_) return;
+  craneSounding_ = on;
+  if (auto* s = SoundManagerExcavator::instance.get()) s->PlayCraneOperateSound(on);
+}
+
+void CraneOperator::OnDisable() { soundHydraulics(false); }
+
 void CraneOperator::Update() {
   if (auto* body = getComponent<engine::Rigidbody>())
     body->setConstraints(shouldRigidbodyFreeze ? engine::FreezeAll : engine::None);
+  soundHydraulics(shouldRigidbodyFreeze && engine::Time::timeScale() != 0);
   if (engine::Time::timeScale() == 0) return;
   frames_ = engine::Time::referenceFrames();
   for (auto& op : craneControllerDelegate) op();

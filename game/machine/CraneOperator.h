@@ -85,6 +85,7 @@ class CraneOperator : public engine::Behaviour {
   static bool canCarryAt(float bucketAngle360) { return bucketAngle360 >= 50; }
 
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void FixedUpdate() override;
   void OnCollisionEnter(const engine::Collision& c) override { noteContact(c); }
@@ -121,6 +122,8 @@ class CraneOperator : public engine::Behaviour {
   float frames_ = 1;  // this frame's length in 60 fps frames
   std::vector<const char*> warned_;
   bool touchedThisStep_ = false;
+  bool craneSounding_ = false;  // the hydraulics loop is on for this machine
+  void soundHydraulics(bool on);
 };
 
 }  // namespace game

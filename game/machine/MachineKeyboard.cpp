@@ -66,7 +66,7 @@ void MachineKeyboard::drive(engine::GameObject* machine) {
   hold(hudButton(tankUI, "Accelerator"), gas);
   hold(hudButton(tankUI, "Brake"), shown && Input::getKey("Space"));
   // "Horizontal" steers with whichever control the steering mode shows.
-  int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
+  int mode = SceneController::instance(world()) ? SceneController::instance(world())->CurrentSteeringMode : 0;
   engine::GameObject* buttons = ui->SteeringButtonsUI.get();
   hold(hudButton(buttons, "Left"), mode == 1 && h < -kDeadZone);
   hold(hudButton(buttons, "Right"), mode == 1 && h > kDeadZone);

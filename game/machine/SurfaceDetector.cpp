@@ -1,5 +1,7 @@
 #include "machine/SurfaceDetector.h"
 
+#include "shell/EffectSounds.h"
+
 #include <typeinfo>
 
 #include "engine/Log.h"
@@ -69,8 +71,14 @@ void SurfaceDetector::Awake() { SurfaceChanged(machine()); }
 
 void SurfaceDetector::ChangeSurface(Surfaces surface) {
   if (surface == m_Surface) return;
+  const bool intoWater = surface == Surfaces::Water;
+  const bool fromWater = m_Surface == Surfaces::Water;
   m_Surface = surface;
   SurfaceChanged(machine());
+  // A splash going in; the wade loop while the machine is in the water.
+  if (intoWater) playEffect("Sounds/World/Splash", 1.f);
+  if (engine::GameObject* m = machine(); m && (intoWater || fromWater))
+    setLoopPlaying(loopOn(*m, "Wade Sound", "Sounds/World/WaterWade", 0.4f, true), intoWater);
 }
 
 void SurfaceDetector::SurfaceChanged(engine::GameObject* m) {

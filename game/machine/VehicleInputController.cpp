@@ -40,7 +40,7 @@ void VehicleInputController::Update() {
   const float frames = engine::Time::referenceFrames();
   raceValue = rampRace(raceValue, isRacePressed, frames);
   shouldFreeze = !isRacePressed;
-  if (auto* sound = SoundManagerExcavator::instance.get()) sound->PlayTankEngineSound(isRacePressed, raceValue);
+  if (auto* sound = SoundManagerExcavator::instance(world())) sound->PlayTankEngineSound(isRacePressed, raceValue);
 
   auto* tank = _tankController.get();
   auto* wheeled = m_vehicleStandardInput.get();
@@ -59,7 +59,7 @@ void VehicleInputController::Update() {
     }
   }
 
-  int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
+  int mode = SceneController::instance(world()) ? SceneController::instance(world())->CurrentSteeringMode : 0;
   bool haveSteering = true;
   float steering = 0;
   switch (mode) {

@@ -26,8 +26,8 @@ void LevelsController::Awake() {
 
 void LevelsController::Start() {
   engine::Prefs::setInt("ShouldShowAd", 1);
-  if (SceneController::instance)
-    currentLevel = SceneController::instance->currentLevel;
+  if (SceneController::instance(world()))
+    currentLevel = SceneController::instance(world())->currentLevel;
   else
     engine::Log::warning("Missions", "no scene controller; playing level ", currentLevel);
   if (currentLevel < 1 || currentLevel > totalLevels() || currentLevel > static_cast<int>(bestTime.size())) {
@@ -76,7 +76,7 @@ void LevelsController::ChangeTask() {
     engine::Log::warning("Missions", "ChangeTask after the mission is complete; ignored");
     return;
   }
-  auto* sound = SoundManagerExcavator::instance.get();
+  auto* sound = SoundManagerExcavator::instance(world());
   if (sound) {
     sound->PlayDrillingSound(false);
     sound->PlayTreeCuttingSound(false);

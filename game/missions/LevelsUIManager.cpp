@@ -1,5 +1,7 @@
 #include "missions/LevelsUIManager.h"
 
+#include "shell/ButtonClicks.h"
+
 #include <cmath>
 
 #include "engine/Application.h"
@@ -28,7 +30,8 @@ namespace game {
 void LevelsUIManager::Awake() { instance.set(world(), this); }
 
 void LevelsUIManager::Start() {
-  int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
+  addButtonClicks();
+  int mode = SceneController::instance(world()) ? SceneController::instance(world())->CurrentSteeringMode : 0;
   SetSteeringMode(mode);
   // The tool buttons appear only while the drill or the saw touches its
   // rock or tree (the rock and the tree show them): a tool switched on in
@@ -82,7 +85,7 @@ void LevelsUIManager::Pause() {
     // screen, and resuming would then leave the mission up with no screen
     // at all (a won mission with its clock running on into time-up).
     if (otherScreenShown()) return;
-    if (auto* sound = SoundManagerExcavator::instance.get()) sound->MuteSounds(true);
+    if (auto* sound = SoundManagerExcavator::instance(world())) sound->MuteSounds(true);
     pausePress = true;
     engine::Time::setTimeScale(0);
     LockScreens(ScreenName::PauseScreen);
@@ -92,7 +95,7 @@ void LevelsUIManager::Pause() {
 
 void LevelsUIManager::PauseGameforVideo() {
   if (pausePress) return;
-  if (auto* sound = SoundManagerExcavator::instance.get()) sound->MuteSounds(true);
+  if (auto* sound = SoundManagerExcavator::instance(world())) sound->MuteSounds(true);
   pausePress = true;
   engine::Time::setTimeScale(0);
   LockScreens(ScreenName::PauseScreen);
@@ -110,7 +113,7 @@ void LevelsUIManager::Resume() {
   pausePress = false;
   engine::Time::setTimeScale(1);
   LockScreens(ScreenName::none);
-  if (auto* sound = SoundManagerExcavator::instance.get()) sound->MuteSounds(false);
+  if (auto* sound = SoundManagerExcavator::instance(world())) sound->MuteSounds(false);
 }
 
 void LevelsUIManager::Restart() {
@@ -124,7 +127,7 @@ void LevelsUIManager::GotoMainMenu() {
 }
 
 void LevelsUIManager::GotoNextLevel() {
-  if (SceneController::instance) SceneController::instance->currentLevel += 1;
+  if (SceneController::instance(world())) SceneController::instance(world())->currentLevel += 1;
   SceneController::PreviousScene();
 }
 
@@ -299,14 +302,14 @@ void LevelsUIManager::ShowParkingBar(bool shouldShow) {
 
 void LevelsUIManager::SetSteeringMode(int steeringMode) {
   Resume();
-  if (SceneController::instance) SceneController::instance->CurrentSteeringMode = steeringMode;
+  if (SceneController::instance(world())) SceneController::instance(world())->CurrentSteeringMode = steeringMode;
   SetSteeringMode();
   HighlightSelectedSteeringOption(steeringMode);
 }
 
 void LevelsUIManager::SetSteeringMode() {
   if (!SteeringWheelUI) return;
-  int mode = SceneController::instance ? SceneController::instance->CurrentSteeringMode : 0;
+  int mode = SceneController::instance(world()) ? SceneController::instance(world())->CurrentSteeringMode : 0;
   switch (mode) {
     case 0:
       SteeringWheelUI->setActive(true);

@@ -20,10 +20,13 @@ void muteAll(const std::vector<engine::Ref<engine::GameObject>>& sources, const 
 }  // namespace
 
 void ObjectiveManager::Start() {
+  for (auto& g : _MusicAudioSources)
+    if (g)
+      if (auto* src = g->getComponent<engine::AudioSource>()) src->bus = engine::AudioBus::Music;
   engine::Time::setTimeScale(0);
   setAudio();
   setMusic();
-  LockObjects(ObjectiveUI.get(), SceneController::instance ? SceneController::instance->currentLevel : 1);
+  LockObjects(ObjectiveUI.get(), SceneController::instance(world()) ? SceneController::instance(world())->currentLevel : 1);
   if (LoadingScreenUI) LoadingScreenUI->setActive(false);
 }
 

@@ -1,5 +1,7 @@
 #include "missions/StarController.h"
 
+#include "shell/EffectSounds.h"
+
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -24,7 +26,7 @@ engine::GameObject* StarController::filled(engine::GameObject* stars, size_t i) 
 }
 
 void StarController::Start() {
-  levelNumber = SceneController::instance ? SceneController::instance->currentLevel : 1;
+  levelNumber = SceneController::instance(world()) ? SceneController::instance(world())->currentLevel : 1;
   if (Stars)
     for (size_t i = 0; i < Stars->transform().childCount(); ++i)
       if (auto* f = filled(Stars.get(), i)) f->setActive(true);
@@ -39,6 +41,8 @@ void StarController::Update() {
   float left = levelBestTime - static_cast<float>(engine::Time::timeSinceLevelLoad());
   int next = nextStarCount(StarCount, left);
   if (next == StarCount && StarCount < 0) return;
+  // The clock has just cost a star: warn the player.
+  if (next < StarCount) playEffect("Sounds/UI/TimerWarning", 0.5f);
   StarCount = next;
   if (Stars && StarCount >= 0 && StarCount < static_cast<int>(Stars->transform().childCount()))
     if (auto* f = filled(Stars.get(), static_cast<size_t>(StarCount))) f->setActive(false);
@@ -58,6 +62,7 @@ void StarController::playStar(int k) {
   if (!f) return;
   f->setActive(true);
   if (auto* anim = f->getComponent<engine::Animator>()) anim->play("StarAnim");
+  playEffect("Sounds/UI/StarPop", 0.6f);
 }
 
 }  // namespace game

@@ -25,7 +25,7 @@ std::string twoDigits(int v) {
 std::string Timer::format(int time) { return twoDigits(time / 60) + " : " + twoDigits(time % 60); }
 
 int Timer::level() const {
-  if (SceneController::instance) return SceneController::instance->currentLevel;
+  if (SceneController::instance(world())) return SceneController::instance(world())->currentLevel;
   auto* levels = LevelsController::instance(world());
   return levels ? levels->currentLevel : 1;
 }

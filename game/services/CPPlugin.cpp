@@ -35,12 +35,12 @@ void CPPlugin::Awake() {
 }
 
 void CPPlugin::OnEnable() {
-  CPPluginInitializer* init = CPPluginInitializer::instance.get();
+  CPPluginInitializer* init = CPPluginInitializer::instance(world());
   if (init && (init->downloadedSuccessfully || init->archiveExists())) InitializeImages();
 }
 
 void CPPlugin::InitializeImages() {
-  CPPluginInitializer* init = CPPluginInitializer::instance.get();
+  CPPluginInitializer* init = CPPluginInitializer::instance(world());
   if (!init) return;
   engine::Log::info(kLog, "************* CP Plugin: Getting File Names");
   // Collected afresh each time, so the list matches the folder as it is now.
@@ -59,7 +59,7 @@ void CPPlugin::InitializeImages() {
 void CPPlugin::chooseAndLoad() {
   if (fileNames.empty()) return;
   int count = static_cast<int>(fileNames.size());
-  if (CPPluginInitializer::instance && CPPluginInitializer::instance->loadInSequence) {
+  if (CPPluginInitializer::instance(world()) && CPPluginInitializer::instance(world())->loadInSequence) {
     random = engine::Prefs::getInt("adImageLoadSequence") + 1;
     if (random >= count || random < 0) random = 0;
   } else {
@@ -72,7 +72,7 @@ void CPPlugin::chooseAndLoad() {
 
 void CPPlugin::loadImage() {
   if (fileNames.empty()) return;
-  CPPluginInitializer* init = CPPluginInitializer::instance.get();
+  CPPluginInitializer* init = CPPluginInitializer::instance(world());
   if (!init) return;
   engine::Log::info(kLog, "Loading Images");
   std::string file = init->downloadDirectoryPath + "/" + fileNames[random];
@@ -127,7 +127,7 @@ void CPPlugin::ShowAdButton() {
 void CPPlugin::HideAdButton() {
   if (!filesLoadedAndReady) return;
   if (adButton) adButton->setActive(false);
-  if (CPPluginInitializer::instance && CPPluginInitializer::instance->everyHideNewImage) chooseAndLoad();
+  if (CPPluginInitializer::instance(world()) && CPPluginInitializer::instance(world())->everyHideNewImage) chooseAndLoad();
 }
 
 }  // namespace game

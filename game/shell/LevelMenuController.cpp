@@ -16,6 +16,8 @@ namespace game {
 
 void LevelMenuController::Awake() {
   if (!instance) instance = this;
+  for (auto& s : _MusicAudioSources)
+    if (s) s->bus = engine::AudioBus::Music;
 }
 
 void LevelMenuController::Start() {
@@ -96,8 +98,8 @@ void LevelMenuController::LockUnlockLevels(int selectedIndex) {
 
 void LevelMenuController::LockView() {
   for (int i = 0; i < static_cast<int>(Levels.size()); ++i) showChild(i, selected_index, selected == i + 1);
-  if (SceneController::instance)
-    SceneController::instance->currentLevel = selected;
+  if (SceneController::instance(world()))
+    SceneController::instance(world())->currentLevel = selected;
   else
     engine::Log::warning("Shell", "LevelMenuController: no SceneController to carry level ", selected);
   if (SelectLevelButton) {

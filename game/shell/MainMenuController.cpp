@@ -9,6 +9,7 @@
 #include "shell/CommonScript.h"
 #include "shell/GlobalStringsContainerVuxel.h"
 #include "shell/PrefsAccessor.h"
+#include "shell/SoundSettings.h"
 #include "shell/SceneController.h"
 
 namespace game {
@@ -25,6 +26,7 @@ engine::GameObject* childOf(const engine::Ref<engine::GameObject>& parent, size_
 }  // namespace
 
 void MainMenuController::Start() {
+  if (_MusicAudioSource) _MusicAudioSource->bus = engine::AudioBus::Music;
   show(SettingScreen, false);
   show(ExitScreen, false);
   SetSteeringMode(static_cast<int>(SteeringMode::Wheel));
@@ -33,8 +35,8 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::SetSteeringMode(int steeringMode) {
-  if (SceneController::instance)
-    SceneController::instance->CurrentSteeringMode = steeringMode;
+  if (SceneController::instance(world()))
+    SceneController::instance(world())->CurrentSteeringMode = steeringMode;
   else
     engine::Log::warning("Shell", "SetSteeringMode: no SceneController in this scene");
   HighlightSelectedSteeringOption(steeringMode);
@@ -78,6 +80,7 @@ void MainMenuController::setMusic() {
 
 void MainMenuController::TurnOnSounds() {
   engine::Prefs::setInt(PrefsAccessor::isSoundOff, 0);
+  applySoundSettings();
   if (_AudioSource) _AudioSource->mute = false;
   show(SoundsOnButton, true);
   show(SoundsOffButton, false);
@@ -85,6 +88,7 @@ void MainMenuController::TurnOnSounds() {
 
 void MainMenuController::TurnOffSounds() {
   engine::Prefs::setInt(PrefsAccessor::isSoundOff, 1);
+  applySoundSettings();
   if (_AudioSource) _AudioSource->mute = true;
   show(SoundsOffButton, true);
   show(SoundsOnButton, false);
@@ -92,6 +96,7 @@ void MainMenuController::TurnOffSounds() {
 
 void MainMenuController::TurnOnMusic() {
   engine::Prefs::setInt(PrefsAccessor::isMusicOff, 0);
+  applySoundSettings();
   if (_MusicAudioSource) _MusicAudioSource->mute = false;
   show(MusicOnButton, true);
   show(MusicOffButton, false);
@@ -99,6 +104,7 @@ void MainMenuController::TurnOnMusic() {
 
 void MainMenuController::TurnOffMusic() {
   engine::Prefs::setInt(PrefsAccessor::isMusicOff, 1);
+  applySoundSettings();
   if (_MusicAudioSource) _MusicAudioSource->mute = true;
   show(MusicOffButton, true);
   show(MusicOnButton, false);

@@ -1,5 +1,7 @@
 #include "shell/SelectionManager.h"
 
+#include "shell/EffectSounds.h"
+
 #include <optional>
 
 #include "engine/Files.h"
@@ -18,6 +20,7 @@ void show(const engine::Ref<engine::GameObject>& o, bool v) {
 
 void SelectionManager::Start() {
   started_ = true;
+  warmEffects("Sounds/UI");  // the coin of a purchase
   InitializeValues();
 }
 
@@ -166,6 +169,7 @@ void SelectionManager::BuySkinPressed() {
       return;
     }
     PrefsAccessor::setTotalEarning(balance - skin.price);
+    playEffect("Sounds/UI/Coin", 0.6f);
   } else {
     show(insufficientCoinsPanel, true);
   }

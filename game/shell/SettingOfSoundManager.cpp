@@ -3,7 +3,7 @@
 namespace game {
 
 void SettingOfSoundManager::OnEnable() {
-  auto* m = ArenaSoundSettings::current.get();
+  auto* m = ArenaSoundSettings::current.get(world());
   if (!m) return;
   if (audioSound) audioSound->setIsOnWithoutNotify(m->musicEnabled());
   if (sfxSound) sfxSound->setIsOnWithoutNotify(m->effectsEnabled());
@@ -12,16 +12,16 @@ void SettingOfSoundManager::OnEnable() {
 }
 
 void SettingOfSoundManager::OnMusicValueChange() {
-  if (auto* m = ArenaSoundSettings::current.get(); m && audioSound) m->setMusicEnabled(audioSound->isOn);
+  if (auto* m = ArenaSoundSettings::current.get(world()); m && audioSound) m->setMusicEnabled(audioSound->isOn);
 }
 void SettingOfSoundManager::OnSfxValueChange() {
-  if (auto* m = ArenaSoundSettings::current.get(); m && sfxSound) m->setEffectsEnabled(sfxSound->isOn);
+  if (auto* m = ArenaSoundSettings::current.get(world()); m && sfxSound) m->setEffectsEnabled(sfxSound->isOn);
 }
 void SettingOfSoundManager::OnSoundValueChangeSlider() {
-  if (auto* m = ArenaSoundSettings::current.get(); m && musicBar) m->setSoundLevel(musicBar->value());
+  if (auto* m = ArenaSoundSettings::current.get(world()); m && musicBar) m->setSoundLevel(musicBar->value());
 }
 void SettingOfSoundManager::OnSfxValueSlider() {
-  if (auto* m = ArenaSoundSettings::current.get(); m && sfxBar) m->setEffectsLevel(sfxBar->value());
+  if (auto* m = ArenaSoundSettings::current.get(world()); m && sfxBar) m->setEffectsLevel(sfxBar->value());
 }
 
 }  // namespace game

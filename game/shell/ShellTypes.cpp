@@ -7,6 +7,7 @@
 #include "shell/LevelMenuController.h"
 #include "shell/MainMenuController.h"
 #include "shell/SceneController.h"
+#include "shell/SoundSettings.h"
 #include "shell/SelectionManager.h"
 #include "shell/SelectionObject.h"
 #include "shell/SettingOfSoundManager.h"
@@ -22,6 +23,8 @@ namespace game::modules {
 
 void register_shell() {
   using engine::registerType;
+  // The saved settings are on the buses before the first scene makes a sound.
+  engine::AudioSystem::configure = [](engine::AudioSystem& audio) { applySoundSettings(audio); };
   engine::Application::addOption({"level", "N", "start the excavator game at mission N", SceneController::checkLevelOption});
 
   registerType<GlobalStringsContainerVuxel>("GlobalStringsContainerVuxel");
@@ -170,6 +173,7 @@ void register_shell() {
       .field("PressureBrakeAudioSource", &SoundManagerExcavator::PressureBrakeAudioSource)
       .field("TankEngineAudioSource", &SoundManagerExcavator::TankEngineAudioSource)
       .field("isPressureBrake", &SoundManagerExcavator::isPressureBrake)
+      .field("engineIdlePitch", &SoundManagerExcavator::engineIdlePitch)
       .method("setAudio", &SoundManagerExcavator::setAudio)
       .method("setMusic", &SoundManagerExcavator::setMusic)
       .method("TurnOnSounds", &SoundManagerExcavator::TurnOnSounds)

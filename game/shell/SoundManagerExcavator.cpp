@@ -1,18 +1,33 @@
 #include "shell/SoundManagerExcavator.h"
 
+#include <algorithm>
+
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "shell/PrefsAccessor.h"
+#include "shell/EffectSounds.h"
+#include "shell/SoundSettings.h"
 
 namespace game {
 
 void SoundManagerExcavator::Awake() {
   if (!instance) instance = this;
+  warmEffects("Sounds/World");
+  warmEffects("Sounds/UI");
+  for (auto& s : _MusicAudioSources)
+    if (s) s->bus = engine::AudioBus::Music;
 }
 
 void SoundManagerExcavator::Start() {
   setAudio();
   setMusic();
+  // The mission's music runs from the start until the level-complete jingle
+  // silences it.
+  for (auto& s : _MusicAudioSources)
+    if (s && s->getClip() && !s->isPlaying() && s->isActiveAndEnabled()) {
+      s->loop = true;
+      s->play();
+    }
 }
 
 void SoundManagerExcavator::SetObjectActive(engine::GameObject* object, bool active) {
@@ -51,18 +66,22 @@ void SoundManagerExcavator::setMusic() {
 
 void SoundManagerExcavator::TurnOnSounds() {
   engine::Prefs::setInt(PrefsAccessor::isSoundOff, 0);
+  applySoundSettings();
   setAudio();
 }
 void SoundManagerExcavator::TurnOffSounds() {
   engine::Prefs::setInt(PrefsAccessor::isSoundOff, 1);
+  applySoundSettings();
   setAudio();
 }
 void SoundManagerExcavator::TurnOnMusic() {
   engine::Prefs::setInt(PrefsAccessor::isMusicOff, 0);
+  applySoundSettings();
   setMusic();
 }
 void SoundManagerExcavator::TurnOffMusic() {
   engine::Prefs::setInt(PrefsAccessor::isMusicOff, 1);
+  applySoundSettings();
   setMusic();
 }
 
@@ -106,11 +125,20 @@ void SoundManagerExcavator::PlayDrillingSound(bool p) { PlaySound(DrillerAudioSo
 void SoundManagerExcavator::PlayTankEngineSound(bool shouldPlay, float p) {
   engine::AudioSource* engineSource = TankEngineAudioSource.get();
   if (!engineSource) return;
-  if (shouldPlay) {
-    engineSource->pitch = p;
-  } else if (engineSource->pitch > 0.f) {
-    engineSource->pitch -= 0.01f;
+  const float idle = std::clamp(engineIdlePitch, 0.f, 1.f);
+  if (engineBaseVolume_ < 0) {
+    // The first frame starts at idle, whatever pitch the scene left on it.
+    engineBaseVolume_ = engineSource->volume;
+    engineSource->pitch = idle;
   }
+  if (shouldPlay) {
+    engineSource->pitch = idle + (1.f - idle) * std::clamp(p, 0.f, 1.f);
+  } else if (engineSource->pitch > idle) {
+    engineSource->pitch = std::max(idle, engineSource->pitch - 0.01f);
+  }
+  // Louder as it revs: from 70% of its level at idle to all of it.
+  float revs = idle < 1.f ? (engineSource->pitch - idle) / (1.f - idle) : 1.f;
+  engineSource->volume = engineBaseVolume_ * (0.7f + 0.3f * std::clamp(revs, 0.f, 1.f));
   PlaySound(engineSource, true);
 }
 

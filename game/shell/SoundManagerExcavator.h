@@ -29,6 +29,9 @@ class SoundManagerExcavator : public engine::Behaviour {
   engine::Ref<engine::AudioSource> PressureBrakeAudioSource;
   engine::Ref<engine::AudioSource> TankEngineAudioSource;
   bool isPressureBrake = false;
+  // The engine's pitch at rest: the accelerator's ramp rises from it to 1,
+  // and a released accelerator winds the engine back down to it.
+  float engineIdlePitch = 0.55f;
 
   void Awake() override;
   void Start() override;
@@ -52,6 +55,9 @@ class SoundManagerExcavator : public engine::Behaviour {
   void SetLevelCompleteSound();
   void SetHandBrakeSound();
   void SetObjectActive(engine::GameObject* object, bool active);
+
+ private:
+  float engineBaseVolume_ = -1;  // the engine source's volume as its scene sets it
 };
 
 }  // namespace game

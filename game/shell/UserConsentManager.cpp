@@ -1,5 +1,7 @@
 #include "shell/UserConsentManager.h"
 
+#include "shell/ButtonClicks.h"
+
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -17,6 +19,7 @@ bool inFirstScene() { return engine::SceneManager::activeScene().buildIndex() ==
 }  // namespace
 
 void UserConsentManager::Start() {
+  addButtonClicks();
   if (!inFirstScene()) {
     show(Background, false);
     show(PrivacyButton, true);

@@ -54,6 +54,9 @@ bool GameStateController::flushSave() {
   // A failed write is not retried every frame; the next change tries again,
   // and the table in memory stays whole meanwhile.
   savePending_ = false;
+  // Off the frame: the store hands a snapshot to the background writer.
+  if (!saver)
+    if (GlobalDataHandler* store = GlobalDataHandler::Instance()) return store->saveGameStateInBackground(table());
   return saveGameState();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 #include "engine/WebRequest.h"
 #include "state/GlobalGameManager.h"
 #include "state/HashTableDB.h"
@@ -317,9 +318,24 @@ engine::Routine GlobalDataHandler::correctStateValues() {
   co_return;  // a step of the loading sequence, run and waited for like the others
 }
 
+bool GlobalDataHandler::saveGameStateInBackground(const Hashtable& stateTable) {
+  std::string text, error;
+  if (!stateTable) {
+    Log::error("State", "saveGameState: no state to save");
+    return false;
+  }
+  if (!engine::plist::write(PlistValue(stateTable), text, &error)) {
+    Log::error("State", "could not save the player state to ", liveStatePath(), ": ", error);
+    return false;
+  }
+  engine::SaveWriter::write(liveStatePath(), std::move(text));
+  return true;
+}
+
 bool GlobalDataHandler::saveGameState(const Hashtable& stateTable) {
   std::string path = liveStatePath();
   std::string error;
+  engine::SaveWriter::waitIdle();  // after the snapshots handed over before
   if (!stateTable) {
     Log::error("State", "saveGameState: no state to save");
     return false;

@@ -67,6 +67,9 @@ class GlobalDataHandler : public Singleton<GlobalDataHandler> {
   // error line) when it could not be written. The file keeps its old content
   // on failure.
   bool saveGameState(const Hashtable& stateTable);
+  // Hands a snapshot of `stateTable` to the background writer (the end of a
+  // frame saves this way); false when it could not even be serialised.
+  bool saveGameStateInBackground(const Hashtable& stateTable);
 
   // A saved state document larger than this (the game's own are a few
   // kilobytes) is refused before it is read, and moved aside like any

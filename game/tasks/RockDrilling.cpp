@@ -1,5 +1,7 @@
 #include "tasks/RockDrilling.h"
 
+#include "shell/EffectSounds.h"
+
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -22,6 +24,7 @@ void RockDrilling::OnCollisionExit(const engine::Collision& collision) { tasks::
 
 void RockDrilling::BreakToHalf() {
   hasCrushed = true;
+  playEffect("Sounds/World/RockCrumble", 1.f);
   if (auto* r = gameObject()->getComponent<engine::MeshRenderer>()) r->setEnabled(false);
   auto* holder = tasks::childObject(gameObject(), 0);
   engine::Collider* c = gameObject()->getComponent<engine::Collider>();

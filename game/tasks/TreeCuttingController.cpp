@@ -1,5 +1,7 @@
 #include "tasks/TreeCuttingController.h"
 
+#include "shell/EffectSounds.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -39,7 +41,10 @@ bool TreeCuttingController::fellTrunk() {
 void TreeCuttingController::BreakTree() {
   if (!fellTrunk()) return;
   // Every later break of the same cut would only repeat this completion.
-  if (!completionPending_) invoke("TaskComplete", kFallSeconds);
+  if (!completionPending_) {
+    invoke("TaskComplete", kFallSeconds);
+    playEffect("Sounds/World/TreeFall", 0.8f);
+  }
   completionPending_ = true;
 }
 

@@ -5,12 +5,6 @@
 
 namespace game {
 
-namespace {
-struct StyleTableSlot {
-  engine::Ref<GameUIStyleManager> table;
-};
-}  // namespace
-
 const char* textStyleName(TextStyles style) {
   switch (style) {
     case TextStyles::HeadingStyleA: return "HeadingStyleA";
@@ -26,23 +20,18 @@ const char* textStyleName(TextStyles style) {
   return "Unknown";
 }
 
-GameUIStyleManager* GameUIStyleManager::Instance(engine::World& world) {
-  auto* slot = world.findService<StyleTableSlot>();
-  return slot ? slot->table.get() : nullptr;
-}
-
 void GameUIStyleManager::Awake() {
-  auto& slot = world().service<StyleTableSlot>();
-  if (slot.table && slot.table.get() != this) {
+  GameUIStyleManager* first = Instance(world());
+  if (first && first != this) {
     engine::destroy(gameObject());
     return;
   }
-  slot.table = this;
+  Instance.set(world(), this);
   engine::dontDestroyOnLoad(gameObject());
 }
 
 void GameUIStyleManager::OnDestroy() {
-  if (auto* slot = world().findService<StyleTableSlot>(); slot && slot->table.get() == this) slot->table = nullptr;
+  if (Instance(world()) == this) Instance.set(world(), nullptr);
 }
 
 const Style* GameUIStyleManager::GetStyle(TextStyles styleEnum) const {

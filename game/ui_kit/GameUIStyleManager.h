@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/WorldInstance.h"
 #include "ui_kit/Style.h"
 #include "ui_kit/TextStyles.h"
 
@@ -16,7 +17,7 @@ class GameUIStyleManager : public engine::Behaviour {
   std::vector<Style> styles;  // in TextStyles order
 
   // The registered table of this world, or null.
-  static GameUIStyleManager* Instance(engine::World& world);
+  static inline engine::WorldInstance<GameUIStyleManager> Instance;
 
   void Awake() override;
   void OnDestroy() override;

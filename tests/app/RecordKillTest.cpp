@@ -46,8 +46,10 @@ int killBeforeEachRename(const fs::path& data, const std::vector<std::string>& a
   for (int n = 1; n <= renames; ++n) {
     seedFolder();
     GameRun cut = runGame(data, args, n);
-    // The same inputs make the same saves, so every one of them is reached.
-    EXPECT_TRUE(cut.killed()) << "kill before rename " << n << " of " << renames << "\n" << cut.output;
+    // The same inputs make the same saves; only a busy disk may fold two
+    // snapshots of one file into one write, and then the run makes fewer.
+    EXPECT_TRUE(cut.killed() || (cut.exitedCleanly() && cut.renames() < n))
+        << "kill before rename " << n << " of " << renames << "\n" << cut.output;
     kills += cut.killed();
     EXPECT_EQ(check(data, false), "") << "killed before rename " << n;
     GameRun restart = runGame(data, restartArgs, -1);

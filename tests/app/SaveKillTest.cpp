@@ -7,12 +7,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -35,8 +39,31 @@ const std::string kSession = std::string(EXCAVATOR_SOURCE_DIR) + "/tests/app/scr
 
 struct Limits {
   long maxFileBytes = -1;  // RLIMIT_FSIZE: a data folder with no room left
-  bool asNobody = false;   // a data folder the game may not write (root ignores modes)
+  // A data folder the game may not write: its mode says so, and a game run
+  // by root is made to heed it (root ignores modes otherwise).
+  bool heedModes = false;
 };
+
+// Run as root, the child gives up the powers that let root ignore file
+// modes, so a read-only folder is read-only to it too. They are dropped from
+// the bounding set, so the game started next does not get them back, and it
+// stays root: it can still reach a build folder in root's home, where user
+// nobody could not. Where they cannot be dropped (a container without
+// CAP_SETPCAP) it becomes user nobody instead. Returns why it could do
+// neither, or "".
+std::string heedFileModes() {
+  if (::geteuid() != 0) return "";
+  bool dropped = true;
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+    dropped = ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) == 0 && dropped;
+  if (dropped) return "";
+  if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+    return std::string("cannot give up root's powers over file modes, nor become user nobody: ") + std::strerror(errno);
+  if (::access(EXCAVATOR_EXE, X_OK) != 0)
+    return std::string("user nobody cannot run ") + EXCAVATOR_EXE + " (" + std::strerror(errno) +
+           "), and root's powers over file modes cannot be given up here";
+  return "";
+}
 
 // Starts the game headless on the session script; its output goes to `log`
 // (a file), or to `pipeFd` when that is 0 or more (a file-size limit must not
@@ -61,13 +88,20 @@ pid_t startGame(const fs::path& data, const fs::path& log, const Limits& limits 
     rlimit r{rlim_t(limits.maxFileBytes), rlim_t(limits.maxFileBytes)};
     if (::setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(121);
   }
-  if (limits.asNobody && ::geteuid() == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(122);
+  if (limits.heedModes) {
+    if (std::string why = heedFileModes(); !why.empty()) {
+      // Said on the game's output, so that the test shows it.
+      std::string line = "cannot start the game with a read-only data folder: " + why + "\n";
+      if (::write(fd, line.data(), line.size()) < 0) _exit(122);
+      _exit(122);
+    }
   }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   ::execv(argv[0], argv.data());
+  std::string line = std::string("cannot run ") + argv[0] + ": " + std::strerror(errno) + "\n";
+  if (::write(fd, line.data(), line.size()) < 0) _exit(127);
   _exit(127);
 }
 
@@ -284,6 +318,26 @@ TEST_F(SaveBlocked, FullDataFolder) {
 }
 
 TEST_F(SaveBlocked, ReadOnlyDataFolderKeepsTheSessionInMemory) {
+  // Whether a child can be made to heed the folder's mode here, asked of a
+  // child that only tries.
+  {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t probe = ::fork();
+    if (probe == 0) {
+      ::close(fds[0]);
+      std::string why = heedFileModes();
+      if (::write(fds[1], why.data(), why.size()) < 0) _exit(2);
+      _exit(why.empty() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string why;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) why.append(buf, size_t(n));
+    ::close(fds[0]);
+    waitGame(probe);
+    if (!why.empty()) GTEST_SKIP() << why;
+  }
   fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
   // The end-of-run dump goes elsewhere: what the game holds in memory.
@@ -291,7 +345,7 @@ TEST_F(SaveBlocked, ReadOnlyDataFolderKeepsTheSessionInMemory) {
   fs::create_directories(out);
   fs::permissions(out, fs::perms::all);
   const std::string dump = (out / "state.json").string();
-  playBlocked({.asNobody = true}, dump);
+  playBlocked({.heedModes = true}, dump);
   fs::permissions(data, fs::perms::owner_all);
   std::ifstream in(dump);
   ASSERT_TRUE(in) << "no state dump";

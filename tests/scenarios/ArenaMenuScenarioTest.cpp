@@ -28,6 +28,7 @@
 #include "services/ProductSettings.h"
 #include "engine/Prefs.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/plist/Plist.h"
 #include "engine/ui/InputScript.h"
 #include "engine/video/VideoPlayer.h"
@@ -87,12 +88,12 @@ class ArenaMenuScenario : public ::testing::Test {
   game::GameStateController& state() { return *game::GlobalGameManager::Instance()->gameStateController; }
   fs::path stateFile() const { return data.path / "GameStateData.plist"; }
   std::string stateBytes() const {
-    engine::World::current().flushSaves();
+    engine::World::current().flushSavesAndWait();
     return Files::readText(stateFile()).value_or("");
   }
   // The saved document, read back from disk once the frame's changes are written.
   game::Hashtable saved() const {
-    engine::World::current().flushSaves();
+    engine::World::current().flushSavesAndWait();
     auto r = plist::readFile(stateFile());
     EXPECT_TRUE(r.ok()) << r.error;
     return r.ok() ? r.value->asDict() : game::state::newTable();
@@ -214,15 +215,19 @@ TEST_F(ArenaMenuScenario, TheWayInIsTheExcavatorMenusLightArenaButtonAndTheWayBa
   EXPECT_FALSE(active("PermanentUI/HUD/Bar")) << "the arena HUD stays out of the excavator menu";
 }
 
-TEST_F(ArenaMenuScenario, TheSettingsCardMutesAndLevelsTheArenaSoundsAndTheyStaySoAfterARestart) {
+TEST_F(ArenaMenuScenario, TheSettingsCardMutesAndLevelsTheSoundBusesAndTheyStaySoAfterARestart) {
   launch();
   game::SoundManager* sound = game::SoundManager::instance();
   ASSERT_NE(sound, nullptr);
   AudioSource* music = GameObject::find("Audio/Music")->getComponent<AudioSource>();
   AudioSource* sfx = GameObject::find("Audio/Sfx")->getComponent<AudioSource>();
+  // The settings act on the buses, so the bikes' own sources follow them too.
+  auto bus = [] { return AudioSystem::current(); };
   const float musicBase = music->volume, sfxBase = sfx->volume;
   ASSERT_GT(musicBase, 0.f);
-  EXPECT_FALSE(music->mute);
+  EXPECT_EQ(music->bus, AudioBus::Music);
+  EXPECT_EQ(sfx->bus, AudioBus::Effects);
+  EXPECT_FALSE(bus()->busMuted(AudioBus::Music));
 
   tap("PermanentUI/HUD/Bar/Settings");
   ASSERT_TRUE(active("PermanentUI/HUD/Settings"));
@@ -235,7 +240,8 @@ TEST_F(ArenaMenuScenario, TheSettingsCardMutesAndLevelsTheArenaSoundsAndTheyStay
 
   tap("PermanentUI/HUD/Settings/Card/Music/Box");
   EXPECT_FALSE(sound->musicEnabled());
-  EXPECT_TRUE(music->mute) << "music off silences the music source";
+  EXPECT_TRUE(bus()->busMuted(AudioBus::Music)) << "music off silences the music bus";
+  EXPECT_FALSE(bus()->busMuted(AudioBus::Effects));
   EXPECT_TRUE(sound->effectsEnabled()) << "effects are switched apart from music";
   EXPECT_EQ(Prefs::getInt("isMusicOff", 0), 1) << "one music switch for the whole game";
 
@@ -244,9 +250,10 @@ TEST_F(ArenaMenuScenario, TheSettingsCardMutesAndLevelsTheArenaSoundsAndTheyStay
   EXPECT_GT(level, 0.1f);
   EXPECT_LT(level, 0.4f);
   EXPECT_FLOAT_EQ(sound->effectsLevel(), level);
-  EXPECT_FLOAT_EQ(sfx->volume, sfxBase * level);
+  EXPECT_FLOAT_EQ(bus()->busVolume(AudioBus::Effects), level);
+  EXPECT_FLOAT_EQ(sfx->volume, sfxBase) << "the source keeps the level its scene gave it";
   tap("PermanentUI/HUD/Settings/Card/Effects/Box");
-  EXPECT_TRUE(sfx->mute);
+  EXPECT_TRUE(bus()->busMuted(AudioBus::Effects));
   tap("PermanentUI/HUD/Settings/Card/Close");
 
   // A new start: the sound manager wakes with the stored settings, and the
@@ -254,9 +261,9 @@ TEST_F(ArenaMenuScenario, TheSettingsCardMutesAndLevelsTheArenaSoundsAndTheyStay
   launch();
   music = GameObject::find("Audio/Music")->getComponent<AudioSource>();
   sfx = GameObject::find("Audio/Sfx")->getComponent<AudioSource>();
-  EXPECT_TRUE(music->mute);
-  EXPECT_TRUE(sfx->mute);
-  EXPECT_FLOAT_EQ(sfx->volume, sfxBase * level);
+  EXPECT_TRUE(bus()->busMuted(AudioBus::Music));
+  EXPECT_TRUE(bus()->busMuted(AudioBus::Effects));
+  EXPECT_FLOAT_EQ(bus()->busVolume(AudioBus::Effects), level);
   EXPECT_FLOAT_EQ(music->volume, musicBase);
   tap("PermanentUI/HUD/Bar/Settings");
   EXPECT_FALSE(GameObject::find("PermanentUI/HUD/Settings/Card/Music/Box")->getComponent<ui::Toggle>()->isOn);
@@ -265,7 +272,7 @@ TEST_F(ArenaMenuScenario, TheSettingsCardMutesAndLevelsTheArenaSoundsAndTheyStay
               level, 1e-4);
   // Switching music back on brings it back at its level.
   tap("PermanentUI/HUD/Settings/Card/Music/Box");
-  EXPECT_FALSE(music->mute);
+  EXPECT_FALSE(bus()->busMuted(AudioBus::Music));
 }
 
 // A player with no lives left meets the lives panel instead of the match, and

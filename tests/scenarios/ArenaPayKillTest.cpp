@@ -141,7 +141,13 @@ TEST(ArenaPayKill, AMatchsPayIsSavedWholeOrNotAtAll) {
   for (int n = 1; n <= renames; ++n) {
     fresh();
     Round cut = playRound(data, n);
-    EXPECT_TRUE(WIFSIGNALED(cut.status) && WTERMSIG(cut.status) == SIGKILL)
+    // Only a busy disk may fold two snapshots of one file into one write,
+    // and then the round makes fewer renames and is not cut.
+    int made = 0;
+    for (size_t at = cut.output.find("save rename "); at != std::string::npos; at = cut.output.find("save rename ", at + 1))
+      ++made;
+    const bool killed = WIFSIGNALED(cut.status) && WTERMSIG(cut.status) == SIGKILL;
+    EXPECT_TRUE(killed || (WIFEXITED(cut.status) && WEXITSTATUS(cut.status) == 0 && made < n))
         << "kill before rename " << n << " of " << renames << "\n" << cut.output;
     EXPECT_EQ(payProblem(data, false), "") << "killed before rename " << n;
   }

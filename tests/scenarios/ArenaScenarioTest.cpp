@@ -2,6 +2,8 @@
 // keyboard, AI riders, flags, goals, trails, the end screens and the pay.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <fstream>
 
@@ -14,6 +16,8 @@
 #include "arena/TrovikFlagManager.h"
 #include "arena/TrovikGameManager.h"
 #include "arena/TrovikGamePlayUIManager.h"
+#include "shell/EffectSounds.h"
+#include "engine/audio/AudioSource.h"
 #include "arena/TrovikGoalManager.h"
 #include "arena/TrovikPlayerScript.h"
 #include "arena/TrovikScoreManager.h"
@@ -47,6 +51,15 @@ namespace {
 
 class ArenaScenario : public ::testing::Test {
  protected:
+  // The effects sounding now, and whether the player's trail hums.
+  void noteSounds() {
+    if (auto* g = GameObject::find(game::kEffectSoundsObject))
+      for (auto& o : g->getComponent<AudioSource>()->audioState().oneShots) heard.insert(o.clip->path);
+    if (TrovikPlayerScript* p = rider())
+      if (Transform* t = p->transform().find("Trail Emitter/Trail Hum"))
+        if (t->gameObject()->getComponent<AudioSource>()->isPlaying()) heard.insert("trail hum");
+  }
+  std::set<std::string> heard;
   void SetUp() override { registerGameTypes(); }
   void TearDown() override {
     Input::clearAxisOverride("Horizontal");
@@ -183,7 +196,13 @@ TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
     autopilotStep();
     if (rider()->isDead) break;
     step();
+    noteSounds();
   }
+  step();
+  noteSounds();
+  for (const char* s : {"Sounds/Arena/FlagPickup", "Sounds/Arena/Goal", "Sounds/Arena/Win", "trail hum"})
+    EXPECT_TRUE(heard.count(s)) << "never heard " << s;
+  EXPECT_FALSE(heard.count("Sounds/Arena/Lose"));
   pilot.release();
   ASSERT_TRUE(gm()->isGameOver);
   ASSERT_TRUE(gm()->isSuccess);
@@ -210,6 +229,7 @@ TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
   EXPECT_EQ(hud->levelEndPanelOpenings(), 2);
   EXPECT_EQ(gs->getCurrentCoins(), gold0 + gold);
   // Saved at once: the document on disk holds the new gold and experience and the win.
+  world->flushSavesAndWait();
   auto doc = plist::readFile(data.path / "GameStateData.plist");
   ASSERT_TRUE(doc.ok()) << doc.error;
   EXPECT_EQ(doc.value->asDict()->find("gold")->asString(), std::to_string(gold0 + gold));
@@ -262,9 +282,12 @@ TEST_F(ArenaScenario, TheAiWinsOnItsOwnAndPaysATenth) {
   for (int frame = 0; frame < 60 * 900 && !gm()->isGameOver; ++frame) {
     if (ai->getVehicleWithFlag()) ++aiTookFlag;
     step();
+    noteSounds();
   }
   ASSERT_TRUE(gm()->isGameOver);
   EXPECT_FALSE(gm()->isSuccess);
+  EXPECT_TRUE(heard.count("Sounds/Arena/Lose")) << "the lost match's jingle";
+  EXPECT_FALSE(heard.count("Sounds/Arena/Win"));
   EXPECT_EQ(gm()->aiScore, gm()->maxScore);
   EXPECT_GT(aiTookFlag, 0);
   for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(ai->allSpawnedVehicles[i]->currentPath.get(), paths[i]);
@@ -458,4 +481,51 @@ TEST_F(ArenaScenario, EveryResourceTheMatchLoadsForTheCatalogueExists) {
   for (const char* p : {"Prefabs/Arena/Flag", "Prefabs/Arena/Goal", "Prefabs/Arena/AiRider", "Prefabs/Arena/Portal",
                         "Prefabs/Arena/PowerupShield", "Prefabs/Arena/PowerupBullets"})
     EXPECT_TRUE(prefab(p)) << p;
+}
+
+// The bike's engine note answers the ride: idle at rest, rising with the
+// throttle and the speed, falling back when the rider lets go, and held
+// while the match is paused.
+TEST_F(ArenaScenario, TheBikeEngineRisesWithSpeedAndThrottleAndHoldsInThePause) {
+  launch();
+  startOrdinaryMatch();
+  TrovikPlayerScript* p = rider();
+  ASSERT_NE(p, nullptr);
+  auto* bike = p->getComponent<BikeControl>();
+  ASSERT_NE(bike, nullptr);
+  ASSERT_TRUE(stepUntil([&] { return bike->speed < 2.f; }, 5)) << "the bike settles after its spawn drop";
+  step(60);
+  AudioSource* engine = bike->engineSound.get();
+  ASSERT_NE(engine, nullptr) << "the prefab's Audio/Engine loop";
+  EXPECT_TRUE(engine->isPlaying());
+  const float idlePitch = engine->pitch, idleVolume = engine->volume;
+  EXPECT_LT(idlePitch, 0.8f) << "near idle as the match starts";
+
+  Input::setAxisOverride("Vertical", 1);
+  std::vector<std::pair<float, float>> ride;  // speed, pitch
+  for (int i = 0; i < 6; ++i) {
+    step(20);
+    ride.push_back({bike->speed, engine->pitch});
+  }
+  EXPECT_GT(ride.back().first, 20.f);
+  EXPECT_GT(ride.back().second, idlePitch + 0.3f) << "riding is well above idle";
+  EXPECT_GT(engine->volume, idleVolume) << "and louder";
+  // Faster is higher: the fastest moment of the ride has the highest note.
+  auto fastest = std::max_element(ride.begin(), ride.end());
+  for (auto& r : ride) EXPECT_LE(r.second, fastest->second + 1e-4f) << "at " << r.first << " km/h";
+  EXPECT_GT(fastest->second, ride.front().second + 0.2f);
+
+  Input::setAxisOverride("Vertical", 0);
+  const float fullPitch = engine->pitch;
+  step(60);
+  EXPECT_LT(engine->pitch, fullPitch) << "off the throttle the revs drop";
+
+  auto* hud = TrovikGamePlayUIManager::instance();
+  ASSERT_NE(hud, nullptr);
+  hud->pauseButtonPressed();
+  step(10);
+  EXPECT_FALSE(engine->isPlaying()) << "paused, the engine holds";
+  hud->pauseButtonPressed();
+  step(10);
+  EXPECT_TRUE(engine->isPlaying()) << "and comes back on resume";
 }

@@ -8,9 +8,11 @@
 // screen's sounds) was made resident with the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <set>
 
 #include "GameTypes.h"
 #include "engine/ContentFiles.h"
@@ -19,6 +21,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Scene.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/ui/InputScript.h"
 #include "missions/GameManager.h"
 #include "missions/LevelsController.h"
@@ -44,6 +49,19 @@ std::vector<int> scriptedMissions() {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// Every clip that sounded in the scene: the main clips playing and the
+// one-shots started, by resource path.
+void noteSounds(World& w, std::set<std::string>& heard) {
+  std::vector<GameObject*> roots = w.activeScene().rootObjects();
+  for (GameObject* kept : w.dontDestroyScene().rootObjects()) roots.push_back(kept);
+  for (GameObject* root : roots)
+    for (AudioSource* s : root->getComponentsInChildren<AudioSource>()) {
+      if (s->audioState().playing && !s->mute && s->getClip()) heard.insert(s->getClip()->path);
+      for (auto& o : s->audioState().oneShots)
+        if (o.clip && !s->mute) heard.insert(o.clip->path);
+    }
 }
 
 class MissionPlaythrough : public ::testing::TestWithParam<std::tuple<int, int>> {
@@ -75,8 +93,10 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   world->step(dt);
   long readsAfterFirstFrame = contentReads();
   std::string readsInPlay;
+  std::set<std::string> heard;
   auto step = [&] {
     world->step(dt);
+    noteSounds(*world, heard);
     FrameMarkSet marks = FrameMarks::take();
     if (marks.count(FrameMarkKind::ContentRead) && readsInPlay.size() < 2000)
       readsInPlay += "\n  frame " + std::to_string(Time::frameCount()) + ": " + marks.describe();
@@ -117,6 +137,30 @@ TEST_P(MissionPlaythrough, PlayedToTheEndScreen) {
   EXPECT_EQ(player->failures(), 0);
   step();
   EXPECT_EQ(contentReads(), readsAfterFirstFrame) << "content read in play:" << readsInPlay;
+
+  // What a player hears along the way: the music, the idling and revving
+  // engine, a click on every button, the tool at work and what it breaks,
+  // the chime of each task and the jingle at the end.
+  const auto& tasks = levels->m_level.m_Tasks;
+  auto has = [&](game::Task t) { return std::find(tasks.begin(), tasks.end(), t) != tasks.end(); };
+  std::vector<std::string> expected = {"Sounds/Music/Menu", "Sounds/Excavator/EngineIdle", "Sounds/UI/Click",
+                                       "Sounds/UI/LevelComplete"};
+  if (std::count_if(tasks.begin(), tasks.end(), [](game::Task t) { return t != game::Task::none; }) > 1)
+    expected.push_back("Sounds/UI/Achievement");
+  if (has(game::Task::Scoop) || has(game::Task::Claw) || has(game::Task::Drilling) || has(game::Task::Cutter))
+    expected.push_back("Sounds/Excavator/Hydraulics");
+  if (has(game::Task::Drilling)) {
+    expected.push_back("Sounds/Excavator/Drill");
+    expected.push_back("Sounds/World/RockCrumble");
+  }
+  // (A tree's bar can fill before the trunk falls, so its fall is not asked for.)
+  if (has(game::Task::Cutter)) expected.push_back("Sounds/Excavator/Chainsaw");
+  for (const auto& clip : expected) EXPECT_TRUE(heard.count(clip)) << "mission " << n << " never played " << clip;
+  auto* audio = AudioSystem::current();
+  ASSERT_NE(audio, nullptr);
+  auto* music = GameObject::find("Audio/Music")->getComponent<AudioSource>();
+  EXPECT_EQ(music->bus, AudioBus::Music);
+  EXPECT_TRUE(music->mute) << "the level-complete jingle silences the music";
 
   EXPECT_EQ(Prefs::getInt("LevelsUnlocked", 0), n <= 9 ? n + 1 : 0);
   int stars = Prefs::getInt("StarLevel" + std::to_string(n), -1);

@@ -21,6 +21,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/RectTransform.h"
 #include "machine/SurfaceDetector.h"
+#include "engine/audio/AudioSource.h"
 #include "machine/TankMovement.h"
 #include "machine/VehicleInputController.h"
 #include "missions/LevelsController.h"
@@ -136,7 +137,10 @@ TEST_F(MissionScenario, BoomRisesAndSwingsToItsLimitsThroughTheCraneSliders) {
   // Up: the top of the boom slider raises it, to its limit and not past it.
   play(R"([{"press": "Canvas/HUD/Crane/Scoop/Boom", "at": [0.5, 0.02]}, {"wait": 10}])");
   EXPECT_TRUE(crane->shouldRigidbodyFreeze) << "a held slider freezes the body";
+  auto* hydraulics = at("Audio/Crane")->getComponent<AudioSource>();
+  EXPECT_TRUE(hydraulics->isPlaying()) << "the hydraulics sound while the boom works";
   play(R"([{"wait": 120}, {"release": "Canvas/HUD/Crane/Scoop/Boom"}, {"wait": 2}])");
+  EXPECT_FALSE(hydraulics->isPlaying()) << "and stop with the slider";
   float b = std::remainder(boom->transform().localEulerAngles().x, 360.f);
   EXPECT_GE(b, -60.001f);
   EXPECT_LE(b, -59.0f) << "stopped at its upper limit";
@@ -168,12 +172,18 @@ TEST_F(MissionScenario, FloatsOnTheLakeAndSinksAndSlowsInTheSwamp) {
   EXPECT_EQ(detector->m_Surface, Surfaces::Swamp);
   EXPECT_LT(drive->speed, 6) << "slower in the mud";
   EXPECT_LT(scoop()->transform().position().y, -0.6f) << "sunk to the swamp's lower level";
+  auto wading = [&] {
+    Transform* t = scoop()->transform().find("Wade Sound");
+    return t && t->gameObject()->getComponent<AudioSource>()->isPlaying();
+  };
+  EXPECT_FALSE(wading()) << "mud is not water";
   // Into the lake: it floats near the water line, not on the lake bed.
   scoop()->transform().setPosition(Vec3(-22, 0.5f, 24));
   play(R"([{"wait": 240}])");
   EXPECT_EQ(detector->m_Surface, Surfaces::Water);
   EXPECT_FLOAT_EQ(drive->speed, 3);
   EXPECT_GT(scoop()->transform().position().y, -2.5f) << "afloat above the lake bed at -4";
+  EXPECT_TRUE(wading()) << "the water wade loop plays while afloat";
 }
 
 TEST_F(MissionScenario, PauseResumeTimeUpAndExtraTime) {

@@ -17,6 +17,9 @@
 #include "state/GlobalDataHandler.h"
 #include "state/GlobalGameManager.h"
 #include "support/TestWorld.h"
+#include "engine/Scene.h"
+#include "support/ScenePaths.h"
+#include "engine/audio/AudioSource.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -200,4 +203,47 @@ TEST_F(ShellScenario, ALockedMissionSaysWhichMissionOpensIt) {
   playText(R"([{"tap": "Canvas/LevelPanel/Board/Content/Level1"}, {"wait": 3}])", "open tap");
   EXPECT_FALSE(note->activeInHierarchy());
   EXPECT_EQ(SceneController::instance->currentLevel, 1);
+}
+
+namespace {
+// Whether a button click is sounding in the running scene.
+bool clickSounding(World& w) {
+  std::vector<GameObject*> roots = w.activeScene().rootObjects();
+  for (GameObject* kept : w.dontDestroyScene().rootObjects()) roots.push_back(kept);
+  for (GameObject* root : roots)
+    for (AudioSource* s : root->getComponentsInChildren<AudioSource>(true)) {
+      if (s->audioState().playing && s->getClip() && s->getClip()->path == "Sounds/UI/Click") return true;
+      for (auto& o : s->audioState().oneShots)
+        if (o.clip && o.clip->path == "Sounds/UI/Click") return true;
+    }
+  return false;
+}
+}  // namespace
+
+// Every button a player presses answers with a click: the consent question's
+// two answers and the mission's START, drive and crane switch, pause, resume
+// and the way back to the menu.
+TEST_F(ShellScenario, EveryConsentAndMissionButtonClicks) {
+  for (const char* answer : {"Canvas/Terms/Panel/Yes", "Canvas/Terms/Panel/No"}) {
+    launch();
+    testing_support::playScript(*world, R"([{"waitFor": "Canvas/Terms/Panel/Yes", "timeout": 5}, {"wait": 5}])");
+    EXPECT_FALSE(clickSounding(*world));
+    testing_support::playScript(*world, std::string(R"([{"tap": ")") + answer + R"("}, {"wait": 1}])");
+    EXPECT_TRUE(clickSounding(*world)) << answer;
+  }
+
+  world.reset();
+  auto cfg = testing_support::testConfig(data.path);
+  cfg.options["level"] = {"1"};
+  world = std::make_unique<World>(cfg);
+  ASSERT_TRUE(world->loadSceneNow("Gameplay"));
+  testing_support::playScript(*world, R"([{"waitFor": "Canvas/Objective/Level 1/OK", "timeout": 5}, {"wait": 5}])");
+  for (const char* button : {"Canvas/Objective/Level 1/OK", "Canvas/HUD/Switch Bar/Crane Off", "Canvas/HUD/Switch Bar/Tank Off",
+                             "Canvas/HUD/Pause", "Canvas/Screens/Pause/Panel/Resume", "Canvas/HUD/Pause",
+                             "Canvas/Screens/Pause/Panel/Menu"}) {
+    testing_support::playScript(*world, R"([{"wait": 10}])");
+    ASSERT_FALSE(clickSounding(*world)) << "before " << button;
+    testing_support::playScript(*world, std::string(R"([{"tap": ")") + button + R"("}, {"wait": 1}])");
+    EXPECT_TRUE(clickSounding(*world)) << button;
+  }
 }

@@ -338,7 +338,7 @@ def ai_rider_prefab(r, wz):
         obj("TrackingPoint", transform=xf([0, 1.5, 0])),
         obj("Effects", children=[particles("Dead", [1, 0.5, 0.1, 1], "Materials/Arena/Explosion", rate=160, size=(0.6, 1.6), speed=(3, 8))]),
         obj("Name Tag", [{"type": "RectTransform", "sizeDelta": [260, 64]}, {"type": "Canvas", "renderMode": "WorldSpace"},
-                         {"type": "FaceCamera"}],
+                         {"type": "CanvasLookAt"}],
             transform=xf([0, 2.7, 0], scale=[0.01, 0.01, 0.01]),
             children=[obj("Plate", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                                     {"type": "Image", "color": "#0D1620C0", "cornerRadius": 16, "raycastTarget": False}]),
@@ -412,7 +412,14 @@ def call(method, arg=None, target="HUD", type_="TrovikGamePlayUIManager", dynami
     return c
 
 
+# The smallest side of anything a finger presses, in canvas units: 48 dp on
+# the widest phones the 1920x1080 canvas is laid out on (112 units at
+# 2400x1080 on a 6.3-inch screen), with a little to spare.
+MIN_TARGET = 116
+
+
 def button(name, anchor, size, pos, caption, on_click=None, hold=None, colour="#2F8CFF", icon=None, highlight=False):
+    size = [max(size[0], MIN_TARGET), max(size[1], MIN_TARGET)]
     comps = [rt(anchor, size, pos), {"type": "Image", "sprite": "UI/Buttons/Round", "color": colour, "preserveAspect": True}]
     b = {"type": "Button", "pressedSprite": "UI/Buttons/RoundPressed"}
     if on_click:
@@ -426,7 +433,8 @@ def button(name, anchor, size, pos, caption, on_click=None, hold=None, colour="#
         ch.append(obj("Icon", [rt([0.5, 0.5], [size[0] * 0.55, size[1] * 0.55], [0, 0]),
                                {"type": "Image", "sprite": icon, "raycastTarget": False, "preserveAspect": True}]))
     else:
-        ch.append(label("Label", caption, int(size[1] * 0.28)))
+        # Dark ink on the orange face: white on it reads at barely 2:1.
+        ch.append(label("Label", caption, int(size[1] * 0.28), "#0D1620" if colour == "#FF9A2F" else "#FFFFFF"))
     if highlight:
         ch.append(highlight_obj(size))
     return obj(name, comps, ch)
@@ -452,15 +460,15 @@ def message_panel(name, kind, size, initial, final, with_ok, with_close=False, h
     ch = []
     if heading:
         ch.append(obj("heading", [rt([0.5, 1], [size[0] - 40, 70], [0, -50]), text("", 44, "#25E6FF")]))
-    ch.append(obj("content", [rt([0.5, 0.5], [size[0] - 60, size[1] - (170 if with_ok else 40)], [0, 10 if with_ok else 0]),
+    ch.append(obj("content", [rt([0.5, 0.5], [size[0] - 60, size[1] - (200 if with_ok else 40)], [0, 30 if with_ok else 0]),
                               text("", 34 if heading else 40, content_colour)]))
     if with_ok:
-        ch.append(obj("ok", [rt([0.5, 0], [220, 80], [0 if not with_close else -130, 60]),
+        ch.append(obj("ok", [rt([0.5, 0], [220, MIN_TARGET], [0 if not with_close else -130, 70]),
                              {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced", "color": "#2FBF5A"},
                              {"type": "Button", "pressedSprite": "UI/Buttons/GrayPressed"}],
                       [obj("ok", [rt([0, 0], [0, 0], [0, 0], amin=[0, 0], amax=[1, 1]), text("OK", 38)])]))
     if with_close:
-        ch.append(obj("close", [rt([0.5, 0], [220, 80], [130, 60]),
+        ch.append(obj("close", [rt([0.5, 0], [220, MIN_TARGET], [130, 70]),
                                 {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced", "color": "#D04040"},
                                 {"type": "Button", "pressedSprite": "UI/Buttons/GrayPressed"}],
                          [obj("close", [rt([0, 0], [0, 0], [0, 0], amin=[0, 0], amax=[1, 1]), text("CLOSE", 34)])]))
@@ -504,26 +512,31 @@ def hud_canvas():
             obj("Icon", [rt([0, 0.5], [56, 56], [45, 0]), {"type": "Image", "sprite": "UI/Icons/Heart", "raycastTarget": False}]),
             obj("Value", [rt([1, 0.5], [110, 80], [-60, 0]), text("0", 44)]), highlight_obj([200, 90])]),
         obj("Own Goals", panel_box("Own Goals", [0.5, 1], [240, 100], [-170, -70], "#0D3040E6"), [
-            obj("Caption", [rt([0.5, 1], [240, 30], [0, -18]), text("YOU", 24, "#25E6FF")]),
-            obj("Score", [rt([0.5, 0.5], [230, 60], [0, -10]), text("0", 52, "#25E6FF")]), highlight_obj([240, 100])]),
+            obj("Caption", [rt([0.5, 1], [240, 36], [0, -20]), text("YOU", 30, "#25E6FF")]),
+            obj("Score", [rt([0.5, 0.5], [230, 56], [0, -18]), text("0", 52, "#25E6FF")]), highlight_obj([240, 100])]),
         obj("Ai Goals", panel_box("Ai Goals", [0.5, 1], [240, 100], [170, -70], "#401A10E6"), [
-            obj("Caption", [rt([0.5, 1], [240, 30], [0, -18]), text("ENEMY", 24, "#FF9A5A")]),
-            obj("Score", [rt([0.5, 0.5], [230, 60], [0, -10]), text("0", 52, "#FF9A5A")]), highlight_obj([240, 100])]),
+            obj("Caption", [rt([0.5, 1], [240, 36], [0, -20]), text("ENEMY", 30, "#FF9A5A")]),
+            obj("Score", [rt([0.5, 0.5], [230, 56], [0, -18]), text("0", 52, "#FF9A5A")]), highlight_obj([240, 100])]),
         obj("Enemy Thumb", [rt([0.5, 1], [90, 90], [0, -70]), {"type": "Image", "sprite": "Avatars/0", "raycastTarget": False}]),
-        obj("Flags Left", [rt([0.5, 1], [500, 40], [0, -150]), text("", 28, "#FFE14D")], [
-            obj("Value", [rt([0.5, 0.5], [500, 40], [0, 0]), text("0", 28, "#FFE14D")])]),
+        # The number under the rival's picture, named so a new player knows what it counts.
+        obj("Flags Left", [rt([0.5, 1], [500, 40], [0, -150])], [
+            obj("Caption", [rt([0, 0.5], [330, 40], [165, 0]), text("FLAGS LEFT", 30, "#FFE14D", "MiddleRight")]),
+            obj("Value", [rt([1, 0.5], [150, 40], [-75, 0]), text("0", 30, "#FFE14D", "MiddleLeft")])]),
         obj("Health", panel_box("Health", [0, 1], [360, 44], [430, -70]), [
             obj("Fill", [rt([0, 0], [-16, -16], [0, 0], amin=[0, 0], amax=[1, 1]),
                          {"type": "Image", "color": "#2FFF6A", "imageType": "Filled", "fillMethod": "Horizontal", "raycastTarget": False}])]),
         obj("Bullets", [rt([1, 1], [260, 60], [-160, -60]), text("0", 40, "#FFFFFF", "MiddleRight")]),
         obj("Weapon", [rt([1, 1], [140, 80], [-340, -60]), {"type": "Image", "sprite": "Weapons/Shadows/0", "preserveAspect": True,
                                                             "raycastTarget": False}]),
-        obj("Indicators Row", [rt([1, 1], [300, 60], [-190, -140])], [
-            obj("AutoAim", [rt([0, 0.5], [50, 50], [30, 0]), {"type": "Image", "sprite": "UI/Icons/Shield", "color": "#25E6FF"}]),
-            obj("AutoShoot", [rt([0, 0.5], [50, 50], [100, 0]), {"type": "Image", "sprite": "UI/Icons/Trophy", "color": "#25E6FF"}]),
-            obj("Cruise", [rt([0, 0.5], [50, 50], [170, 0]), {"type": "Image", "sprite": "UI/Icons/Accelerator", "color": "#25E6FF"}])]),
-        obj("Speed", [rt([0.5, 0], [300, 70], [0, 60]), text("0 Kmh", 44, "#25E6FF")]),
-        obj("Tachometer", [rt([0.5, 0], [120, 120], [-250, 90])], [
+        # What is switched on: each icon says what it stands for.
+        obj("Indicators Row", [rt([1, 1], [380, 60], [-220, -140])], [
+            obj(name, [rt([0, 0.5], [50, 50], [60 + 130 * i, 0]), {"type": "Image", "sprite": icon, "color": "#25E6FF"}],
+                [obj("Label", [rt([0.5, 0.5], [130, 36], [0, -45]), dict(text(caption, 30, "#25E6FF"), wrap=False)])])
+            for i, (name, icon, caption) in enumerate([("AutoAim", "UI/Icons/Shield", "AIM"), ("AutoShoot", "UI/Icons/Trophy", "SHOOT"),
+                                                       ("Cruise", "UI/Icons/Accelerator", "CRUISE")])]),
+        # Speed and dial sit over the middle, clear of the steering buttons on a 4:3 screen too.
+        obj("Speed", [rt([0.5, 0], [300, 70], [0, 68]), text("0 Kmh", 44, "#25E6FF")]),
+        obj("Tachometer", [rt([0.5, 0], [120, 120], [0, 170])], [
             obj("Dial", [rt([0.5, 0.5], [120, 120], [0, 0]), {"type": "Image", "sprite": "UI/Buttons/Round", "color": "#0D1620C0",
                                                              "raycastTarget": False}]),
             obj("Needle", [rt([0.5, 0.5], [8, 54], [0, 0], pivot=[0.5, 0]), {"type": "Image", "color": "#FF5A5A", "raycastTarget": False}])]),
@@ -543,10 +556,10 @@ def hud_canvas():
         button("Jump", [1, 0], [140, 140], [-120, 330], "JUMP", on_click=[call("jumpPressed")], highlight=True),
         button("Nitro", [1, 0], [140, 140], [-290, 360], "NOS", hold=held("nitroPressed"), colour="#FF9A2F", highlight=True),
         button("Fire", [1, 0], [140, 140], [-460, 330], "FIRE", hold=held("firePressed"), colour="#D04040"),
-        button("Camera", [1, 1], [100, 100], [-80, -230], "CAM", on_click=[call("cameraPressed")], colour="#6A6AFF", highlight=True),
-        button("Relocate", [1, 1], [100, 100], [-200, -230], "RST", on_click=[call("relocatePressed")], colour="#6A6AFF"),
+        button("Camera", [1, 1], [100, 100], [-80, -270], "CAM", on_click=[call("cameraPressed")], colour="#6A6AFF", highlight=True),
+        button("Relocate", [1, 1], [100, 100], [-210, -270], "RST", on_click=[call("relocatePressed")], colour="#6A6AFF"),
         button("Pause", [0, 1], [100, 100], [80, -180], "II", on_click=[call("pauseButtonPressed")], colour="#6A6AFF"),
-        button("Next Gun", [1, 1], [80, 80], [-460, -60], ">", on_click=[call("EquipNextGun")], colour="#444A66"),
+        button("Next Gun", [1, 1], [80, 80], [-480, -60], ">", on_click=[call("EquipNextGun")], colour="#444A66"),
         button("Skip Tutorial", [1, 0.5], [220, 90], [-150, 0], "SKIP", on_click=[call("skipPressedTutorial")], colour="#FF9A2F"),
         obj("Reward Text", [rt([0.5, 0.5], [700, 80], [0, -150]), text("", 48, "#5AFF7A")], active=False),
         pause_panel(), end_panel(), fail_panel(), lives_panel(), rate_panel(), popup("Xp Popup", "LEVEL UP!", True),
@@ -572,7 +585,7 @@ def hud_canvas():
 
 
 def wide_button(name, pos, caption, method, colour="#2F8CFF"):
-    return obj(name, [rt([0.5, 0], [300, 90], pos), {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced", "color": colour},
+    return obj(name, [rt([0.5, 0], [300, MIN_TARGET], pos), {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced", "color": colour},
                       {"type": "Button", "pressedSprite": "UI/Buttons/GrayPressed", "onClick": [call(method)]}],
                [label("Label", caption, 36)])
 
@@ -580,9 +593,9 @@ def wide_button(name, pos, caption, method, colour="#2F8CFF"):
 def pause_panel():
     return obj("Pause Panel", panel_box("Pause Panel", [0.5, 0.5], [700, 520], [0, 0]), [
         obj("Title", [rt([0.5, 1], [600, 90], [0, -70]), text("PAUSED", 64, "#25E6FF")]),
-        wide_button("Resume", [0, 330], "RESUME", "pauseResumePressed", "#2FBF5A"),
-        wide_button("Restart", [0, 210], "RESTART", "pauseRestartButtonPressed"),
-        wide_button("Home", [0, 90], "MENU", "pauseHomeButtonPressed", "#D04040")], active=False)
+        wide_button("Resume", [0, 345], "RESUME", "pauseResumePressed", "#2FBF5A"),
+        wide_button("Restart", [0, 220], "RESTART", "pauseRestartButtonPressed"),
+        wide_button("Home", [0, 95], "MENU", "pauseHomeButtonPressed", "#D04040")], active=False)
 
 
 def end_panel():

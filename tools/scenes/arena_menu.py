@@ -64,8 +64,25 @@ def image(sprite=None, color=None, sliced=False, raycast=False, **extra):
     return c
 
 
-# Style table order: HeadingA..C, ContentA..C, ButtonA..C.
-STYLE_SIZE = [60, 46, 34, 34, 28, 24, 52, 40, 30]
+# Style table order: HeadingA..C, ContentA..C, ButtonA..C. None is under 30
+# canvas units: 12 sp, the smallest text a phone user reads, on the widest
+# phones the 1920x1080 canvas is laid out on.
+STYLE_SIZE = [60, 46, 34, 34, 30, 30, 52, 40, 30]
+
+# The smallest side of anything a finger presses, in canvas units: 48 dp on
+# those phones (112 units at 2400x1080 on a 6.3-inch screen), with a little to spare.
+MIN_TARGET = 116
+
+
+def min_target(r):
+    """The rect grown to MIN_TARGET along each axis it does not stretch."""
+    r = dict(r)
+    size = list(r["sizeDelta"])
+    for axis in (0, 1):
+        if r["anchorMin"][axis] == r["anchorMax"][axis]:
+            size[axis] = max(size[axis], MIN_TARGET)
+    r["sizeDelta"] = size
+    return r
 
 
 def text(t, style, align="MiddleCenter", **extra):
@@ -105,17 +122,20 @@ def button(name, r, colour, label, calls, style=7, icon=None, active=True, extra
         children.append(node("Icon", [rect((0, 0.5), pivot=(0, 0.5), size=(56, 56), pos=(26, 0)),
                                       image("UI/Icons/" + icon, preserveAspect=True)]))
     if label is not None:
+        # White does not read on the yellow face (under 2:1): its labels are
+        # dark ink, at the style's size but not in its colour.
+        styled = (text(label, style, color=INK)[:1] if colour == "Yellow" else
+                  text(label, style, outline=True, outlineColor="#00000066"))
         children.append(node("Label", [rect((0, 0), (1, 1), size=(-100 if icon else -24, 0),
-                                            pos=(36 if icon else 0, 3))] +
-                             text(label, style, outline=True, outlineColor="#00000066")))
+                                            pos=(36 if icon else 0, 3))] + styled))
     children.extend(extra_children)
-    return node(name, [r, image("UI/Buttons/" + colour, sliced=True, raycast=True),
+    return node(name, [min_target(r), image("UI/Buttons/" + colour, sliced=True, raycast=True),
                        {"type": "Button", "pressedSprite": "UI/Buttons/" + colour + "Pressed",
                         "onClick": list(calls) + [CLICK]}], children, active=active)
 
 
 def round_button(name, r, colour, icon, calls, active=True):
-    return node(name, [r, image("UI/Buttons/Round", color=colour, raycast=True, preserveAspect=True),
+    return node(name, [min_target(r), image("UI/Buttons/Round", color=colour, raycast=True, preserveAspect=True),
                        {"type": "Button", "pressedSprite": "UI/Buttons/RoundPressed",
                         "onClick": list(calls) + [CLICK]}],
                 [node("Icon", [rect(size=(58, 58)), image("UI/Icons/" + icon, preserveAspect=True)])], active=active)
@@ -363,7 +383,7 @@ def garage_panel():
                                   "Blue" if i != 3 else "Purple", t, [call(*SKINS, "PlayerBikeToggle", i)], style=8))
     content = tabs + "/Content"
     upgrades = node("Upgrades", [fill()], [
-        label("Text", rect(size=(640, 200)), "Upgrades arrive with the next season.", 4, color="#AFC0E6")],
+        label("Text", rect(size=(640, 200)), "Upgrades arrive with the next season.", 4, color="#AFC0E6", wrap=True)],
                     active=False)
     bike_skins = cell_list("BikeSkinList", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 200), pos=(0, 0)),
                            N_BIKE_SKINS, content, SKINS, "carButtonClicked", cell_w=170, cell_h=180,
@@ -381,8 +401,8 @@ def garage_panel():
         "allWeaponCells": [content + "/Weapons/WeaponList/Viewport/Content/Cell %d" % i for i in range(N_WEAPONS)],
         "scrollRect": content + "/Weapons/WeaponList"}], [weapon_list, weapon_price])
     tab_area = node("Tabs", [rect((1, 1), pivot=(1, 1), size=(720, 420), pos=(-40, -150))], [
-        node("Buttons", [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 80))], tab_buttons),
-        node("Content", [rect((0, 0), (1, 1), size=(0, -100), pos=(0, -50))],
+        node("Buttons", [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, MIN_TARGET))], tab_buttons),
+        node("Content", [rect((0, 0), (1, 1), size=(0, -MIN_TARGET - 20), pos=(0, -(MIN_TARGET + 20) / 2))],
              [upgrades, bike_skins, rider_skins, weapons, skin_price]),
     ])
     bikes = cell_list("BikeList", rect((0, 0), (1, 0), pivot=(0.5, 0), size=(-560, 230), pos=(-240, 30)), N_BIKES, g,
@@ -409,7 +429,7 @@ def garage_panel():
         "scrollRectBikes": content + "/BikeSkinList", "ScrollRectPlayer": content + "/RiderSkinList",
         "garagePanel": g}], [
         title("GARAGE"),
-        node("Toggle", [rect((0, 1), pivot=(0, 1), size=(420, 90), pos=(520, -145))], [
+        node("Toggle", [rect((0, 1), pivot=(0, 1), size=(370, MIN_TARGET), pos=(520, -145))], [
             button("Bikes", rect((0, 0), (0.5, 1), size=(-8, 0)), "Blue", "BIKES",
                    [call(*GARAGE, "showBikeSide", True)], style=8),
             button("Riders", rect((0.5, 0), (1, 1), size=(-8, 0)), "Blue", "RIDERS",
@@ -563,7 +583,7 @@ def section_panel():
                    [call(*SECTIONS, "UnlockThisLevel")], style=8, icon="Lock", active=False),
             button("Garage", rect((0, 0), pivot=(0, 0), size=(300, 110), pos=(30, 40)), "Blue", "GARAGE",
                    [call(*SECTIONS, "OnGarageClick")], style=8, icon="Settings"),
-            round_button("Close", rect((1, 1), size=(90, 90), pos=(-60, -60)), "#E5484D", "Back",
+            round_button("Close", rect((1, 1), size=(90, 90), pos=(-70, -70)), "#E5484D", "Back",
                          [call(*SECTIONS, "closePopup")]),
         ], active=False),
         node("StartDialog", [fill()], [
@@ -597,44 +617,46 @@ def hud():
     h = "PermanentUI/HUD"
     bar = h + "/Bar"
     counter = lambda name, icon, x, colour, calls=(): node(name, [
-        rect((1, 0.5), pivot=(1, 0.5), size=(230, 80), pos=(x, 0)),
+        rect((1, 0.5), pivot=(1, 0.5), size=(230, MIN_TARGET if calls else 80), pos=(x, 0)),
         image("UI/Panels/Dark", color="#050816", sliced=True, raycast=bool(calls))] +
         ([{"type": "Button", "onClick": list(calls) + [CLICK]}] if calls else []), [
         node("Icon", [rect((0, 0.5), pivot=(0, 0.5), size=(60, 60), pos=(8, 0)),
                       image("UI/Icons/" + icon, preserveAspect=True)]),
         label("Value", rect((0, 0), (1, 1), size=(-84, 0), pos=(34, 0)), "0", 2, "MiddleLeft", color=colour)])
     settings = h + "/Settings/Card"
-    toggle = lambda name, t, y, method: node(name, [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-80, 90), pos=(0, y))], [
+    row = MIN_TARGET
+    toggle = lambda name, t, y, method: node(name, [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-80, row), pos=(0, y))], [
         label("Label", rect((0, 0), (0.6, 1), pivot=(0, 0.5)), t, 3, "MiddleLeft"),
-        node("Box", [rect((1, 0.5), pivot=(1, 0.5), size=(90, 70)),
+        node("Box", [rect((1, 0.5), pivot=(1, 0.5), size=(MIN_TARGET, MIN_TARGET)),
                      image("UI/Panels/Dark", color="#1A2550", sliced=True, raycast=True),
                      {"type": "Toggle", "isOn": True, "graphic": settings + "/" + name + "/Box/Check",
                       "onValueChanged": [call("PermanentUI", "SettingHandler", method), CLICK]}],
              [node("Check", [rect(size=(54, 54)), image("UI/Icons/StarFull", color=CYAN, preserveAspect=True)])])])
     # A level slider with its on/off box: both also drive the arena sound manager.
     slider = lambda name, t, y, method, level, switch: node(name, [rect((0, 1), (1, 1), pivot=(0.5, 1),
-                                                                         size=(-80, 90), pos=(0, y))], [
+                                                                         size=(-80, row), pos=(0, y))], [
         label("Label", rect((0, 0), (0.3, 1), pivot=(0, 0.5)), t, 3, "MiddleLeft"),
-        node("Box", [rect((1, 0.5), pivot=(1, 0.5), size=(90, 70)),
+        node("Box", [rect((1, 0.5), pivot=(1, 0.5), size=(MIN_TARGET, MIN_TARGET)),
                      image("UI/Panels/Dark", color="#1A2550", sliced=True, raycast=True),
                      {"type": "Toggle", "isOn": True, "graphic": settings + "/" + name + "/Box/Check",
                       "onValueChanged": [call("PermanentUI/HUD/Settings", "SettingOfSoundManager", switch), CLICK]}],
              [node("Check", [rect(size=(54, 54)), image("UI/Icons/StarFull", color=CYAN, preserveAspect=True)])]),
-        node("Track", [rect((0.32, 0.5), (0.84, 0.5), size=(0, 24)), image("UI/Panels/Dark", color="#1A2550",
-                                                                           sliced=True, raycast=True),
+        # The track takes touches a thumb high; its groove and fill are drawn 24 high.
+        node("Track", [rect((0.3, 0.5), (0.8, 0.5), size=(0, MIN_TARGET)), image(color="#00000001", raycast=True),
                        {"type": "Slider", "value": 0, "fillRect": settings + "/" + name + "/Track/Fill",
                         "handleRect": settings + "/" + name + "/Track/Handle",
                         "onValueChanged": [call("PermanentUI", "SettingHandler", method),
                                            call("PermanentUI/HUD/Settings", "SettingOfSoundManager", level)]}],
-             [node("Fill", [rect((0, 0), (0, 1), pivot=(0, 0.5), size=(0, 0)), image("UI/Panels/Panel", color=CYAN,
-                                                                                     sliced=True)]),
-              node("Handle", [rect((0, 0.5), size=(56, 56)), image("UI/Slider/Knob")])])])
+             [node("Groove", [rect((0, 0.5), (1, 0.5), size=(0, 24)), image("UI/Panels/Dark", color="#1A2550", sliced=True)]),
+              node("Fill", [rect((0, 0), (0, 1), pivot=(0, 0.5), size=(0, 24 - MIN_TARGET)),
+                            image("UI/Panels/Panel", color=CYAN, sliced=True)]),
+              node("Handle", [rect((0, 0.5), size=(56, 80 - MIN_TARGET)), image("UI/Slider/Knob")])])])
     return node("HUD", [fill(), {
         "type": "HudPanelHandler", "coinText": bar + "/Gold/Value", "livesText": bar + "/Lives/Value",
         "fuelText": bar + "/Fuel/Value", "xpLevelText": bar + "/Xp/Level", "XpLoading": bar + "/Xp/Bar/Fill",
         "hudPanel": bar, "backButton": bar + "/Back", "SettingPanel": h + "/Settings", "windowTitle": bar,
         "livesPanel": h + "/Lives", "livesPanelText": h + "/Lives/Card/Count", "AdNotAvailableDialog": h + "/NoAd"}], [
-        panel_bg("Bar", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-40, 110), pos=(0, -16)), "#0B1026EE", children=[
+        panel_bg("Bar", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-40, MIN_TARGET + 8), pos=(0, -12)), "#0B1026EE", children=[
             round_button("Back", rect((0, 0.5), size=(92, 92), pos=(62, 0)), "#E5484D", "Back",
                          [call("PermanentUI/HUD", "HudPanelHandler", "backButtonPressed")], active=False),
             node("Xp", [rect((0, 0.5), pivot=(0, 0.5), size=(520, 80), pos=(130, 0))], [
@@ -681,13 +703,13 @@ def hud():
                           {"type": "SettingOfSoundManager", "audioSound": settings + "/Music/Box",
                            "sfxSound": settings + "/Effects/Box", "musicBar": settings + "/Music/Track",
                            "sfxBar": settings + "/Effects/Track"}], [
-            panel_bg("Card", rect(size=(900, 620)), "#101838F8", children=[
+            panel_bg("Card", rect(size=(900, 780)), "#101838F8", children=[
                 label("Title", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 100), pos=(0, -10)), "SETTINGS", 1,
                       color=GOLD, outline=True, outlineColor=INK),
-                slider("Music", "MUSIC", -120, "OnSoundChange", "OnSoundValueChangeSlider", "OnMusicValueChange"),
-                slider("Effects", "EFFECTS", -220, "OnSfxChange", "OnSfxValueSlider", "OnSfxValueChange"),
-                toggle("AutoAim", "AUTO AIM", -320, "OnToggleAutoAim"),
-                toggle("AutoShoot", "AUTO SHOOT", -420, "OnToggleAutoShoot"),
+                slider("Music", "MUSIC", -110, "OnSoundChange", "OnSoundValueChangeSlider", "OnMusicValueChange"),
+                slider("Effects", "EFFECTS", -240, "OnSfxChange", "OnSfxValueSlider", "OnSfxValueChange"),
+                toggle("AutoAim", "AUTO AIM", -370, "OnToggleAutoAim"),
+                toggle("AutoShoot", "AUTO SHOOT", -500, "OnToggleAutoShoot"),
                 button("Close", rect((0.5, 0), pivot=(0.5, 0), size=(300, 100), pos=(0, 24)), "Green", "DONE",
                        [call("PermanentUI/HUD/Settings", "ShowHide", "Hide")], style=8),
             ])], active=False),
@@ -697,8 +719,9 @@ def hud():
 def stats_panel():
     s = "PermanentUI/Stats"
     dial = lambda name, t, y, colour: node(name, [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-40, 60), pos=(0, y))], [
-        label("Label", rect((0, 0), (0.42, 1), pivot=(0, 0.5)), t, 5, "MiddleLeft", color="#D9E4FF"),
-        node("Track", [rect((0.42, 0.5), (1, 0.5), size=(0, 22)), image("UI/Panels/Dark", color="#050816", sliced=True)],
+        # The label column fits HANDLING at 12 sp, clear of the bar.
+        label("Label", rect((0, 0), (0.46, 1), pivot=(0, 0.5)), t, 5, "MiddleLeft", color="#D9E4FF"),
+        node("Track", [rect((0.48, 0.5), (1, 0.5), size=(0, 22)), image("UI/Panels/Dark", color="#050816", sliced=True)],
              [node("Fill", [fill(), image("UI/Panels/Panel", color=colour, imageType="Filled",
                                           fillMethod="Horizontal", fillAmount=0)])])])
     return panel_bg("Stats", rect((0, 0.5), pivot=(0, 0.5), size=(440, 500), pos=(40, 20)), "#0B1026DD", comps=[{
@@ -743,7 +766,7 @@ def styles():
         "fontSize": size, "fontColor": colour, "ifOutline": outline is not None, "outlineColor": outline or "#000000",
         "ifShadow": shadow is not None, "shadowColor": shadow or "#00000080"}
     return [s(60, GOLD, INK, "#00000099"), s(46, "#FFFFFF", INK), s(34, CYAN, INK),
-            s(34, "#FFFFFF"), s(28, "#D9E4FF"), s(24, "#AFC0E6"),
+            s(34, "#FFFFFF"), s(STYLE_SIZE[4], "#D9E4FF"), s(STYLE_SIZE[5], "#AFC0E6"),
             s(52, "#FFFFFF", "#00000066"), s(40, "#FFFFFF", "#00000066"), s(30, "#FFFFFF", "#00000066")]
 
 

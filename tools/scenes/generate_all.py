@@ -28,6 +28,7 @@ CHAIN = [
     "tasks/place_missions.py",
     "arena-content/make_arena_content.py",
     "scenes/arena_menu.py",
+    "scenes/place_props.py",
 ]
 
 

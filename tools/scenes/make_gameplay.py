@@ -96,8 +96,21 @@ def text(name, s, size, anchor=(0.5, 0.5), box=(400, 80), pos=(0, 0), font=40, c
     return M.obj(name, None, None, [rt(anchor, box, pos), t])
 
 
+# The smallest button side, in canvas units: 48 dp (a thumb) on the widest
+# phones the 1920x1080 canvas is laid out on (112 units at 2400x1080 on a
+# 6.3-inch screen), with a little to spare.
+MIN_TARGET = 116
+
+# Button colours dark or light enough for their labels to read at 4.5:1:
+# white on this green, dark ink on the yellow.
+GO = "#1B8636"
+YELLOW = "#FFC31A"
+INK = "#1B2233"
+
+
 def button(name, anchor, size, pos, on_click=None, label=None, icon=None, color="#2F8CFF", press=None, release=None,
            active=None, sprite="UI/Buttons/Round", extra=None, children=None):
+    size = (max(size[0], MIN_TARGET), max(size[1], MIN_TARGET))
     b = {"type": "Button", "pressedSprite": "UI/Buttons/RoundPressed" if sprite == "UI/Buttons/Round" else sprite}
     if on_click:
         b["onClick"] = on_click
@@ -111,7 +124,8 @@ def button(name, anchor, size, pos, on_click=None, label=None, icon=None, color=
                                                 {"type": "Image", "sprite": icon, "raycastTarget": False,
                                                  "preserveAspect": True}]))
     if label:
-        kids.append(text("Label", label, 0, box=(size[0] - 10, size[1] - 10), font=min(44, int(size[1] * 0.38))))
+        kids.append(text("Label", label, 0, box=(size[0] - 10, size[1] - 10), font=min(44, int(size[1] * 0.38)),
+                         color=INK if color == YELLOW else "#FFFFFF"))
     kids += children or []
     comps = [rt(anchor, size, pos), {"type": "Image", "sprite": sprite, "color": color}, b] + (extra or [])
     return M.obj(name, None, None, comps, kids, active=active)
@@ -132,13 +146,15 @@ MACH = "Machines/"
 
 
 def slider(name, machine, handler, pos, vertical=True, panel_path=""):
-    size = (90, 440) if vertical else (620, 90)
+    size = (MIN_TARGET, 360) if vertical else (620, MIN_TARGET)
     anchor = (1, 0) if vertical else (0.5, 0)
     target = MACH + machine
-    handle = M.obj("Handle", None, None, [rt((0.5, 0.5), (110, 110)),
+    # The slider stretches its knob across the track: a round knob 110 across.
+    knob = (110 - MIN_TARGET, 110) if vertical else (110, 110 - MIN_TARGET)
+    handle = M.obj("Handle", None, None, [rt((0.5, 0.5), knob),
                                           {"type": "Image", "sprite": "UI/Slider/Knob", "raycastTarget": False}])
     label = text("Label", name, 0, anchor=(0.5, 1) if vertical else (0, 0.5), box=(200, 50),
-                 pos=(0, 40) if vertical else (-110, 0), font=30)
+                 pos=(0, 40) if vertical else (-110, 0), font=30, outline=(INK, 2))  # reads on grass and sky
     return M.obj(name, None, None, [
         rt(anchor, size, pos), {"type": "Image", "sprite": "UI/Panels/Dark", "imageType": 1, "color": [1, 1, 1, 0.8]},
         {"type": "Slider", "minValue": -1, "maxValue": 1, "value": 0, "direction": 2 if vertical else 0,
@@ -149,10 +165,12 @@ def slider(name, machine, handler, pos, vertical=True, panel_path=""):
 
 def crane_panel(kind, machine, tool_slider, extra=None):
     p = "Canvas/HUD/Crane/" + kind + "/"
-    kids = [slider("Swing", machine, "Body_SliderPressed", (0, 110), vertical=False, panel_path=p),
-            slider("Boom", machine, "Elevate_SliderPressed", (-130, 330), panel_path=p),
-            slider("Stick", machine, "Bend_SliderPressed", (-290, 330), panel_path=p)]
-    kids += [slider(n, machine, h, (-450 - 160 * i, 330), panel_path=p) for i, (n, h) in enumerate(tool_slider)]
+    # The swing slider runs along the bottom edge, the joints' sliders stand
+    # clear above it and below the mini-map.
+    kids = [slider("Swing", machine, "Body_SliderPressed", (0, 64), vertical=False, panel_path=p),
+            slider("Boom", machine, "Elevate_SliderPressed", (-130, 310), panel_path=p),
+            slider("Stick", machine, "Bend_SliderPressed", (-290, 310), panel_path=p)]
+    kids += [slider(n, machine, h, (-450 - 160 * i, 310), panel_path=p) for i, (n, h) in enumerate(tool_slider)]
     kids += extra or []
     return M.obj(kind, None, None, [stretch()], kids, active=False)
 
@@ -181,7 +199,7 @@ def hud():
             button("Right", (0, 0), (200, 200), (390, 190), label=">",
                    press=[call(VIC, "VehicleInputController", "ButtonRightSteering", True)],
                    release=[call(VIC, "VehicleInputController", "ButtonRightSteering", False)])], active=False),
-        button("Accelerator", (1, 0), (210, 270), (-150, 200), icon="UI/Icons/Accelerator", color="#3DBB4A",
+        button("Accelerator", (1, 0), (210, 270), (-150, 200), icon="UI/Icons/Accelerator", color=GO,
                press=[call(VIC, "VehicleInputController", "Race", True)],
                release=[call(VIC, "VehicleInputController", "Race", False)]),
         button("Brake", (1, 0), (180, 180), (-390, 150), icon="UI/Icons/Brake", color="#E2462F",
@@ -229,7 +247,9 @@ def hud():
                                      "LevelCompleteBestTime": "Canvas/Screens/Level Complete/Panel/Best",
                                      "BestTime": "Canvas/HUD/Best Time"}],
               [text("Clock", "00 : 00", 0, box=(250, 70), font=48)]),
-        M.obj("Best Time", None, None, [rt((0, 1), (260, 50), (160, -125))],
+        # On a dark plate: yellow on the bright sky is unreadable.
+        M.obj("Best Time", None, None, [rt((0, 1), (260, 50), (160, -125)),
+                                        {"type": "Image", "sprite": "UI/Panels/Dark", "imageType": 1, "raycastTarget": False}],
               [text("Text", "00 : 00", 0, box=(250, 50), font=30, color="#FFC31A",
                      outline=("#1B2233", 2))]),  # dark edge: reads against the sky
         M.obj("Stars", None, None, [stretch()], stars),
@@ -241,7 +261,7 @@ def hud():
                                       {"type": "MiniMap", "target": MACH + "Scoop Excavator", "worldRadius": 45,
                                        "updateInterval": 2}]),
         switch, tank_ui, crane, parking,
-        button("Done", (0.5, 1), (300, 100), (0, -320), label="TASK DONE", color="#3DBB4A",
+        button("Done", (0.5, 1), (300, 100), (0, -320), label="TASK DONE", color=GO,
                on_click=[call("Canvas/HUD/Done", "ChangeTaskCallerScript", "ChangeTask")],
                extra=[{"type": "ChangeTaskCallerScript"}], active=False),
     ])
@@ -253,7 +273,7 @@ def end_buttons(screen, with_next=True):
     n = len(names)
     for i, nm in enumerate(names):
         b.append(button(nm.title(), (0.5, 0), (240, 110), ((i - (n - 1) / 2) * 270, 90), label=nm,
-                        color="#3DBB4A" if nm == "NEXT" else "#2F8CFF",
+                        color=GO if nm == "NEXT" else "#2F8CFF",
                         on_click=[call("Canvas/Screens/" + screen, "LevelCompleteButtonClicked", "LevelCompleteBtnClick", nm),
                                   call("Canvas/Screens/" + screen, "LevelCompleteButtonClicked",
                                        "ContinueFromLevelComplete")]))
@@ -278,13 +298,13 @@ def screens():
                        on_click=[call(ui, "LevelsUIManager", "SetSteeringMode", i)])
                 for i, n in enumerate(["Wheel", "Buttons", "Tilt"])]
     highlights = M.obj("Steering Options", None, None, [stretch()], [
-        M.obj(n, None, None, [rt((0.5, 0.5), (210, 12), ((i - 1) * 230, -95)), {"type": "Image", "color": "#FFC31A"}],
+        M.obj(n, None, None, [rt((0.5, 0.5), (210, 12), ((i - 1) * 230, -108)), {"type": "Image", "color": "#FFC31A"}],
               active=(i == 0)) for i, n in enumerate(["Wheel", "Buttons", "Tilt"])])
     return M.obj("Screens", None, None, [stretch()], [
         panel("Pause", "PAUSED", [
             text("Steering Caption", "STEERING", 0, box=(400, 50), pos=(0, 40), font=32, color="#C8D0DC")] + steering +
               [highlights,
-               button("Resume", (0.5, 0), (240, 110), (-270, 90), label="RESUME", color="#3DBB4A",
+               button("Resume", (0.5, 0), (240, 110), (-270, 90), label="RESUME", color=GO,
                       on_click=[call(ui, "LevelsUIManager", "Resume")]),
                button("Restart", (0.5, 0), (240, 110), (0, 90), label="RESTART",
                       on_click=[call(ui, "LevelsUIManager", "Restart")]),
@@ -298,7 +318,7 @@ def screens():
               extra=[{"type": "LevelCompleteButtonClicked"}]),
         panel("Rate Us", "ENJOYING THE WORK?", [
             text("Message", "Tell us how the missions feel.", 0, box=(800, 120), pos=(0, 60), font=40),
-            button("Like", (0.5, 0), (240, 110), (-270, 90), label="LIKE IT", color="#3DBB4A",
+            button("Like", (0.5, 0), (240, 110), (-270, 90), label="LIKE IT", color=GO,
                    on_click=[call(ui, "LevelsUIManager", "RateUsLikeIt")]),
             button("Rate", (0.5, 0), (240, 110), (0, 90), label="RATE", on_click=[call(ui, "LevelsUIManager", "RateUs")]),
             button("Later", (0.5, 0), (240, 110), (270, 90), label="LATER", color="#5A6270",
@@ -317,7 +337,7 @@ def screens():
                    on_click=[call(ui, "LevelsUIManager", "GotoMainMenu")])]),
         panel("Rewarded Video", "NEED MORE TIME?", [
             text("Message", "Watch a short video for two more minutes.", 0, box=(800, 120), pos=(0, 60), font=40),
-            button("Watch", (0.5, 0), (240, 110), (-140, 90), label="WATCH", color="#3DBB4A",
+            button("Watch", (0.5, 0), (240, 110), (-140, 90), label="WATCH", color=GO,
                    on_click=[call(ui, "LevelsUIManager", "WatchVideo")]),
             button("No Thanks", (0.5, 0), (240, 110), (140, 90), label="NO", color="#5A6270",
                    on_click=[call(ui, "LevelsUIManager", "NoRewardForUser")])]),
@@ -340,10 +360,10 @@ MISSIONS = [  # machine, budget in seconds, objective text
 
 def objective_panel():
     kids = [M.obj("Level %d" % (i + 1), None, None, [stretch()], [
-        text("Title", "MISSION %d" % (i + 1), 0, anchor=(0.5, 0.5), box=(800, 90), pos=(0, 150), font=64,
+        text("Title", "MISSION %d" % (i + 1), 0, anchor=(0.5, 0.5), box=(800, 90), pos=(0, 175), font=64,
              color="#FFC31A"),
         text("Text", t, 0, box=(800, 200), pos=(0, 20), font=40),
-        button("OK", (0.5, 0.5), (260, 120), (0, -190), label="START", color="#3DBB4A",
+        button("OK", (0.5, 0.5), (260, 120), (0, -190), label="START", color=GO,
                on_click=[call("Canvas/UI", "ObjectiveManager", "ok")])], active=False)
             for i, (_, _, t) in enumerate(MISSIONS)]
     return M.obj("Objective", None, None, [stretch(), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.88]}], kids)

@@ -10,6 +10,7 @@
 #include "engine/Prefs.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
+#include "engine/SaveWriter.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"

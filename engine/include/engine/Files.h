@@ -38,6 +38,15 @@ class Files {
   // working save logs one clear message (full or read-only data folder), the
   // ones after it stay quiet until a save works again.
   static bool writeAtomic(const std::filesystem::path& file, std::string_view data);
+  // Writes a file the user named on the command line (a recording, a state
+  // dump). A regular file, or none yet, is replaced atomically; anything else
+  // already there (a terminal, a pipe, a device, or a link to one) is written
+  // into as it is and never replaced; a folder is refused, and so is a
+  // missing folder (none is made). False with the reason in `error`.
+  static bool writeOutput(const std::filesystem::path& file, std::string_view data, std::string* error);
+  // Why `file` cannot take an output file, checked before a run starts: ""
+  // when it can, else the reason (a folder, a missing folder).
+  static std::string outputProblem(const std::filesystem::path& file);
   // True from a failed save until the next one that works.
   static bool savesFailing();
   // Renames a file that could not be read to "<name>.corrupt-<time>" so it is

@@ -36,10 +36,11 @@ class PrefStore {
   bool hasKey(const std::string& key) const;
   void deleteKey(const std::string& key);
   void deleteAll();
-  // Writes now; false when the file could not be written.
+  // Writes now, after any snapshot still being written; false when the file
+  // could not be written.
   bool save();
-  // Writes when something changed since the last write; true when nothing
-  // needed writing or the write worked.
+  // Hands the store to the background writer (engine/SaveWriter.h) when
+  // something changed since the last write.
   bool flush();
   bool pending() const { return dirty_; }
   Json toJson() const;

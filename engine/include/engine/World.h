@@ -53,6 +53,9 @@ class System {
   virtual void render() {}
   // After destroys and scene changes at the end of the frame (screenshots).
   virtual void endFrame() {}
+  // The game is quitting (World::quit), after the behaviours heard of it:
+  // the last moment to write what the run leaves behind.
+  virtual void applicationQuit() {}
   virtual void sceneLoaded(Scene& /*scene*/) {}
   // A transform got a new parent (its children moved with it). Called only
   // when that happens, so systems that care keep no per-frame check.
@@ -143,8 +146,12 @@ class World {
   // loss and quit), once however often it is asked for, and not at all once
   // `owner` has expired.
   void saveAtEndOfFrame(std::weak_ptr<void> owner, std::function<void()> flush);
-  // Writes every pending change now, then waits until it is on disk.
+  // Hands every pending change to the background writer now (the end of
+  // each frame does this without waiting for the disk).
   void flushSaves();
+  // The same, then waits until all of it is on disk (quit, pause, focus
+  // loss, the end of a world).
+  void flushSavesAndWait();
 
   TimeState& time() { return time_; }
   PrefStore& prefs() { return *prefs_; }

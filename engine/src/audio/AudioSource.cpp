@@ -50,7 +50,7 @@ void AudioSource::stop() {
 void AudioSource::pause() {
   if (!state_.playing) return;
   state_.paused = true;
-  if (AudioSystem* a = audio()) a->pauseSource(*this);
+  if (AudioSystem* a = audio()) a->pauseSource(*this);  // fades out, then holds
 }
 
 void AudioSource::unPause() {

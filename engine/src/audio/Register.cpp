@@ -20,6 +20,7 @@ void register_audio() {
       .field("spatialBlend", &AudioSource::spatialBlend)
       .field("minDistance", &AudioSource::minDistance)
       .field("maxDistance", &AudioSource::maxDistance)
+      .field("bus", &AudioSource::bus)  // 0 effects, 1 music
       .method("Play", &AudioSource::play)
       .method("Stop", &AudioSource::stop)
       .method("Pause", &AudioSource::pause)

@@ -261,6 +261,8 @@ Application::ParsedArgs Application::parseArgs(const std::vector<std::string>& a
       run.engine.contentDir = need(i, a);
     } else if (a == "--data-dir") {
       run.engine.dataDir = need(i, a);
+      if (out.error.empty() && run.engine.dataDir.empty())
+        refuse(a + " \"\": an empty folder name would put the saves in the working folder (see --help)");
     } else if (a == "--scene") {
       run.scene = need(i, a);
     } else if (a == "--frames") {
@@ -273,6 +275,8 @@ Application::ParsedArgs Application::parseArgs(const std::vector<std::string>& a
       run.logFile = need(i, a);
     } else if (a == "--dump-state") {
       run.dumpFile = need(i, a);
+      if (std::string why = out.error.empty() ? Files::outputProblem(run.dumpFile) : ""; !why.empty())
+        refuse(a + " " + run.dumpFile + ": " + why + " (see --help)");
     } else if (a == "--offline") {
       run.offline = true;
     } else if (a == "--seed") {
@@ -423,6 +427,14 @@ int Application::run(int argc, char** argv) {
   if (cfg.dataDir.empty()) cfg.dataDir = Paths::defaultDataDir();
   std::error_code ec;
   std::filesystem::create_directories(cfg.dataDir, ec);
+  // One copy of the game per data folder: two would overwrite each other's
+  // saves. The lock is the folder's own (no file to create, so a read-only
+  // folder locks too) and goes with the process, however it ends.
+  if (!host::lockDataFolder(cfg.dataDir)) {
+    std::cerr << "excavator: the data folder " << cfg.dataDir.string()
+              << " is in use by another copy of the game; close it first, or give this one another --data-dir\n";
+    return 1;
+  }
   Log::setFile(run.logFile.empty() ? (cfg.dataDir / "excavator.log").string() : run.logFile);
   app().headless = cfg.headless;
   if (cfg.headless && run.fixedDt <= 0) run.fixedDt = 1.0 / 60.0;
@@ -448,7 +460,11 @@ int Application::run(int argc, char** argv) {
   const long frame = runLoop(world, *platform, pacer, {run.frames, run.seconds, run.fixedDt, !cfg.headless});
   world.quit();
   if (!run.dumpFile.empty()) {
-    if (!Files::writeAtomic(run.dumpFile, dumpState(world).dump(2) + "\n")) app().exitCode = 1;
+    std::string why;
+    if (!Files::writeOutput(run.dumpFile, dumpState(world).dump(2) + "\n", &why)) {
+      Log::error("App", "--dump-state ", run.dumpFile, ": cannot write the state: ", why);
+      app().exitCode = 1;
+    }
   }
   Log::info("App", "stopped after ", frame, " frames");
   // Figures for the benchmark command: the loop's CPU per frame after the

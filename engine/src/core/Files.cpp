@@ -194,6 +194,72 @@ bool Files::writeAtomic(const std::filesystem::path& file, std::string_view data
   return true;
 }
 
+namespace {
+bool writeAll(int fd, std::string_view data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= size_t(n);
+  }
+  return true;
+}
+}  // namespace
+
+std::string Files::outputProblem(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "is a folder" : "";
+  std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (::stat(folder.c_str(), &st) != 0) return "its folder " + folder.string() + " does not exist";
+  if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
+  return "";
+}
+
+bool Files::writeOutput(const std::filesystem::path& file, std::string_view data, std::string* error) {
+  auto failWith = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (std::string problem = outputProblem(file); !problem.empty()) return failWith(problem);
+  struct stat st {}, lst {};
+  const bool exists = ::stat(file.c_str(), &st) == 0;
+  const bool link = ::lstat(file.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+  if (exists && (!S_ISREG(st.st_mode) || link)) {
+    // In place: a device or pipe keeps being one, and a link stays a link.
+    // O_NONBLOCK so that a pipe nobody reads fails at once instead of
+    // hanging the end of the run.
+    int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (S_ISREG(st.st_mode) ? O_TRUNC : 0));
+    if (fd < 0) return failWith(std::strerror(errno));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const bool ok = writeAll(fd, data);
+    const int err = errno;
+    if (::close(fd) != 0 && ok) return failWith(std::strerror(errno));
+    return ok ? true : failWith(std::strerror(err));
+  }
+  std::filesystem::path tmp = file;
+  tmp += ".tmp-" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return failWith(std::strerror(errno));
+  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return failWith(std::strerror(err));
+  }
+  return true;
+}
+
 std::string Files::timeStamp() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};

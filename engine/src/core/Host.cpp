@@ -1,8 +1,12 @@
 #include "Host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +24,15 @@ std::filesystem::path programFolder() {
   SDL_free(base);
   return out.has_filename() ? out : out.parent_path();  // SDL ends it with a '/'
 
+}
+
+bool lockDataFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // held by this fd, open until exit
+  const bool busy = errno == EWOULDBLOCK;
+  ::close(fd);
+  return !busy;
 }
 
 long peakResidentKb() {

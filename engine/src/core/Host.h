@@ -18,6 +18,11 @@ long peakResidentKb();
 // From the routing table where it can be read; a phone that hides it is
 // taken to be online (requests report their own failures).
 NetworkReachability reachability();
+// Takes an advisory lock on the data folder for the rest of the process
+// (released however the process ends); false when another process holds it.
+// A folder that cannot be opened is not locked, and true is returned: the
+// game then reports the folder's own problems when it saves.
+bool lockDataFolder(const std::filesystem::path& folder);
 // Hands a URL to the system's browser.
 void openUrl(const std::string& url);
 // One log line for whoever watches the program: standard error on a desktop,

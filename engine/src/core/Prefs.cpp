@@ -3,13 +3,17 @@
 #include "engine/Files.h"
 #include "engine/JsonRead.h"
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 #include "engine/World.h"
 
 namespace engine {
 
 PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
-PrefStore::~PrefStore() { flush(); }
+PrefStore::~PrefStore() {
+  flush();
+  SaveWriter::waitIdle();
+}
 
 // Reads what it can: each well-typed key is kept, each bad one is dropped
 // with its reason. A file that cannot be parsed at all, or that had to lose
@@ -148,12 +152,20 @@ Json PrefStore::toJson() const {
   for (auto& [k, v] : strings_) doc["string"][k] = v;
   return doc;
 }
-bool PrefStore::flush() { return dirty_ ? save() : true; }
+// The end of a frame hands a snapshot to the background writer, so no frame
+// waits on the disk.
+bool PrefStore::flush() {
+  if (!dirty_) return true;
+  dirty_ = false;
+  if (!file_.empty()) SaveWriter::write(file_, toJson().dump(2) + "\n");
+  return true;
+}
 
 bool PrefStore::save() {
   // A failed write is not retried every frame: the next change tries again.
   dirty_ = false;
   if (file_.empty()) return true;
+  SaveWriter::waitIdle();  // after the snapshots handed over before
   // A failure is reported once by Files; the values stay in memory.
   return Files::writeAtomic(file_, toJson().dump(2) + "\n");
 }

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
+#include "engine/SaveWriter.h"
 #include "engine/SceneLoader.h"
 #include "WorldInternal.h"
 
@@ -62,7 +63,7 @@ World::~World() {
   World* prev = detail::currentWorld();
   detail::currentWorld() = this;
   // A world that ends without quitting (tests, tools) keeps its last frame's changes.
-  flushSaves();
+  flushSavesAndWait();
   pendingLoad_.reset();
   // Tear down every object with OnDisable / OnDestroy so components drop
   // what they registered (single instances, systems).
@@ -533,6 +534,11 @@ void World::flushSaves() {
   if (prefs_) prefs_->flush();
 }
 
+void World::flushSavesAndWait() {
+  flushSaves();
+  SaveWriter::waitIdle();
+}
+
 void World::endOfFrame() {
   // Delayed destroys that are due join the queue.
   for (auto& d : delayedDestroys_)
@@ -577,13 +583,14 @@ void World::quit() {
     for (auto& c : o->components_) all.emplace_back(c.get());
   for (auto& r : all)
     if (Component* c = r.get(); c && c->awoken_) c->OnApplicationQuit();
-  flushSaves();
+  flushSavesAndWait();
+  for (auto& s : systems_) s->applicationQuit();
 }
 
 void World::setFocus(bool focused) {
   if (focused == applicationFocused_) return;
   applicationFocused_ = focused;
-  if (!focused) flushSaves();
+  if (!focused) flushSavesAndWait();
   std::vector<Ref<Component>> all;
   for (auto& o : objects_)
     for (auto& c : o->components_) all.emplace_back(c.get());
@@ -594,7 +601,7 @@ void World::setFocus(bool focused) {
 void World::setPaused(bool paused) {
   if (paused == applicationPaused_) return;
   applicationPaused_ = paused;
-  if (paused) flushSaves();
+  if (paused) flushSavesAndWait();
   std::vector<Ref<Component>> all;
   for (auto& o : objects_)
     for (auto& c : o->components_) all.emplace_back(c.get());

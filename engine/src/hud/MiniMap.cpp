@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "HudInternal.h"
+#include "engine/World.h"
 #include "engine/render/GL.h"
 #include "engine/ui/MeshBuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -12,11 +13,10 @@ namespace engine::hud {
 
 namespace {
 
-// Live items, weak so a destroyed one simply drops out.
-std::vector<Ref<MiniMapItem>>& items() {
-  static std::vector<Ref<MiniMapItem>> list;
-  return list;
-}
+// A world's live items, weak so a destroyed one simply drops out.
+struct MiniMapItems {
+  std::vector<Ref<MiniMapItem>> list;
+};
 
 Vec2 rotateCcw(Vec2 v, float degrees) {
   float r = degrees * math::kDeg2Rad, c = std::cos(r), s = std::sin(r);
@@ -47,21 +47,28 @@ float headingOf(const Transform& t) {
 // ---- item ------------------------------------------------------------------
 
 std::vector<MiniMapItem*> MiniMapItem::all() {
+  World* w = World::currentOrNull();
+  return w ? all(*w) : std::vector<MiniMapItem*>{};
+}
+
+std::vector<MiniMapItem*> MiniMapItem::all(World& world) {
   std::vector<MiniMapItem*> out;
-  auto& list = items();
-  std::erase_if(list, [](const Ref<MiniMapItem>& r) { return !r; });
-  for (auto& r : list) out.push_back(r.get());
+  MiniMapItems* items = world.findService<MiniMapItems>();
+  if (!items) return out;
+  std::erase_if(items->list, [](const Ref<MiniMapItem>& r) { return !r; });
+  for (auto& r : items->list) out.push_back(r.get());
   return out;
 }
 
 void MiniMapItem::OnEnable() {
-  auto& list = items();
+  auto& list = world().service<MiniMapItems>().list;
   std::erase_if(list, [this](const Ref<MiniMapItem>& r) { return !r || r.get() == this; });
   list.emplace_back(this);
 }
 
 void MiniMapItem::OnDisable() {
-  std::erase_if(items(), [this](const Ref<MiniMapItem>& r) { return !r || r.get() == this; });
+  if (MiniMapItems* items = world().findService<MiniMapItems>())
+    std::erase_if(items->list, [this](const Ref<MiniMapItem>& r) { return !r || r.get() == this; });
 }
 
 // ---- map -------------------------------------------------------------------
@@ -214,7 +221,7 @@ void MiniMap::refresh() {
     if (GameObject* g = i.object.get()) destroy(g);
     return true;
   });
-  for (MiniMapItem* item : MiniMapItem::all()) {
+  for (MiniMapItem* item : MiniMapItem::all(world())) {
     if (iconFor(*item)) continue;
     auto* rt = uiChild(gameObject(), "Icon " + item->gameObject()->name(), Vec2(item->size));
     rt->gameObject()->addComponent<ui::Image>()->raycastTarget = false;

@@ -6,6 +6,7 @@
 #include "HudInternal.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
+#include "engine/WorldInstance.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -67,10 +68,8 @@ namespace engine::hud {
 
 namespace {
 
-Ref<OffScreenIndicator>& latest() {
-  static Ref<OffScreenIndicator> r;
-  return r;
-}
+// The indicator a world enabled last.
+WorldInstance<OffScreenIndicator> latest;
 
 GameObject* uiChild(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size) {
   GameObject* g = GameObject::create(name, parent);
@@ -92,7 +91,7 @@ std::string distanceText(float metres) {
 }  // namespace
 
 OffScreenIndicator* OffScreenIndicator::instance() {
-  if (OffScreenIndicator* o = latest().get(); o && o->isActiveAndEnabled()) return o;
+  if (OffScreenIndicator* o = latest.get(); o && o->isActiveAndEnabled()) return o;
   return GameObject::findObjectOfType<OffScreenIndicator>();
 }
 
@@ -111,7 +110,7 @@ void OffScreenIndicator::Start() {
   refresh();
 }
 
-void OffScreenIndicator::OnEnable() { latest() = this; }
+void OffScreenIndicator::OnEnable() { latest.set(world(), this); }
 
 void OffScreenIndicator::OnDestroy() {
   for (Entry& e : entries_)

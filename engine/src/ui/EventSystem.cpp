@@ -18,6 +18,11 @@ namespace engine::ui {
 
 struct EventSystem::Frame {
   Rect rect;
+  // The part of rect clear of display cut-outs: children anchored inside
+  // their parent are placed in it, while children that fill their parent
+  // (backgrounds, full-screen panels) still reach the screen's edges and pass
+  // it on to their own children.
+  Rect safe;
   Affine2 m{1.f};
   bool transformed = false;  // m has rotation (slow hit test path)
   float alpha = 1.f;
@@ -179,6 +184,12 @@ void EventSystem::layout(Vec2 screen) {
       f.m[1][1] = s;
     }
     f.rect = {0, 0, size.x, size.y};
+    f.safe = f.rect;
+    if (!c->isWorldSpace()) {
+      Rect px = safeAreaFor(screen);
+      float s = c->scale();
+      f.safe = {px.x / s, px.y / s, px.width / s, px.height / s};
+    }
     lists_[i].first = c;
     lists_[i].second.clear();
     layoutTree(c->gameObject(), f, c, lists_[i].second);
@@ -214,9 +225,17 @@ void EventSystem::layoutTree(GameObject* g, const Frame& parent, Canvas* canvas,
   }
   if (rt && !isRoot) {
     // Content size fitters set the size the rectangle is placed with.
-    for (int i = 0; i < widgetCount; ++i)
-      if (widgets[i]->enabled()) widgets[i]->fitSize(parent.rect);
-    f.rect = layoutRect(parent.rect, rt->anchorMin, rt->anchorMax, rt->pivot, rt->sizeDelta, rt->anchoredPosition);
+    bool fills = rt->anchorMin == Vec2(0.f) && rt->anchorMax == Vec2(1.f) && rt->sizeDelta == Vec2(0.f) &&
+                 rt->anchoredPosition == Vec2(0.f);
+    if (fills) {
+      f.rect = parent.rect;
+      f.safe = parent.safe;
+    } else {
+      for (int i = 0; i < widgetCount; ++i)
+        if (widgets[i]->enabled()) widgets[i]->fitSize(parent.safe);
+      f.rect = layoutRect(parent.safe, rt->anchorMin, rt->anchorMax, rt->pivot, rt->sizeDelta, rt->anchoredPosition);
+      f.safe = f.rect;
+    }
     const Transform& t = g->transform();
     Vec3 scale = t.localScale();
     float rot = t.localEulerAngles().z;

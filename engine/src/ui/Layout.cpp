@@ -125,6 +125,19 @@ float Canvas::scaleFor(Vec2 screen) const {
   return std::exp2(lw + (lh - lw) * m);
 }
 
+Rect safeAreaFor(Vec2 screen) {
+  // SDL 2 reports no cut-outs, so the shape of the screen decides: phones
+  // wider than 2:1 have a camera notch or hole and rounded corners at one
+  // short end (either one, as the phone turns), so both ends keep an inset
+  // of 32 dp, with a dp taken on a 6.3-inch screen (82 px at 2340x1080).
+  float longSide = std::max(screen.x, screen.y), shortSide = std::min(screen.x, screen.y);
+  if (shortSide <= 0 || longSide / shortSide <= 2.f) return {0, 0, screen.x, screen.y};
+  float dp = std::hypot(screen.x, screen.y) / 6.3f / 160.f;
+  float inset = std::round(32.f * dp);
+  if (screen.x >= screen.y) return {inset, 0, screen.x - 2 * inset, screen.y};
+  return {0, inset, screen.x, screen.y - 2 * inset};
+}
+
 void Canvas::setWorldCamera(Camera* c) { worldCamera = c; }
 
 Camera* Canvas::eventCamera() const {

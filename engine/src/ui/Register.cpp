@@ -32,29 +32,36 @@ namespace engine {
 
 namespace ui {
 namespace {
-// Enabled back keys, oldest first; weak, so a destroyed one simply drops out.
-std::vector<Ref<BackKey>>& backKeys() {
-  static std::vector<Ref<BackKey>> keys;
-  return keys;
-}
-int backHandledFrame = -1;
+// A world's enabled back keys, oldest first; weak, so a destroyed one simply
+// drops out. And the frame whose press one of them answered.
+struct BackKeys {
+  std::vector<Ref<BackKey>> keys;
+  int handledFrame = -1;
+};
 }  // namespace
 
 void BackKey::OnEnable() {
-  auto& keys = backKeys();
+  auto& keys = world().service<BackKeys>().keys;
   std::erase_if(keys, [this](const Ref<BackKey>& k) { return !k || k.get() == this; });
   keys.emplace_back(this);
 }
 
 void BackKey::OnDisable() {
-  auto& keys = backKeys();
-  std::erase_if(keys, [this](const Ref<BackKey>& k) { return !k || k.get() == this; });
-  // The frame count starts again with the next world.
-  if (keys.empty()) backHandledFrame = -1;
+  BackKeys* s = world().findService<BackKeys>();
+  if (!s) return;
+  std::erase_if(s->keys, [this](const Ref<BackKey>& k) { return !k || k.get() == this; });
+  if (s->keys.empty()) s->handledFrame = -1;
 }
 
 BackKey* BackKey::current() {
-  auto& keys = backKeys();
+  World* w = World::currentOrNull();
+  return w ? current(*w) : nullptr;
+}
+
+BackKey* BackKey::current(World& world) {
+  BackKeys* s = world.findService<BackKeys>();
+  if (!s) return nullptr;
+  auto& keys = s->keys;
   while (!keys.empty() && (!keys.back() || !keys.back()->isActiveAndEnabled())) keys.pop_back();
   return keys.empty() ? nullptr : keys.back().get();
 }
@@ -62,8 +69,9 @@ BackKey* BackKey::current() {
 void BackKey::Update() {
   // Once per frame: the handler may open a panel whose own key updates later
   // in this same frame.
-  if (!Input::backPressed() || backHandledFrame == Time::frameCount() || current() != this) return;
-  backHandledFrame = Time::frameCount();
+  BackKeys& s = world().service<BackKeys>();
+  if (!Input::backPressed() || s.handledFrame == Time::frameCount() || current(world()) != this) return;
+  s.handledFrame = Time::frameCount();
   onBack.invoke();
 }
 
@@ -216,6 +224,7 @@ void register_ui() {
       .field("outlineColor", &Text::outlineColor)
       .field("outlineWidth", &Text::outlineWidth)
       .field("onLinkClick", &Text::onLinkClick)
+      .field("linkTouchSize", &Text::linkTouchSize)
       .method("SetText", &Text::setText);
 
   registerType<Selectable>("Selectable")
@@ -324,7 +333,18 @@ void register_ui() {
   Application::addOption({"play", "FILE", "replay an input script (docs/input-scripts.md)"});
   World::registerSystemFactory([](World& w) { return std::make_unique<EventSystem>(w); });
   World::registerSystemFactory([](World& w) { return std::make_unique<ScriptPlayer>(w); });
-  Application::addOption({"record", "FILE", "record the player's input as an input script (docs/input-scripts.md)"});
+  Application::addOption({"record", "FILE", "record the player's input as an input script (docs/input-scripts.md)",
+                          [](const std::string& v, const EngineConfig& cfg) -> std::string {
+                            if (v.empty()) return "expected a file";
+                            if (std::string why = Files::outputProblem(v); !why.empty()) return why;
+                            // Recording over the script being played would lose it.
+                            if (const std::string* play = cfg.option("play")) {
+                              std::error_code ec;
+                              if (*play == v || std::filesystem::equivalent(*play, v, ec))
+                                return "is the --play script; a recording would overwrite it";
+                            }
+                            return "";
+                          }});
   World::registerSystemFactory([](World& w) { return std::make_unique<ScriptRecorder>(w); });
 }
 

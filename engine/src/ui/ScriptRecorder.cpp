@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include "engine/Application.h"
+#include "engine/Files.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
@@ -40,7 +43,7 @@ ScriptRecorder::ScriptRecorder(World& world) : world_(world) {
 }
 
 ScriptRecorder::~ScriptRecorder() {
-  if (recording()) save();
+  if (recording() && !saved_) save();
 }
 
 void ScriptRecorder::start(std::filesystem::path file) {
@@ -140,25 +143,19 @@ std::string ScriptRecorder::script() const {
   return out;
 }
 
-bool ScriptRecorder::save() const {
-  std::string text = script();
-  auto tmp = file_;
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!(f << text) || !f.flush()) {
-      Log::error(kLog, "could not write ", tmp.string());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, file_, ec);
-  if (ec) {
-    Log::error(kLog, "could not write ", file_.string(), ": ", ec.message());
+bool ScriptRecorder::save() {
+  saved_ = true;
+  std::string why;
+  if (!Files::writeOutput(file_, script(), &why)) {
+    Log::error(kLog, "--record ", file_.string(), ": cannot write the recording: ", why);
     return false;
   }
   Log::info(kLog, "recorded ", frame_, " frames into ", file_.string());
   return true;
+}
+
+void ScriptRecorder::applicationQuit() {
+  if (recording() && !saved_ && !save()) Application::setExitCode(1);
 }
 
 }  // namespace engine::ui

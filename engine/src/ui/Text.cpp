@@ -521,13 +521,30 @@ void Text::layoutChildren() {
     if (RectTransform* rt = rectTransform()) layout(rt->rect().size());
 }
 
+Rect Text::linkTouchBox(const Rect& b) const {
+  Vec2 size = glm::max(b.size(), linkTouchSize);
+  Vec2 min = b.center() - size * 0.5f;
+  return {min.x, min.y, size.x, size.y};
+}
+
 std::string Text::linkAt(Vec2 screenPoint) const {
   RectTransform* rt = rectTransform();
   if (!rt || layout_.linkBoxes.empty()) return "";
   Vec2 local = rt->screenToLocal(screenPoint) - rt->rect().min();
+  // The words themselves first, then the nearest grown box.
   for (const auto& b : layout_.linkBoxes)
     if (b.box.contains(local)) return layout_.links[static_cast<size_t>(b.link)];
-  return "";
+  const TextLayout::LinkBox* best = nullptr;
+  float bestDistance = 0;
+  for (const auto& b : layout_.linkBoxes) {
+    if (!linkTouchBox(b.box).contains(local)) continue;
+    float d = glm::length(local - b.box.center());
+    if (!best || d < bestDistance) {
+      best = &b;
+      bestDistance = d;
+    }
+  }
+  return best ? layout_.links[static_cast<size_t>(best->link)] : "";
 }
 
 void Text::onPointerClick(const PointerEvent& e) {

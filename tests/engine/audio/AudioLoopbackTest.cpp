@@ -46,6 +46,7 @@ TEST_F(LoopbackTest, GainFollowsVolumeMuteAndMasterVolume) {
   s->loop = true;
   s->play();
   world.step(0.0);
+  level(0.05);  // past the start's fade-in
   double full = level(0.1);
   ASSERT_GT(full, 0.05);
 
@@ -75,6 +76,7 @@ TEST_F(LoopbackTest, PitchChangesTheFrequencyOfASine) {
     s->pitch = pitch;
     s->play();
     world.step(0.0);
+    audio->render(kRate / 20);  // the last pitch's voice fades out as this one fades in
     auto out = left(audio->render(kRate / 4), 256);
     EXPECT_NEAR(frequency(out, kRate), 440.0 * pitch, 440.0 * pitch * 0.01) << "pitch " << pitch;
   }
@@ -134,20 +136,28 @@ TEST_F(LoopbackTest, PausedSourcesAndTheListenerPauseGoQuiet) {
   AudioSource* s = source(440, 1.f);
   s->loop = true;
   s->play();
-  world.step(0.0);
+  // Each change fades over a mixer update or two before it is measured.
+  auto settle = [&] {
+    world.step(0.0);
+    audio->render(kRate / 20);
+  };
+  settle();
   ASSERT_GT(level(0.05), 0.05);
   s->pause();
+  settle();
   EXPECT_LT(level(0.05), 1e-4);
   s->unPause();
-  world.step(0.0);
+  settle();
   EXPECT_GT(level(0.05), 0.05);
   AudioListener::setPause(true);
+  settle();
   EXPECT_LT(level(0.05), 1e-4);
   EXPECT_TRUE(s->isPlaying());
   AudioListener::setPause(false);
+  settle();
   EXPECT_GT(level(0.05), 0.05);
   s->pitch = 0;  // held where it is, still playing
-  world.step(0.0);
+  settle();
   EXPECT_LT(level(0.05), 1e-4);
   EXPECT_TRUE(s->isPlaying());
 }
@@ -164,7 +174,8 @@ TEST(LoopbackSwitchTest, SourcesPlayingSilentlyCarryOnOnTheDevice) {
   EXPECT_TRUE(s->isPlaying());
   EXPECT_NEAR(s->time(), 0.3f, 0.01f);
   audio->render(kRate / 2);
-  EXPECT_NEAR(s->time(), 0.8f, 0.01f);
+  // Less the one mixer update the voice spends silent before it fades in.
+  EXPECT_NEAR(s->time(), 0.8f, 0.03f);
   audio->render(kRate / 4);
   EXPECT_FALSE(s->isPlaying());
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Sounds made on the spot for the audio tests: WAV bytes and sine clips.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -103,6 +104,21 @@ inline double frequency(const std::vector<float>& v, int rate) {
     }
   if (crossings < 2) return 0;
   return double(crossings - 1) * rate / double(last - first);
+}
+
+// Largest change from one sample to the next: a click shows as a step far
+// larger than any the sound itself makes.
+inline float largestStep(const std::vector<float>& v) {
+  float m = 0;
+  for (size_t i = 1; i < v.size(); ++i) m = std::max(m, std::abs(v[i] - v[i - 1]));
+  return m;
+}
+
+// A clip that holds one level: its own steps are nil, so any step heard is
+// the mixer's.
+inline std::shared_ptr<engine::AudioClip> flatClip(float level, float seconds, int rate = 48000) {
+  std::vector<int16_t> v(size_t(seconds * float(rate)), int16_t(std::lround(level * 32767.f)));
+  return engine::AudioClip::fromSamples(std::move(v), 1, rate, "flat");
 }
 
 }  // namespace audio_test

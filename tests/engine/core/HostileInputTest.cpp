@@ -219,7 +219,7 @@ TEST_F(PartialPrefs, UnreadableFilesAreMovedAsideWithTheReasonAndTemporariesClea
     EXPECT_EQ(asideCopies().size(), 1u);
     EXPECT_FALSE(fs::exists(dir.path / "prefs.json.tmp-123-0"));
     store.setInt("LevelsUnlocked", 2);
-    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(store.save());
     EXPECT_TRUE(fs::is_regular_file(file())) << "saving works again";
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "support/TestWorld.h"
@@ -65,10 +66,54 @@ TEST(Prefs, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
       }
     EXPECT_EQ(aside, 1) << bad;
     Prefs::setInt("a", 2);
-    w.step(1.0 / 60);  // written when the frame ends
+    w.step(1.0 / 60);  // handed to the writer when the frame ends
+    SaveWriter::waitIdle();
     World again(testConfig(data.path, {}));
     EXPECT_EQ(Prefs::getInt("a"), 2);
   }
+}
+
+// The end of a frame hands the changes to the background writer and does
+// not wait; pausing, losing focus and quitting return only once they are on
+// disk (a phone may end a paused game without a word).
+TEST(Prefs, PauseFocusLossAndQuitReturnWithTheChangesOnDisk) {
+  const std::function<void(World&)> events[] = {
+      [](World& w) { w.setPaused(true); },
+      [](World& w) { w.setFocus(false); },
+      [](World& w) { w.quit(); },
+  };
+  for (size_t i = 0; i < std::size(events); ++i) {
+    SCOPED_TRACE(i);
+    TempDir data;
+    World w(testConfig(data.path, {}));
+    Prefs::setInt("StarLevel3", 2);
+    Prefs::setInt("BestTimeValue3", 41);
+    events[i](w);
+    auto text = Files::readText(data.path / "prefs.json");
+    ASSERT_TRUE(text);
+    Json doc = Json::parse(*text);
+    EXPECT_EQ(doc["int"]["StarLevel3"], 2);
+    EXPECT_EQ(doc["int"]["BestTimeValue3"], 41);
+  }
+}
+
+// Snapshots reach disk in the order they were handed over; a newer one of
+// the file last in line replaces the waiting one.
+TEST(SaveWriter, WritesInOrderAndEachFileEndsWithItsNewestSnapshot) {
+  TempDir dir;
+  const auto a = dir.path / "a.json", b = dir.path / "b.json";
+  for (int i = 0; i < 20; ++i) {
+    SaveWriter::write(a, "a" + std::to_string(i));
+    SaveWriter::write(b, "b" + std::to_string(i));
+  }
+  SaveWriter::write(a, "a-last");
+  SaveWriter::write(a, "a-very-last");
+  SaveWriter::waitIdle();
+  EXPECT_EQ(SaveWriter::pending(), 0u);
+  EXPECT_EQ(*Files::readText(a), "a-very-last");
+  EXPECT_EQ(*Files::readText(b), "b19");
+  for (auto& e : std::filesystem::directory_iterator(dir.path))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 TEST(Files, AtomicWritesReplaceWholeAndLeaveNoTemporaries) {

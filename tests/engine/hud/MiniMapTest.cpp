@@ -7,6 +7,8 @@
 
 #include "engine/ui/UiFixture.h"
 #include "engine/hud/MiniMap.h"
+#include "engine/hud/OffScreenIndicator.h"
+#include "engine/ui/SceneLink.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "support/GLTestSupport.h"
@@ -275,3 +277,35 @@ TEST(MiniMapRender, HeadlessMapDrawsAFlatBackgroundAndNoCamera) {
 }
 
 }  // namespace
+
+// Two worlds alive at once (a test beside a running game, a tool loading a
+// scene): each one's map items, last indicator and back keys are its own.
+TEST(HudOfTwoWorlds, EachWorldKeepsItsOwnItemsIndicatorAndBackKeys) {
+  const char* scene = R"({"name": "W", "objects": [
+    {"name": "Item", "components": [{"type": "MiniMapItem"}]},
+    {"name": "Marks", "components": [{"type": "OffScreenIndicator"}]},
+    {"name": "Back", "components": [{"type": "BackKey"}]}]})";
+  auto root = [](World& w, const std::string& name) -> GameObject* {
+    for (auto& g : w.objects())
+      if (g->name() == name && !g->parent()) return g.get();
+    return nullptr;
+  };
+  UiWorld a, b;
+  // The second world loads first, so the indicator enabled last in the process is the first world's.
+  ASSERT_TRUE(b.load(scene));
+  ASSERT_TRUE(a.load(scene));
+  for (UiWorld* w : {&a, &b}) {
+    SCOPED_TRACE(w == &a ? "first world" : "second world");
+    std::vector<MiniMapItem*> items = MiniMapItem::all(*w->world);
+    ASSERT_EQ(items.size(), 1u) << "one item per world, not both worlds' items";
+    EXPECT_EQ(items[0], root(*w->world, "Item")->getComponent<MiniMapItem>());
+    EXPECT_EQ(ui::BackKey::current(*w->world), root(*w->world, "Back")->getComponent<ui::BackKey>());
+  }
+  ASSERT_EQ(World::currentOrNull(), b.world.get());
+  EXPECT_EQ(OffScreenIndicator::instance(), root(*b.world, "Marks")->getComponent<OffScreenIndicator>());
+  // Destroying one world's item leaves the other's in place.
+  destroy(root(*b.world, "Item"));
+  b.step();
+  EXPECT_TRUE(MiniMapItem::all(*b.world).empty());
+  EXPECT_EQ(MiniMapItem::all(*a.world).size(), 1u);
+}

@@ -3,6 +3,7 @@
 
 #include "UiFixture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
 using namespace engine;
@@ -20,6 +21,9 @@ std::string cornerScene(float match) {
         {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
          "sizeDelta": [200, 100], "anchoredPosition": [-20, -20]},
         {"type": "Image"}]},
+      {"name": "Backdrop", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "raycastTarget": false}]},
       {"name": "BottomBar", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
          "sizeDelta": [-20, 80], "anchoredPosition": [0, 0]},
@@ -42,17 +46,25 @@ TEST_P(CanvasAcrossAspects, AnchoredWidgetsFollowTheirCornersAndTakeTouches) {
   ASSERT_TRUE(ui.load(cornerScene(c.match)));
   auto* canvas = ui.find("Canvas")->getComponent<Canvas>();
   EXPECT_NEAR(canvas->scale(), c.scale, 1e-3f);
-  const float s = c.scale, W = c.screen.x, H = c.screen.y;
+  const float s = c.scale, H = c.screen.y;
+  // Anchored widgets sit in the safe area (inset at the short ends of a
+  // screen wider than 2:1), a backdrop filling the canvas reaches the edges.
+  Rect safe = safeAreaFor(c.screen);
+  EXPECT_EQ(safe.x > 0, c.screen.x > 2 * c.screen.y);
+  EXPECT_NEAR(safe.x * 2 + safe.width, c.screen.x, 0.01f);
+  Rect back = ui.rect("Canvas/Backdrop")->screenRect();
+  EXPECT_NEAR(back.x, 0, 0.01f);
+  EXPECT_NEAR(back.width, c.screen.x, 0.01f);
 
   Rect tr = ui.rect("Canvas/TopRight")->screenRect();
-  EXPECT_NEAR(tr.x, W - 220 * s, 0.01f);
+  EXPECT_NEAR(tr.x, safe.x + safe.width - 220 * s, 0.01f);
   EXPECT_NEAR(tr.y, H - 120 * s, 0.01f);
   EXPECT_NEAR(tr.width, 200 * s, 0.01f);
   EXPECT_NEAR(tr.height, 100 * s, 0.01f);
 
   Rect bar = ui.rect("Canvas/BottomBar")->screenRect();
-  EXPECT_NEAR(bar.x, 10 * s, 0.01f);
-  EXPECT_NEAR(bar.width, W - 20 * s, 0.01f);
+  EXPECT_NEAR(bar.x, safe.x + 10 * s, 0.01f);
+  EXPECT_NEAR(bar.width, safe.width - 20 * s, 0.01f);
   EXPECT_NEAR(bar.y, 0, 0.01f);
   EXPECT_NEAR(bar.height, 80 * s, 0.01f);
 
@@ -64,6 +76,8 @@ TEST_P(CanvasAcrossAspects, AnchoredWidgetsFollowTheirCornersAndTakeTouches) {
   EXPECT_EQ(es.raycast({tr.center().x, tr.y + tr.height + 2}), nullptr);
   ASSERT_NE(es.raycast({bar.x + 1, bar.y + 1}), nullptr);
   EXPECT_EQ(es.raycast({bar.x - 1, bar.y + 1}), nullptr);
+  // A touch in the cut-out finds nothing anchored there.
+  if (safe.x > 0) EXPECT_EQ(es.raycast({safe.x / 2, bar.y + 1}), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AspectCase{"Phone19_5x9MatchHeight", {2340, 1080}, 1.f, 1.f},
                       AspectCase{"Phone19_5x9MatchWidth", {2340, 1080}, 0.f, 2340.f / 1920.f},
                       AspectCase{"Phone19_5x9Blend", {2340, 1080}, 0.5f, 1.1039701f},
+                      AspectCase{"Phone20x9Blend", {2400, 1080}, 0.5f, 1.1180340f},
                       AspectCase{"Tablet4x3MatchWidth", {1440, 1080}, 0.f, 0.75f},
                       AspectCase{"Tablet4x3MatchHeight", {1440, 1080}, 1.f, 1.f}),
     [](const auto& info) { return std::string(info.param.name); });

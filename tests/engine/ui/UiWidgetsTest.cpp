@@ -408,4 +408,29 @@ TEST(TextLinks, TappingALinkRaisesItsName) {
   EXPECT_EQ(ui.log()->calls, (std::vector<std::string>{"link:privacy"}));
 }
 
+TEST(TextLinks, AGrownTouchBoxTakesTapsNearTheWordsAndTheNearestLinkWins) {
+  UiWorld ui;
+  ASSERT_TRUE(ui.load(R"({"name": "L", "objects": [
+    {"name": "Log", "components": [{"type": "EventLog"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+     "children": [{"name": "Legal", "components": [
+        {"type": "RectTransform", "sizeDelta": [1000, 300]},
+        {"type": "Text", "fontSize": 30, "linkTouchSize": [0, 120], "alignment": "MiddleCenter",
+         "text": "Read our <link=\"privacy\">privacy policy</link> and our <link=\"terms\">terms</link>.",
+         "onLinkClick": [{"target": "Log", "type": "EventLog", "method": "Link", "dynamic": true}]}]}]}]})"));
+  auto* text = ui.find("Canvas/Legal")->getComponent<Text>();
+  const TextLayout& l = text->layout(ui.rect("Canvas/Legal")->rect().size());
+  ASSERT_EQ(l.linkBoxes.size(), 2u);
+  Rect screen = ui.rect("Canvas/Legal")->screenRect();
+  Rect privacy = l.linkBoxes[0].box, terms = l.linkBoxes[1].box;
+  ASSERT_LT(privacy.height, 60.f) << "the words alone are far under a thumb";
+  // 50 units above the words: inside the grown box only.
+  ui.tap(screen.min() + privacy.center() + Vec2(0, 50));
+  ui.tap(screen.min() + terms.center() - Vec2(0, 50));
+  // Beyond the grown box, and on the plain words between the links.
+  ui.tap(screen.min() + privacy.center() + Vec2(0, 70));
+  ui.tap(screen.min() + Vec2(privacy.max().x + 8, privacy.center().y + 40));
+  EXPECT_EQ(ui.log()->calls, (std::vector<std::string>{"link:privacy", "link:terms"}));
+}
+
 }  // namespace

@@ -78,7 +78,7 @@ class ArenaMenu : public ::testing::Test {
   }
   // The live file once the frame's changes are written.
   std::string savedBytes() const {
-    world->flushSaves();
+    world->flushSavesAndWait();
     return Files::readText(data.path / "GameStateData.plist").value_or("");
   }
   void frames(int n) { testing_support::stepFrames(*world, n); }

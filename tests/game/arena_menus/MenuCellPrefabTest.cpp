@@ -11,6 +11,7 @@
 
 #include "GameTypes.h"
 #include "engine/GameObject.h"
+#include "engine/Random.h"
 #include "engine/SceneLoader.h"
 #include "engine/Transform.h"
 #include "state/GlobalDataHandler.h"
@@ -147,6 +148,8 @@ std::string loadedTree(World& world) {
 }
 
 std::string loadMenu(const std::string& json, const std::filesystem::path& data) {
+  // Both loads draw the same random numbers (the yard trucks' waypoint speeds).
+  Random::setSeed(0x5eed);
   World world(testing_support::testConfig(data));
   EXPECT_TRUE(world.loadSceneFromString(json, "MainMenu"));
   EXPECT_TRUE(testing_support::stepUntil(world, [] {

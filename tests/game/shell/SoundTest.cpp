@@ -102,18 +102,29 @@ TEST_F(Sound, JinglesLoopsAndTheEngineWindingDown) {
   EXPECT_FALSE(widget<AudioSource>("Crane")->isPlaying());
   s->PlayDrillingSound(true);  // no drill source in this scene: nothing
 
-  s->PlayTankEngineSound(true, 0.025f);
-  EXPECT_FLOAT_EQ(widget<AudioSource>("Engine")->pitch, 0.025f);
+  // The engine idles from its first frame, revs up the accelerator's ramp and
+  // winds back down to idle, never to a standstill.
+  AudioSource* engine = widget<AudioSource>("Engine");
+  engine->pitch = 1.f;  // whatever the scene left, the first frame is at idle
+  s->PlayTankEngineSound(false, 0.f);
+  EXPECT_FLOAT_EQ(engine->pitch, s->engineIdlePitch);
+  EXPECT_TRUE(engine->isPlaying());
+  const float quiet = engine->volume;
+  s->PlayTankEngineSound(true, 1.f);
+  EXPECT_FLOAT_EQ(engine->pitch, 1.f);
+  EXPECT_GT(engine->volume, quiet) << "louder at full revs";
+  s->PlayTankEngineSound(true, 0.5f);
+  EXPECT_NEAR(engine->pitch, s->engineIdlePitch + 0.5f * (1 - s->engineIdlePitch), 1e-6);
   std::vector<float> pitches;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 40; ++i) {
     s->PlayTankEngineSound(false, 1.f);
-    pitches.push_back(widget<AudioSource>("Engine")->pitch);
+    pitches.push_back(engine->pitch);
   }
-  EXPECT_NEAR(pitches[0], 0.015f, 1e-6);
-  EXPECT_NEAR(pitches[1], 0.005f, 1e-6);
-  EXPECT_NEAR(pitches[2], -0.005f, 1e-6) << "stops at the first value at or below 0";
-  EXPECT_NEAR(pitches[4], -0.005f, 1e-6);
-  EXPECT_TRUE(widget<AudioSource>("Engine")->isPlaying()) << "the loop keeps playing";
+  EXPECT_NEAR(pitches[0], pitches.front(), 1e-6);
+  EXPECT_NEAR(pitches[1], pitches[0] - 0.01f, 1e-5) << "winds down by 0.01 a frame";
+  EXPECT_FLOAT_EQ(pitches.back(), s->engineIdlePitch) << "and rests at idle";
+  EXPECT_FLOAT_EQ(engine->volume, quiet);
+  EXPECT_TRUE(engine->isPlaying()) << "the loop keeps playing";
 
   s->SetHandBrakeSound();
   EXPECT_THAT(oneShots("Brake"), ::testing::ElementsAre("Sounds/Excavator/AirBrake"));

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 #include "LoadingHelpers.h"
 #include "engine/plist/Plist.h"
 #include "state/Hashtable.h"
@@ -165,6 +166,7 @@ TEST(Loading, SavesGoToTheLiveDocumentAtomically) {
   gs.buyThisSkin("vehicle_0", "Skin_2");
   EXPECT_TRUE(gs.savePending()) << "written when the frame ends";
   w.world.step(0.02);
+  engine::SaveWriter::waitIdle();  // written off the frame
   auto r = engine::plist::readFile(w.live());
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.value->asDict()->find("gold")->asString(), "-500");

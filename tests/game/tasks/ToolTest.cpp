@@ -11,6 +11,8 @@
 #include "tasks/MyTaskCharacterController.h"
 #include "tasks/RockDrilling.h"
 #include "tasks/TreeCuttingController.h"
+#include "shell/EffectSounds.h"
+#include "engine/audio/AudioSource.h"
 
 namespace tasks_test {
 namespace {
@@ -34,6 +36,13 @@ const char* kRock = R"([
 
 class ToolTest : public TaskTest {
  protected:
+  // The one-shot effects sounding now (rock crumble, tree fall...).
+  std::vector<std::string> effects() {
+    std::vector<std::string> out;
+    if (auto* g = engine::GameObject::find(game::kEffectSoundsObject))
+      for (auto& o : g->getComponent<engine::AudioSource>()->audioState().oneShots) out.push_back(o.clip->path);
+    return out;
+  }
   game::RockDrilling* startDrilling(bool armed = true) {
     load(kRock);
     mission->machines[Machine::Drilling] = find("Drill Tank");
@@ -104,6 +113,7 @@ TEST_F(ToolTest, ADrillingTaskEndedByItsBarBreaksTheRockOnce) {
   seconds(1);  // the bar filled before the rock's three seconds
   find("Drilling Task")->setActive(false);
   EXPECT_TRUE(rock->hasCrushed);
+  EXPECT_EQ(effects(), std::vector<std::string>{"Sounds/World/RockCrumble"}) << "heard breaking, once";
   EXPECT_FALSE(find("Drill Tank")->activeSelf());
   EXPECT_EQ(mission->fillResets, 1);
 }
@@ -132,6 +142,7 @@ TEST_F(ToolTest, AFelledTreeCompletesOnceFiveSecondsLater) {
   ASSERT_TRUE(body);
   steps(1);
   EXPECT_GT(glm::dot(body->velocity(), trunk->transform().right()), 0.f);  // pushed over sideways
+  EXPECT_EQ(effects(), std::vector<std::string>{"Sounds/World/TreeFall"}) << "heard falling, once";
   seconds(4.7);  // the saw keeps running all along
   EXPECT_EQ(mission->barShows, 0);
   seconds(0.4);
@@ -149,6 +160,7 @@ TEST_F(ToolTest, ATreeWithNoParentIsLoggedAndSkipped) {
   seconds(6);
   EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "no parent"));
   EXPECT_EQ(mission->barShows, 0);
+  EXPECT_TRUE(effects().empty()) << "nothing fell";
 }
 
 // A claw hanging over a log, its pulley turned so that its up axis points down.

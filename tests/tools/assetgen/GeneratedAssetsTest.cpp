@@ -289,6 +289,9 @@ TEST_F(GeneratedAssets, SoundsAreValidPcmThatNeitherClipsNorClicks) {
       // Wrapping from the last sample to the first must be an ordinary step.
       EXPECT_LE(std::abs(last - first), maxStep) << path << " clicks at the loop point";
       EXPECT_LE(std::abs(last - first), 4000) << path << " jumps at the loop point";
+      // And it begins and ends at rest, so a start or stop at either end is clean.
+      EXPECT_LE(std::abs(first), 600) << path << " starts away from zero";
+      EXPECT_LE(std::abs(last), 600) << path << " ends away from zero";
     } else {
       EXPECT_LE(std::abs(first), 200) << path << " starts with a click";
       EXPECT_LE(std::abs(last), 200) << path << " ends with a click";

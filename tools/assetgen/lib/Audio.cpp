@@ -156,6 +156,23 @@ std::vector<float> wrapLoop(const std::vector<float>& render, float loopSeconds)
   return out;
 }
 
+void startAtZeroCrossing(std::vector<float>& loop) {
+  const size_t n = loop.size();
+  if (n < 2) return;
+  size_t best = 0;
+  float bestSize = -1.0f;
+  for (size_t i = 0; i < n; ++i) {
+    float before = loop[(i + n - 1) % n], at = loop[i];
+    if (!(before < 0.0f && at >= 0.0f)) continue;
+    float size = std::max(-before, at);  // the larger of the two samples around zero
+    if (bestSize < 0.0f || size < bestSize) {
+      bestSize = size;
+      best = i;
+    }
+  }
+  std::rotate(loop.begin(), loop.begin() + std::ptrdiff_t(best), loop.end());
+}
+
 void removeDc(std::vector<float>& s, float hz) {
   // Forward then backward, so the filter adds no phase shift or start-up step.
   OnePole f;

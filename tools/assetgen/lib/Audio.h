@@ -79,6 +79,10 @@ std::vector<float> makeLoop(const std::vector<float>& render, float loopSeconds,
 // what sounds after the loop point is added back onto the start, as it would
 // when the music plays round again.
 std::vector<float> wrapLoop(const std::vector<float>& render, float loopSeconds);
+// Turns a seamless loop round so it begins where it rises through zero with
+// the smallest step: the loop stays seamless, and a player starting or
+// stopping it at its ends starts and stops at rest.
+void startAtZeroCrossing(std::vector<float>& loop);
 // Removes DC (slow high-pass) so loops and one-shots sit around zero.
 void removeDc(std::vector<float>& s, float hz = 12.0f);
 

@@ -50,6 +50,7 @@ Built build(const Asset& asset, bool keepPreview) {
   b.tiles = asset.tiles;
   if (asset.kind == Kind::Audio) {
     Sound s = asset.sound();
+    if (s.loop) startAtZeroCrossing(s.samples);
     b.file = asset.path + ".wav";
     b.loop = s.loop;
     b.samples = s.samples.size();

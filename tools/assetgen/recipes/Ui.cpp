@@ -407,8 +407,9 @@ void addUiSprites(std::vector<Asset>& out) {
     const char* name;
     uint32_t colour;
   };
-  for (Named n : {Named{"Green", 0x3cc24a}, Named{"Red", 0xe8423f}, Named{"Blue", 0x2f8cff}, Named{"Yellow", 0xffc21a},
-                  Named{"Orange", 0xff8a1f}, Named{"Purple", 0x9b5cff}, Named{"Gray", 0x8a929c}}) {
+  // Green dark enough for white labels at 4.5:1; yellow buttons take dark labels.
+  for (Named n : {Named{"Green", 0x1b8636}, Named{"Red", 0xe8423f}, Named{"Blue", 0x2f8cff}, Named{"Yellow", 0xffc21a},
+                  Named{"Orange", 0xb85400}, Named{"Purple", 0x9b5cff}, Named{"Gray", 0x8a929c}}) {
     uint32_t c = n.colour;
     out.push_back(sliced(
         std::string("UI/Buttons/") + n.name, [c] { return button9(c, false); }, 40));

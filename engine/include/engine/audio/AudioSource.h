@@ -7,6 +7,12 @@
 //
 // Sound runs on real time: the game's time scale does not slow it, and
 // AudioListener::setPause(true) holds every source.
+//
+// Every source belongs to a bus (effects unless set otherwise) whose level
+// and mute the audio system holds, so one switch silences a whole kind of
+// sound. Starts, stops, pauses and scene changes never cut a sound dead: the
+// audio system fades each voice in and out over one mixer update.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +21,10 @@
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
+
+// Which group of sounds a source belongs to.
+enum class AudioBus { Effects = 0, Music = 1 };
+inline constexpr int kAudioBusCount = 2;
 
 class AudioSource : public Behaviour {
  public:
@@ -29,6 +39,7 @@ class AudioSource : public Behaviour {
   float spatialBlend = 0.f;
   float minDistance = 1.f;
   float maxDistance = 500.f;
+  AudioBus bus = AudioBus::Effects;
 
   ~AudioSource() override;
 
@@ -60,6 +71,9 @@ class AudioSource : public Behaviour {
     float volumeScale = 1;
     double position = 0;  // silent mixer
     unsigned source = 0;  // OpenAL
+    int64_t riseMark = -1;  // device clock when it began silent; its gain rises once the mixer has passed it
+    int64_t holdMark = -1;  // device clock when it began to fade for a hold
+    double riseOffset = 0;  // where it resumes, seconds
   };
   struct State {
     bool playing = false;  // play() called and not yet stopped or finished
@@ -67,6 +81,14 @@ class AudioSource : public Behaviour {
     double position = 0;   // silent mixer, seconds
     unsigned source = 0;   // OpenAL source, 0 when none
     std::shared_ptr<AudioClip> bound;  // clip the OpenAL source holds
+    // Fades of the main voice, as device clock marks (-1: none): a voice
+    // starts silent and rises once the mixer has passed riseMark; a voice
+    // that must hold goes silent and is paused once it has passed holdMark.
+    // While rising the voice runs silent to prime the mixer's ramp and is
+    // set back to riseOffset (seconds) as its gain rises, so nothing is lost.
+    int64_t riseMark = -1;
+    int64_t holdMark = -1;
+    double riseOffset = 0;
     std::vector<OneShot> oneShots;
   };
   State& audioState() const { return state_; }

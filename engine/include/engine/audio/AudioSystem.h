@@ -7,10 +7,12 @@
 // it says so once and runs silent. Headless worlds run silent unless a test
 // opens OpenAL's loopback device, which renders samples on request with no
 // sound card at all (how gain, pitch and looping are tested).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/World.h"
+#include "engine/audio/AudioSource.h"
 
 namespace engine {
 
@@ -40,6 +42,19 @@ class AudioSystem final : public System {
   float volume = 1.f;
   bool paused = false;
 
+  // Bus levels 0..1 and mutes, for every source on the bus. They belong to
+  // the audio system, not to a scene, so they hold across scene changes and
+  // can be set before the first source starts.
+  void setBusVolume(AudioBus bus, float v);
+  float busVolume(AudioBus bus) const;
+  void setBusMuted(AudioBus bus, bool muted);
+  bool busMuted(AudioBus bus) const;
+  // Called by every audio system as it is made, before any scene loads: the
+  // game applies its saved sound settings to the buses there.
+  static inline void (*configure)(AudioSystem&) = nullptr;
+  // Voices fading out after a stop, waiting to be freed.
+  size_t fadingVoices() const { return retired_.size(); }
+
   void lateUpdate() override;
   // Pushes every source's settings to the device now (no time passes).
   void syncAll();
@@ -68,6 +83,29 @@ class AudioSystem final : public System {
   void openDevice();
   void closeDevice();
   void advanceSilent(AudioSource& s, double dt);
+  // The mixer's clock in nanoseconds of output mixed so far.
+  int64_t deviceClock() const;
+  // True once the mixer has mixed a whole update after the clock read `mark`,
+  // so a gain set at `mark` has finished its ramp.
+  bool mixedPast(int64_t mark) const;
+  // Silences the OpenAL voice and frees it once its fade is heard.
+  void retire(unsigned& source, std::shared_ptr<AudioClip> clip);
+  void reapRetired(bool all);
+  void advanceFades();
+  float gainOf(const AudioSource& s, float scale) const;
+  struct Retired {
+    unsigned source;
+    int64_t mark;
+    std::shared_ptr<AudioClip> clip;  // keeps the buffer alive while it fades
+  };
+  std::vector<Retired> retired_;
+  struct BusState {
+    float volume = 1.f;
+    bool muted = false;
+  };
+  BusState buses_[kAudioBusCount];
+  void* clockFn_ = nullptr;
+  int64_t updateNs_ = 0;
   World& world_;
   Backend backend_ = Backend::Silent;
   void* device_ = nullptr;

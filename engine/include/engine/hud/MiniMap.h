@@ -131,7 +131,9 @@ class MiniMapItem : public Behaviour {
   void ShowItem() { hidden = false; }
   bool shown() const { return !hidden && isActiveAndEnabled(); }
 
-  // Every live item, in the order they were enabled.
+  // Every live item of a world, in the order they were enabled; all() is the
+  // current world's.
+  static std::vector<MiniMapItem*> all(World& world);
   static std::vector<MiniMapItem*> all();
   void OnEnable() override;
   void OnDisable() override;

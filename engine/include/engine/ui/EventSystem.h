@@ -29,6 +29,11 @@
 
 namespace engine::ui {
 
+// The part of a screen of this size (pixels, origin bottom-left) that no
+// display cut-out, rounded corner or system bar covers: where screen canvases
+// place their controls and texts.
+Rect safeAreaFor(Vec2 screen);
+
 class EventSystem final : public System {
  public:
   explicit EventSystem(World& world);

@@ -29,7 +29,9 @@ class BackKey : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
-  // The one that answers now, or nullptr.
+  // The one of a world that answers now, or nullptr; current() is the
+  // current world's.
+  static BackKey* current(World& world);
   static BackKey* current();
 };
 

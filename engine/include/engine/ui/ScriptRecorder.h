@@ -3,7 +3,8 @@
 // that --play replays: fingers on widgets become holds and drags at the same
 // point of the widget, keys become key presses and releases, all at the
 // frames they happened. `--record FILE` runs one; the file is written when
-// the world ends.
+// the game quits (or the world ends), and a file that cannot be written
+// fails the run with one line.
 //
 // Replays match the session frame for frame when both run with the same
 // fixed frame time (`--fixed-dt 0.016667`, the headless default); a drag is
@@ -30,9 +31,10 @@ class ScriptRecorder final : public System {
   bool recording() const { return !file_.empty(); }
   // The script so far, as JSON text.
   std::string script() const;
-  bool save() const;
+  bool save();
 
   void update() override;
+  void applicationQuit() override;
   int order() const override { return 1200; }
 
  private:
@@ -47,6 +49,7 @@ class ScriptRecorder final : public System {
 
   World& world_;
   std::filesystem::path file_;
+  bool saved_ = false;
   int frame_ = 0;
   std::map<int, Finger> fingers_;
   std::multimap<int, Json> steps_;  // by the frame they start in

@@ -93,6 +93,10 @@ class Text : public Graphic {
   Color outlineColor{0, 0, 0, 1};
   float outlineWidth = 2;
   SceneEvent onLinkClick;
+  // Links take touches in a box at least this large (canvas units) around
+  // their words, so a short link in body text is still a thumb's target;
+  // where grown boxes meet, the nearest link wins.
+  Vec2 linkTouchSize{0, 0};
 
   void setText(std::string t) { text = std::move(t); }
   const std::string& getText() const { return text; }
@@ -102,6 +106,8 @@ class Text : public Graphic {
   const TextLayout& layout(Vec2 rectSize) const;
   // The link at a screen point, or "" (uses the last layout pass).
   std::string linkAt(Vec2 screenPoint) const;
+  // The box a link takes touches in, in the text's rect (origin its corner).
+  Rect linkTouchBox(const Rect& wordsBox) const;
 
   bool handlesPointer() const override;
   void layoutChildren() override;
