@@ -83,7 +83,7 @@ void MachineKeyboard::Update() {
   }
   if (!ui) return;
   // Pause only over the running mission: never on top of another screen.
-  if (Input::getKeyDown("P") && !ui->objectiveShown()) ui->pausePress ? ui->Resume() : ui->Pause();
+  if (Input::getKeyDown("P") && !ui->objectiveShown()) ui->PauseKey();
   if (engine::Time::timeScale() == 0) return;
   if (Input::getKeyDown("V")) ui->ChangeCamera();
 

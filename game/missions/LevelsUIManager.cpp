@@ -72,8 +72,19 @@ void LevelsUIManager::LockScreens(ScreenName name) {
 
 // ---- mission flow ----
 
+bool LevelsUIManager::otherScreenShown() const {
+  for (ScreenName n : {ScreenName::LevelCompleteScreen, ScreenName::LastLevelCompleteScreen, ScreenName::RateUsScreen,
+                       ScreenName::TimesUpScreen, ScreenName::RewardedVideoScreen})
+    if (isScreenVisible(n)) return true;
+  return false;
+}
+
 void LevelsUIManager::Pause() {
   if (!pausePress) {
+    // Pausing over a result or an offer would hide it behind the pause
+    // screen, and resuming would then leave the mission up with no screen
+    // at all (a won mission with its clock running on into time-up).
+    if (otherScreenShown()) return;
     if (auto* sound = SoundManagerExcavator::instance(world())) sound->MuteSounds(true);
     pausePress = true;
     engine::Time::setTimeScale(0);
@@ -88,6 +99,13 @@ void LevelsUIManager::PauseGameforVideo() {
   pausePress = true;
   engine::Time::setTimeScale(0);
   LockScreens(ScreenName::PauseScreen);
+}
+
+void LevelsUIManager::PauseKey() {
+  if (isScreenVisible(ScreenName::PauseScreen))
+    Resume();
+  else if (!pausePress)
+    Pause();
 }
 
 void LevelsUIManager::Resume() {

@@ -88,6 +88,13 @@ class LevelsUIManager : public engine::Behaviour {
   void Game3();
   // What Back does now (see the header comment).
   void Back();
+  // The pause key: pauses the running mission and resumes from the pause
+  // screen; over any other screen (a result, the extra-time offer, time-up)
+  // it does nothing.
+  void PauseKey();
+  // A screen other than the pause screen is up: a result, the rate-us
+  // question, the extra-time offer or the time-up screen.
+  bool otherScreenShown() const;
   // Where crane mode puts the orbit camera: degrees from straight behind the
   // machine, its pitch, and metres ahead of the machine that it looks at.
   static constexpr float kCraneCameraYawOffset = 40.f;

@@ -1,6 +1,7 @@
 // A new player's first session in one run, headless and through taps and
 // keys only: first launch, mission 1 lost to the clock and bought back with
-// a video, restarted and won, mission 2 driven from the keyboard, and on
+// a video (left up until the player closes it, as in a window), restarted
+// and won (the pause key pressed over the result), mission 2 driven from the keyboard, and on
 // through the menus into an arena match against AI riders.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include "missions/LevelsController.h"
 #include "missions/LevelsUIManager.h"
 #include "missions/Timer.h"
+#include "services/LocalAdProvider.h"
+#include "services/ProductSettings.h"
 #include "shell/SceneController.h"
 #include "state/GlobalGameManager.h"
 #include "support/ScenePaths.h"
@@ -95,6 +98,8 @@ constexpr const char* kWinMissionOne = R"([
 
 TEST_F(FirstSession, FromFirstLaunchThroughTwoMissionsIntoAnArenaMatch) {
   launch();
+  // As in a window: the video stays up until the player closes it.
+  ProductSettings::mutableSettings().ads.closeByItselfWhenHeadless = false;
   play(kFirstLaunchToMissionOne, "first launch");
   ASSERT_EQ(world->activeScene().name(), "Gameplay");
 
@@ -106,11 +111,16 @@ TEST_F(FirstSession, FromFirstLaunchThroughTwoMissionsIntoAnArenaMatch) {
   // Back while the video plays is the video's: nothing opens under it.
   play(R"([{"back": true}, {"wait": 5}])", "back");
   EXPECT_FALSE(shown("Canvas/Screens/Pause"));
-  play(R"([{"waitSeconds": 8}, {"tap": "Canvas/HUD/Pause"}, {"wait": 5}])", "pause");
+  play(R"([{"waitSeconds": 8}, {"back": true}, {"wait": 5}])", "close the video");
+  EXPECT_EQ(LocalAdProvider::instance().fullScreenUnit(), "") << "back closes the video once it has run";
+  play(R"([{"tap": "Canvas/HUD/Pause"}, {"wait": 5}])", "pause");
   EXPECT_TRUE(shown("Canvas/Screens/Pause"));
   play(R"([{"tap": "Canvas/Screens/Pause/Panel/Restart"}, {"wait": 5}])", "restart");
   play(kWinMissionOne, "mission 1");
   EXPECT_EQ(Prefs::getInt("LevelsUnlocked"), 2);
+  // A keyboard player's pause key over the result leaves it up.
+  play(R"([{"key": "P"}, {"wait": 5}, {"key": "P"}, {"wait": 5}])", "pause key");
+  ASSERT_TRUE(shown("Canvas/Screens/Level Complete"));
   play(R"([{"tap": "Canvas/Screens/Level Complete/Panel/Next"}, {"waitFor": "Canvas/Objective/Level 2/OK", "timeout": 3000},
            {"wait": 5}])", "next");
   ASSERT_EQ(world->activeScene().name(), "Gameplay");
@@ -121,6 +131,7 @@ TEST_F(FirstSession, FromFirstLaunchThroughTwoMissionsIntoAnArenaMatch) {
   // Mission 2 from the keyboard: Enter starts it, W drives the truck into
   // its bay, Space holds it there while the bar fills.
   GameObject* truck = at("Machines/Dumper Truck");
+  ASSERT_NE(truck, nullptr);
   Vec3 truckAt = truck->transform().position();
   play(R"([{"key": "Return"}, {"wait": 10}, {"key": "W", "seconds": 3}, {"key": "Space", "seconds": 3},
            {"waitFor": "Canvas/Screens/Level Complete/Panel/Menu", "timeout": 20}, {"wait": 60}])", "mission 2");

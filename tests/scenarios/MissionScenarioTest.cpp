@@ -240,6 +240,42 @@ TEST_F(MissionScenario, FinishingAMissionSavesStarsBestTimeAndUnlocksTheNext) {
   EXPECT_EQ(world->activeScene().name(), "Loading");
 }
 
+// The pause key (P) and the HUD's pause act over the running mission only:
+// pausing over a won mission's result hid it, and resuming then left the
+// finished mission up with no screen, no machine and its clock running on
+// into "need more time?". Over the extra-time offer and the time-up screen
+// the key must not resume a mission whose time is up either.
+TEST_F(MissionScenario, PauseKeyLeavesEveryOtherScreenAlone) {
+  launch(2);
+  start(2);
+  play(R"([{"hold": "Canvas/HUD/TankUI/Accelerator", "seconds": 3.0}, {"hold": "Canvas/HUD/TankUI/Brake", "seconds": 3},
+           {"waitFor": "Canvas/Screens/Level Complete/Panel/Next", "timeout": 10}, {"waitSeconds": 2},
+           {"key": "P"}, {"wait": 3}, {"key": "P"}, {"wait": 3}])");
+  EXPECT_TRUE(at("Canvas/Screens/Level Complete")->activeSelf()) << "the result stays up";
+  EXPECT_FALSE(at("Canvas/Screens/Pause")->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 1);
+  play(R"([{"tap": "Canvas/Screens/Level Complete/Panel/Next"}, {"wait": 3}])");
+  EXPECT_EQ(SceneController::instance->currentLevel, 3);
+  EXPECT_EQ(world->activeScene().name(), "Loading") << "NEXT still leads on";
+
+  // Over the extra-time offer and over the time-up screen.
+  launch(1);
+  start();
+  CindralAdsHelperClass::Initialize(true);
+  CindralAdsHelperClass::LoadAllAds();
+  auto* timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
+  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  for (const char* screen : {"Canvas/Screens/Rewarded Video", "Canvas/Screens/Times Up"}) {
+    SCOPED_TRACE(screen);
+    play(std::string(R"([{"waitFor": ")") + screen + R"(", "timeout": 10}, {"wait": 2}, {"key": "P"}, {"wait": 3}])");
+    EXPECT_TRUE(at(screen)->activeSelf());
+    EXPECT_FALSE(at("Canvas/Screens/Pause")->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0) << "time is still up";
+    if (std::string(screen) == "Canvas/Screens/Rewarded Video")
+      play(R"([{"tap": "Canvas/Screens/Rewarded Video/Panel/No Thanks"}, {"wait": 3}])");
+  }
+}
+
 TEST_F(MissionScenario, KeyboardStartsDrivesAndWorksTheBoomOfTheCurrentMachineOnly) {
   launch(1);
   play(R"([{"wait": 3}, {"key": "Return"}, {"wait": 2}])");
