@@ -54,6 +54,9 @@ struct Item {
   float fontPx = 0;
   bool clipped;
   Rect whole{};  // a target's whole rectangle, the part a list scrolled away included    // inside a mask (a scrolling list): may leave the screen
+  // A touch surface under the whole screen (drag to look round a menu's
+  // model): what is drawn on it takes its own touches first.
+  bool backdrop = false;
 };
 
 std::string pathOf(const GameObject* g) {
@@ -92,6 +95,30 @@ Rect textBox(ui::Text& t, ui::RectTransform& rt, float* fontPx, bool* overflows)
   Vec2 unit = rt.localToScreen(Vec2(0, 1)) - rt.localToScreen(Vec2(0, 0));
   *fontPx = l.fontSize * glm::length(unit);
   return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+}
+
+// A word too wide for its box is split across two lines ("BUTTON" over "S"),
+// which reads as two words: every word has to fit the box's width whole.
+std::string brokenWord(const ui::Text& t, Vec2 box) {
+  if (!t.wrap) return {};
+  ui::Text probe;
+  probe.font = t.font;
+  probe.fontStyle = t.fontStyle;
+  probe.richText = t.richText;
+  probe.wrap = false;
+  probe.fontSize = t.layout(box).fontSize;
+  std::string plain;  // the text without its markup
+  for (size_t i = 0; i < t.text.size(); ++i) {
+    size_t close = t.richText && t.text[i] == '<' ? t.text.find('>', i) : std::string::npos;
+    if (close != std::string::npos) i = close;
+    else plain += t.text[i];
+  }
+  std::istringstream words(plain);
+  for (std::string w; words >> w;) {
+    probe.text = w;
+    if (probe.layout(Vec2(1e6f, 1e6f)).size.x > box.x + 1.f) return w;
+  }
+  return {};
 }
 
 bool visible(GameObject* g) {
@@ -133,6 +160,7 @@ class ScreenCheck {
         bool overflows = false;
         it.box = textBox(*t, *rt, &it.fontPx, &overflows);
         if (overflows && !clipped) add("text larger than its box", pathOf(g));
+        if (std::string w = brokenWord(*t, rt->rect().size()); !w.empty()) add("word split across lines", pathOf(g) + " (" + w + ")");
         if (clip) it.box = intersect(it.box, *clip);
         if (it.box.width > 0.5f && it.box.height > 0.5f) items.push_back(it);
       }
@@ -155,7 +183,11 @@ class ScreenCheck {
       if ((sel && sel->enabled()) || (trig && trig->enabled())) {
         Rect whole = rt->screenRect();
         Rect r = clip ? intersect(whole, *clip) : whole;
-        if (r.width > 0.5f && r.height > 0.5f) items.push_back({g, false, r, 0, clipped, whole});
+        if (r.width > 0.5f && r.height > 0.5f) {
+          Item it{g, false, r, 0, clipped, whole};
+          it.backdrop = trig && !sel && inside(screenRect, whole);
+          items.push_back(it);
+        }
       }
       return true;
     });
@@ -165,7 +197,7 @@ class ScreenCheck {
         add("text under 12 sp", p + " (" + fmt(it.fontPx / dp_) + " sp)");
       if (!it.isText && std::min(it.whole.width, it.whole.height) / dp_ < kMinTargetDp - 0.5f)
         add("target under 48 dp", p + " (" + fmt(it.whole.width / dp_) + "x" + fmt(it.whole.height / dp_) + " dp)");
-      if (it.clipped) continue;
+      if (it.clipped || it.backdrop) continue;
       if (!inside(it.box, screenRect)) add("off the screen", p);
       else if (!inside(it.box, safe)) add("outside the safe area", p);
     }
@@ -173,6 +205,7 @@ class ScreenCheck {
       for (size_t j = i + 1; j < items.size(); ++j) {
         const Item &a = items[i], &b = items[j];
         if (a.object == b.object || isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
+        if (a.backdrop) continue;  // b lies on it, drawn later
         // A button's own label may sit in a sibling object under the button.
         if (a.isText != b.isText) {
           const Item& text = a.isText ? a : b;
