@@ -38,7 +38,7 @@ void PlayerSpawnManager::warmEquippedBike() {
     v = gs->getEquippedCarIndex();
     s = gs->getEquippedSkinIndex("vehicle_" + std::to_string(v));
   }
-  if (auto prefab = engine::Resources::load<engine::Prefab>(templatePath(v))) engine::Resources::warmUp(prefab->document);
+  engine::Resources::warmUpPrefab(templatePath(v));
   for (const std::string& skin : {mainSkinPath(s), emissionSkinPath(v, s)})
     if (!engine::Resources::locate(typeid(engine::Texture), skin).empty()) engine::Resources::load<engine::Texture>(skin);
 }

@@ -34,8 +34,14 @@ void CarBoostScript::Awake() {
 void CarBoostScript::OnDestroy() { boostPressed.removeListener(listener_); }
 
 void CarBoostScript::Update() {
-  if (boostImage && boostImage->getFillAmount() < 1.f)
+  if (!boostImage) return;
+  if (boostImage->getFillAmount() < 1.f)
     boostImage->setFillAmount(std::min(1.f, boostImage->getFillAmount() + boostRefillRate * engine::Time::deltaTime()));
+  if (boostImage->getFillAmount() >= 1.f && boostButton && !boostButton->interactable) boostButton->setInteractable(true);
+}
+
+void ButtonHoldRelay::Update() {
+  if (button && button->isInteractable() && button->isPressed()) whileHeld.invoke();
 }
 
 void CarBoostScript::UpdateBoost() {
@@ -44,6 +50,9 @@ void CarBoostScript::UpdateBoost() {
   if (fill > 0) {
     if (boostButton) boostButton->setInteractable(true);
     boostImage->setFillAmount(std::max(0.f, fill - boostDecelerationRate * engine::Time::deltaTime()));
+    // The press that empties the meter locks the button too: the refill runs
+    // between any two presses, so a held button would never find it empty.
+    if (boostImage->getFillAmount() <= 0 && boostButton) boostButton->setInteractable(false);
   } else if (boostButton) {
     boostButton->setInteractable(false);
   }

@@ -36,8 +36,9 @@ class ButtonFillTweener : public engine::Behaviour {
 
 // The boost meter: its image's fill refills at boostRefillRate a second;
 // each boostPressed (UpdateBoost, one per frame the boost is held) spends
-// boostDecelerationRate a second of it, and an empty meter makes the boost
-// button unusable until it has some fill again.
+// boostDecelerationRate a second of it, and a press that finds the meter
+// empty (or empties it) makes the boost button unusable until the meter is
+// full again (a locked button takes no press, so the refill gives it back).
 class CarBoostScript : public engine::Behaviour {
  public:
   engine::SceneEvent boostPressed;
@@ -53,6 +54,15 @@ class CarBoostScript : public engine::Behaviour {
 
  private:
   int listener_ = 0;
+};
+
+// Fires whileHeld once a frame while its button is held down and usable
+// (a hold that turns a button into a per-frame action, such as the boost).
+class ButtonHoldRelay : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Selectable> button;
+  engine::SceneEvent whileHeld;
+  void Update() override;
 };
 
 // Fires the first event when enabled, the second when disabled.

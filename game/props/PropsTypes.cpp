@@ -115,6 +115,9 @@ void register_props() {
       .field("boostDecelerationRate", &CarBoostScript::boostDecelerationRate)
       .field("boostRefillRate", &CarBoostScript::boostRefillRate)
       .method("UpdateBoost", &CarBoostScript::UpdateBoost);
+  registerType<ButtonHoldRelay>("ButtonHoldRelay")
+      .field("button", &ButtonHoldRelay::button)
+      .field("whileHeld", &ButtonHoldRelay::whileHeld);
   registerType<EnableDisableHelper>("EnableDisableHelper")
       .field("onEnable", &EnableDisableHelper::onEnable)
       .field("onDisable", &EnableDisableHelper::onDisable);

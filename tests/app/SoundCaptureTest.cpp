@@ -195,7 +195,7 @@ TEST(SoundCapture, AnArenaRideIsSilentWithTheSettingsOff) {
   EXPECT_LT(dbfs(off.peak()), -80.f) << "effects off must silence every bike too";
 }
 
-TEST(SoundCapture, TheMenuMusicEndsWithoutAClickAtTheLoadingScreen) {
+TEST(SoundCapture, TheMenuMusicFadesOutWithoutAClickWhenAMissionStarts) {
   Capture c = capture("--scene VXMainMenu", "sound_menu_to_loading.json", kBound);
   CAPTURED(c);
   EXPECT_GT(dbfs(c.windowRange(0, c.seconds()).second), -50.f) << "no menu music";

@@ -26,6 +26,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/weapons/WeaponController.h"
 #include "support/ScenePaths.h"
@@ -345,4 +347,40 @@ TEST_F(ArenaRide, TheRiderAndTheBikeFollowTheirRules) {
   EXPECT_GT(bike->accel, 0.f);
   EXPECT_GT(glm::dot(rb->velocity(), p->transform().forward()), 1.f);
   play(R"([{"keyUp": "W"}])");
+}
+
+// The NOS button on the real arena HUD: held, it spends the nitro gauge at
+// 0.3 a second (less the refill); held until the gauge is empty, the button
+// locks and the next press does nothing; the gauge refills to full in ten
+// seconds and the button is usable again. The bike never writes the gauge.
+TEST_F(ArenaRide, TheNosButtonSpendsTheNitroGaugeAndAnEmptyGaugeLocksItUntilRefilled) {
+  TrovikPlayerScript* p = startMatch(2);
+  ASSERT_NE(p, nullptr);
+  auto* gauge = GameObject::find("HUD/Nitro Gauge/Fill")->getComponent<ui::Image>();
+  auto* nos = GameObject::find("HUD/Nitro")->getComponent<ui::Button>();
+  ASSERT_NE(gauge, nullptr);
+  ASSERT_NE(nos, nullptr);
+  EXPECT_NE(p->getComponent<BikeControl>()->nitroImage.get(), gauge);
+  EXPECT_FLOAT_EQ(gauge->getFillAmount(), 1.f);
+
+  play(R"([{"hold": "HUD/Nitro", "seconds": 1}])");
+  EXPECT_NEAR(gauge->getFillAmount(), 0.8f, 0.02f) << "0.3 a second spent, 0.1 refilled";
+  EXPECT_TRUE(nos->interactable);
+
+  // Held on past empty: the button locks and stays locked after the lift.
+  play(R"([{"hold": "HUD/Nitro", "timeout": 4.5, "until": {"object": "HUD/Nitro", "field": "Button.interactable", "equals": 0}},
+           {"wait": 1}])");
+  EXPECT_FALSE(nos->interactable);
+  EXPECT_LT(gauge->getFillAmount(), 0.01f);
+  float before = gauge->getFillAmount();
+  play(R"([{"hold": "HUD/Nitro", "seconds": 1}])");
+  EXPECT_FALSE(nos->interactable);
+  EXPECT_NEAR(gauge->getFillAmount(), before + 0.1f, 0.01f) << "a press on the locked button spends nothing";
+
+  // Ten seconds from empty it is full and usable again.
+  play(R"([{"waitSeconds": 8.6}])");
+  EXPECT_LT(gauge->getFillAmount(), 1.f);
+  play(R"([{"waitSeconds": 0.5}])");
+  EXPECT_FLOAT_EQ(gauge->getFillAmount(), 1.f);
+  EXPECT_TRUE(nos->interactable);
 }

@@ -11,10 +11,12 @@
 // strictest case.
 //
 // Every scene of the build is loaded; its screens are its canvases' content
-// as the scene starts plus every object the scene holds switched off (a
-// panel, popup, tab or HUD element that the game switches on). Each is
+// as the scene starts plus every object the scene holds switched off or
+// faded out (a panel, popup, tab, message or HUD element that the game shows
+// later). Each is
 // switched on in turn and checked against the items of the same screen:
-// a popup may cover the menu below it, but not its own buttons.
+// a popup may cover the menu below it, but not its own buttons. Texts the
+// game writes at run time are measured with the text the scene holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,9 +31,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "services/ProductSettings.h"
 #include "support/TestWorld.h"
@@ -52,11 +52,12 @@ struct Item {
   bool isText;
   Rect box;        // screen pixels: the glyphs' block for a text, the rectangle for a target
   float fontPx = 0;
-  bool clipped;
-  Rect whole{};  // a target's whole rectangle, the part a list scrolled away included    // inside a mask (a scrolling list): may leave the screen
-  // A touch surface under the whole screen (drag to look round a menu's
-  // model): what is drawn on it takes its own touches first.
-  bool backdrop = false;
+  bool clipped;  // inside a mask (a scrolling list): may leave the screen
+  Rect whole{};  // a target's whole rectangle, the part a list scrolled away included
+  // A drag surface: a touch area that fills its parent (the backdrop a player
+  // drags on to turn a preview). What is drawn over it takes its own touches,
+  // and like any backdrop it reaches the screen's edges.
+  bool surface = false;
 };
 
 std::string pathOf(const GameObject* g) {
@@ -183,11 +184,12 @@ class ScreenCheck {
       if ((sel && sel->enabled()) || (trig && trig->enabled())) {
         Rect whole = rt->screenRect();
         Rect r = clip ? intersect(whole, *clip) : whole;
-        if (r.width > 0.5f && r.height > 0.5f) {
-          Item it{g, false, r, 0, clipped, whole};
-          it.backdrop = trig && !sel && inside(screenRect, whole);
-          items.push_back(it);
+        bool surface = false;
+        if (!(sel && sel->enabled())) {
+          auto* prt = g->parent() ? g->parent()->getComponent<ui::RectTransform>() : nullptr;
+          surface = inside(screenRect, whole, 1.f) || (prt && inside(prt->screenRect(), whole, 1.f));
         }
+        if (r.width > 0.5f && r.height > 0.5f) items.push_back({g, false, r, 0, clipped, whole, surface});
       }
       return true;
     });
@@ -197,7 +199,7 @@ class ScreenCheck {
         add("text under 12 sp", p + " (" + fmt(it.fontPx / dp_) + " sp)");
       if (!it.isText && std::min(it.whole.width, it.whole.height) / dp_ < kMinTargetDp - 0.5f)
         add("target under 48 dp", p + " (" + fmt(it.whole.width / dp_) + "x" + fmt(it.whole.height / dp_) + " dp)");
-      if (it.clipped || it.backdrop) continue;
+      if (it.clipped || it.surface) continue;
       if (!inside(it.box, screenRect)) add("off the screen", p);
       else if (!inside(it.box, safe)) add("outside the safe area", p);
     }
@@ -205,7 +207,8 @@ class ScreenCheck {
       for (size_t j = i + 1; j < items.size(); ++j) {
         const Item &a = items[i], &b = items[j];
         if (a.object == b.object || isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
-        if (a.backdrop) continue;  // b lies on it, drawn later
+        // Drawn first, a drag surface lies under b, and b takes the touches there.
+        if (a.surface) continue;
         // A button's own label may sit in a sibling object under the button.
         if (a.isText != b.isText) {
           const Item& text = a.isText ? a : b;
@@ -241,33 +244,96 @@ class ScreenCheck {
   float dp_;
 };
 
-// Loads a scene, then opens each of its screens in turn.
+// Opens each screen of the loaded scene in turn.
+std::set<Finding> checkLoaded(World& world, Vec2 screen) {
+  Input::setScreenSize(screen);
+  ScreenCheck check(screen, world.activeScene().name());
+  for (ui::Canvas* canvas : GameObject::findObjectsOfType<ui::Canvas>()) {
+    if (canvas->isWorldSpace() || canvas->gameObject()->getComponentInParent<ui::Canvas>() != canvas) continue;
+    // Hidden screens: switched off, or faded out (a message panel waiting
+    // for its text). Opening one switches on and fades in it and its parents.
+    auto hidden = [](const GameObject& g) {
+      auto* cg = g.getComponent<ui::CanvasGroup>();
+      return !g.activeSelf() || (cg && cg->enabled() && cg->alpha < 0.05f);
+    };
+    std::set<GameObject*> off;
+    canvas->gameObject()->walk(true, [&](const GameObject& g) {
+      if (hidden(g)) off.insert(const_cast<GameObject*>(&g));
+      return true;
+    });
+    check.checkScreen(canvas->gameObject(), off);
+    for (GameObject* panel : off) {
+      struct Opened {
+        GameObject* object;
+        bool wasActive;
+        float alpha;
+      };
+      std::vector<Opened> opened;
+      for (GameObject* q = panel; q && q != canvas->gameObject(); q = q->parent()) {
+        if (!hidden(*q)) continue;
+        auto* cg = q->getComponent<ui::CanvasGroup>();
+        opened.push_back({q, q->activeSelf(), cg ? cg->alpha : 1.f});
+      }
+      for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+        it->object->setActive(true);
+        if (auto* cg = it->object->getComponent<ui::CanvasGroup>()) cg->alpha = 1.f;
+      }
+      check.checkScreen(panel, off);
+      for (const Opened& o : opened) {
+        if (auto* cg = o.object->getComponent<ui::CanvasGroup>()) cg->alpha = o.alpha;
+        o.object->setActive(o.wasActive);
+      }
+    }
+  }
+  return check.findings;
+}
+
 std::set<Finding> checkScene(int buildIndex, Vec2 screen) {
   World world(testing_support::testConfig());
   game::ProductSettings::reload();
   Input::setScreenSize(screen);
   EXPECT_TRUE(world.loadSceneNow(buildIndex)) << buildIndex;
   testing_support::stepFrames(world, 3);
-  Input::setScreenSize(screen);
-  ScreenCheck check(screen, world.activeScene().name());
-  for (ui::Canvas* canvas : GameObject::findObjectsOfType<ui::Canvas>()) {
-    if (canvas->isWorldSpace() || canvas->gameObject()->getComponentInParent<ui::Canvas>() != canvas) continue;
-    std::set<GameObject*> off;
-    canvas->gameObject()->walk(true, [&](const GameObject& g) {
-      if (!g.activeSelf()) off.insert(const_cast<GameObject*>(&g));
-      return true;
-    });
-    check.checkScreen(canvas->gameObject(), off);
-    for (GameObject* panel : off) {
-      std::vector<GameObject*> opened;
-      for (GameObject* q = panel; q && q != canvas->gameObject(); q = q->parent())
-        if (!q->activeSelf()) opened.push_back(q);
-      for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->setActive(true);
-      check.checkScreen(panel, off);
-      for (GameObject* q : opened) q->setActive(false);
-    }
-  }
-  return check.findings;
+  return checkLoaded(world, screen);
+}
+
+// A small screen with a fault of each kind but the cut-out (where the layout
+// itself keeps anchored widgets out), a label on its own button that is no
+// fault, and a closed popup whose small button is found once it is opened.
+TEST(ScreenCheck, FindsEachKindOfFault) {
+  World world(testing_support::testConfig());
+  Input::setScreenSize({2340, 1080});
+  auto rect = [](const char* anchor, const char* size, const char* pos) {
+    return std::string(R"({"type": "RectTransform", "anchorMin": )") + anchor + R"(, "anchorMax": )" + anchor +
+           R"(, "sizeDelta": )" + size + R"(, "anchoredPosition": )" + pos + "}";
+  };
+  auto button = [&](const char* name, const char* size, const char* pos, const std::string& extra = "") {
+    return std::string(R"({"name": ")") + name + R"(", "components": [)" + rect("[0.5, 0.5]", size, pos) +
+           R"(, {"type": "Image"}, {"type": "Button"}])" + extra + "}";
+  };
+  std::string label = R"(, "children": [{"name": "Label", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+      "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Text", "text": "GO", "fontSize": 40, "alignment": 4}]}])";
+  std::string scene = R"({"name": "Fixture", "objects": [{"name": "Canvas", "components": [
+      {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}], "children": [)" +
+      button("Good", "[200, 140]", "[-600, 300]", label) + "," + button("Small", "[80, 80]", "[-300, 300]") + "," +
+      button("Left", "[200, 200]", "[0, 0]") + "," + button("Right", "[200, 200]", "[150, 0]") + "," +
+      button("Off", "[200, 200]", "[1100, -300]") + "," +
+      R"({"name": "Fine Print", "components": [)" + rect("[0.5, 0.5]", "[400, 60]", "[-500, -300]") +
+      R"(, {"type": "Text", "text": "terms apply", "fontSize": 20, "alignment": 4}]},
+      {"name": "Popup", "active": false, "components": [)" + rect("[0.5, 0.5]", "[500, 400]", "[-600, 250]") +
+      R"(, {"type": "Image", "color": [0, 0, 0, 1]}], "children": [)" +
+      button("Close", "[60, 60]", "[0, -100]") + "]}]}]}";
+  ASSERT_TRUE(world.loadSceneFromString(scene));
+  testing_support::stepFrames(world, 2);
+  std::set<std::string> got;
+  for (const Finding& f : checkLoaded(world, {2340, 1080})) got.insert(f.kind + ": " + f.where.substr(0, f.where.find(" (")));
+  EXPECT_EQ(got, (std::set<std::string>{
+                     "target under 48 dp: Canvas/Small",
+                     "target under 48 dp: Canvas/Popup/Close",  // found only once the popup is opened
+                     "overlap: Canvas/Left / Canvas/Right",
+                     "off the screen: Canvas/Off",
+                     "text under 12 sp: Canvas/Fine Print",
+                 }));
 }
 
 class ScreensFit : public ::testing::TestWithParam<Vec2> {

@@ -460,15 +460,15 @@ def message_panel(name, kind, size, initial, final, with_ok, with_close=False, h
     ch = []
     if heading:
         ch.append(obj("heading", [rt([0.5, 1], [size[0] - 40, 70], [0, -50]), text("", 44, "#25E6FF")]))
-    ch.append(obj("content", [rt([0.5, 0.5], [size[0] - 60, size[1] - (170 if with_ok else 40)], [0, 10 if with_ok else 0]),
+    ch.append(obj("content", [rt([0.5, 0.5], [size[0] - 60, size[1] - (200 if with_ok else 40)], [0, 30 if with_ok else 0]),
                               text("", 34 if heading else 40, content_colour)]))
     if with_ok:
-        ch.append(obj("ok", [rt([0.5, 0], [220, 80], [0 if not with_close else -130, 60]),
+        ch.append(obj("ok", [rt([0.5, 0], [220, MIN_TARGET], [0 if not with_close else -130, 70]),
                              {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced", "color": "#2FBF5A"},
                              {"type": "Button", "pressedSprite": "UI/Buttons/GrayPressed"}],
                       [obj("ok", [rt([0, 0], [0, 0], [0, 0], amin=[0, 0], amax=[1, 1]), text("OK", 38)])]))
     if with_close:
-        ch.append(obj("close", [rt([0.5, 0], [220, 80], [130, 60]),
+        ch.append(obj("close", [rt([0.5, 0], [220, MIN_TARGET], [130, 70]),
                                 {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced", "color": "#D04040"},
                                 {"type": "Button", "pressedSprite": "UI/Buttons/GrayPressed"}],
                          [obj("close", [rt([0, 0], [0, 0], [0, 0], amin=[0, 0], amax=[1, 1]), text("CLOSE", 34)])]))

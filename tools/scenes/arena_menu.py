@@ -719,8 +719,9 @@ def hud():
 def stats_panel():
     s = "PermanentUI/Stats"
     dial = lambda name, t, y, colour: node(name, [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-40, 60), pos=(0, y))], [
-        label("Label", rect((0, 0), (0.42, 1), pivot=(0, 0.5)), t, 5, "MiddleLeft", color="#D9E4FF"),
-        node("Track", [rect((0.42, 0.5), (1, 0.5), size=(0, 22)), image("UI/Panels/Dark", color="#050816", sliced=True)],
+        # The label column fits HANDLING at 12 sp, clear of the bar.
+        label("Label", rect((0, 0), (0.46, 1), pivot=(0, 0.5)), t, 5, "MiddleLeft", color="#D9E4FF"),
+        node("Track", [rect((0.48, 0.5), (1, 0.5), size=(0, 22)), image("UI/Panels/Dark", color="#050816", sliced=True)],
              [node("Fill", [fill(), image("UI/Panels/Panel", color=colour, imageType="Filled",
                                           fillMethod="Horizontal", fillAmount=0)])])])
     return panel_bg("Stats", rect((0, 0.5), pivot=(0, 0.5), size=(440, 500), pos=(40, 20)), "#0B1026DD", comps=[{

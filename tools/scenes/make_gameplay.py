@@ -146,13 +146,15 @@ MACH = "Machines/"
 
 
 def slider(name, machine, handler, pos, vertical=True, panel_path=""):
-    size = (MIN_TARGET, 440) if vertical else (620, MIN_TARGET)
+    size = (MIN_TARGET, 360) if vertical else (620, MIN_TARGET)
     anchor = (1, 0) if vertical else (0.5, 0)
     target = MACH + machine
-    handle = M.obj("Handle", None, None, [rt((0.5, 0.5), (110, 110)),
+    # The slider stretches its knob across the track: a round knob 110 across.
+    knob = (110 - MIN_TARGET, 110) if vertical else (110, 110 - MIN_TARGET)
+    handle = M.obj("Handle", None, None, [rt((0.5, 0.5), knob),
                                           {"type": "Image", "sprite": "UI/Slider/Knob", "raycastTarget": False}])
     label = text("Label", name, 0, anchor=(0.5, 1) if vertical else (0, 0.5), box=(200, 50),
-                 pos=(0, 40) if vertical else (-110, 0), font=30)
+                 pos=(0, 40) if vertical else (-110, 0), font=30, outline=(INK, 2))  # reads on grass and sky
     return M.obj(name, None, None, [
         rt(anchor, size, pos), {"type": "Image", "sprite": "UI/Panels/Dark", "imageType": 1, "color": [1, 1, 1, 0.8]},
         {"type": "Slider", "minValue": -1, "maxValue": 1, "value": 0, "direction": 2 if vertical else 0,
@@ -164,11 +166,11 @@ def slider(name, machine, handler, pos, vertical=True, panel_path=""):
 def crane_panel(kind, machine, tool_slider, extra=None):
     p = "Canvas/HUD/Crane/" + kind + "/"
     # The swing slider runs along the bottom edge, the joints' sliders stand
-    # clear above it.
+    # clear above it and below the mini-map.
     kids = [slider("Swing", machine, "Body_SliderPressed", (0, 64), vertical=False, panel_path=p),
-            slider("Boom", machine, "Elevate_SliderPressed", (-130, 350), panel_path=p),
-            slider("Stick", machine, "Bend_SliderPressed", (-290, 350), panel_path=p)]
-    kids += [slider(n, machine, h, (-450 - 160 * i, 350), panel_path=p) for i, (n, h) in enumerate(tool_slider)]
+            slider("Boom", machine, "Elevate_SliderPressed", (-130, 310), panel_path=p),
+            slider("Stick", machine, "Bend_SliderPressed", (-290, 310), panel_path=p)]
+    kids += [slider(n, machine, h, (-450 - 160 * i, 310), panel_path=p) for i, (n, h) in enumerate(tool_slider)]
     kids += extra or []
     return M.obj(kind, None, None, [stretch()], kids, active=False)
 

@@ -417,6 +417,13 @@ def with_debug_hud(scene):
 
 def arena(scene):
     scene["objects"].append(node("Skidmarks", [{"type": "Skidmarks", "capacity": 1024, "width": 0.22}]))
+    # The NOS button spends the nitro gauge while held (once a frame, through
+    # the hold relay); the gauge refills by itself and an empty one locks the
+    # button until it is full again. The boost script is the gauge's only writer.
+    nos = child(root(scene, "HUD"), "Nitro")
+    nos["components"] += [
+        {"type": "ButtonHoldRelay", "button": "HUD/Nitro", "whileHeld": [call("HUD/Nitro", "CarBoostScript", "UpdateBoost")]},
+        {"type": "CarBoostScript", "boostButton": "HUD/Nitro", "boostImage": "HUD/Nitro Gauge/Fill"}]
     return with_debug_hud(scene)
 
 

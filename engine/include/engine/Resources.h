@@ -63,6 +63,12 @@ class Prefab : public Resource {
   GameObject* instantiate(const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
 };
 
+// How a scene warm-up treats a resource type (Resources::registerWarmUp).
+struct WarmUpOptions {
+  bool spawnedOnly = false;
+  bool concurrent = false;
+};
+
 class Resources {
  public:
   using Loader = std::function<std::shared_ptr<Resource>(const std::filesystem::path& file, const std::string& path)>;
@@ -92,14 +98,22 @@ class Resources {
   // `claims` gets the resource path, the file's extension and, for JSON
   // files, the parsed document (null otherwise); the first type that claims
   // a file loads it. A file nobody claims is still walked, not loaded.
+  // A type that the scene's own objects load when they are first drawn
+  // (materials, models: the first frame draws them) is `spawnedOnly`: warmed
+  // when a prefab names it, left to the first frame when the scene does.
+  // A type whose loader may run on another thread (it only reads content and
+  // decodes it) is `concurrent`: a warm-up decodes those side by side.
   using Claim = std::function<bool(const std::string& path, const std::string& extension, const Json* doc)>;
-  static void registerWarmUp(std::type_index type, Claim claims);
+  static void registerWarmUp(std::type_index type, Claim claims, WarmUpOptions options = {});
   template <class T>
-  static void registerWarmUp(Claim claims) {
-    registerWarmUp(typeid(T), std::move(claims));
+  static void registerWarmUp(Claim claims, WarmUpOptions options = {}) {
+    registerWarmUp(typeid(T), std::move(claims), options);
   }
-  // Returns how many resources it loaded (ones already resident not counted).
-  static int warmUp(const Json& doc);
+  // Warms what a scene document names. Returns how many resources it loaded
+  // (ones already resident not counted).
+  static int warmUp(const Json& sceneDoc);
+  // Loads the prefab at `path` and warms what it names.
+  static int warmUpPrefab(const std::string& path);
   // The same for resources that code names by a path it builds (a bank of
   // sound clips, one template per vehicle): every resource of `type` directly
   // in `folder`, and for a prefab what it names in turn.

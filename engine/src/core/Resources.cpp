@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <chrono>
 #include <mutex>
 
@@ -23,7 +25,12 @@ struct LoaderEntry {
 };
 struct ResourceState {
   std::map<std::type_index, LoaderEntry> loaders;
-  std::vector<std::pair<std::type_index, Resources::Claim>> claims;
+  struct WarmUpClaim {
+    std::type_index type;
+    Resources::Claim claims;
+    WarmUpOptions options;
+  };
+  std::vector<WarmUpClaim> claims;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> cache;
   const World* cacheWorld = nullptr;
   bool builtins = false;
@@ -57,9 +64,10 @@ void registerBuiltins() {
                                  }
                                }};
   // An object tree: what scene files and prefabs are made of.
-  s.claims.emplace_back(typeid(Prefab), [](const std::string&, const std::string&, const Json* doc) {
-    return doc && doc->is_object() && (doc->contains("components") || doc->contains("children"));
-  });
+  s.claims.push_back({typeid(Prefab), [](const std::string&, const std::string&, const Json* doc) {
+                         return doc && doc->is_object() && (doc->contains("components") || doc->contains("children"));
+                       },
+                       {}});
 }
 }  // namespace
 
@@ -142,9 +150,9 @@ std::vector<std::string> Resources::list(std::type_index type, const std::string
 
 void Resources::clearCache() { state().cache.clear(); }
 
-void Resources::registerWarmUp(std::type_index type, Claim claims) {
+void Resources::registerWarmUp(std::type_index type, Claim claims, WarmUpOptions options) {
   registerBuiltins();
-  state().claims.emplace_back(type, std::move(claims));
+  state().claims.push_back({type, std::move(claims), options});
 }
 
 namespace {
@@ -164,6 +172,13 @@ class WarmUp {
       if (it != extensions_.end()) std::rotate(extensions_.begin(), it, it + 1);
     };
     for (const char* ext : {".wav", ".png", ".json"}) front(ext);
+  }
+
+  // Walks a prefab's document: everything it names can appear later.
+  void walkPrefab(const Json& j) {
+    ++inPrefab_;
+    walk(j);
+    --inPrefab_;
   }
 
   void walk(const Json& j) {
@@ -221,7 +236,7 @@ class WarmUp {
     // A prefab made already (the scene spawned one at its load) is walked
     // from its document, not read again.
     if (auto it = s.cache.find({typeid(Prefab), path}); it != s.cache.end()) {
-      walk(static_cast<const Prefab&>(*it->second).document);
+      walkPrefab(static_cast<const Prefab&>(*it->second).document);
       return;
     }
     std::optional<Json> doc;
@@ -234,9 +249,15 @@ class WarmUp {
         return;  // its own loader reports it when it is asked for
       }
     }
-    for (auto& [type, claims] : s.claims) {
+    for (auto& [type, claims, options] : s.claims) {
       if (!claims(path, ext, doc ? &*doc : nullptr)) continue;
       if (s.cache.find({type, path}) != s.cache.end()) break;
+      if (options.spawnedOnly && !inPrefab_) {
+        // The scene's own objects load it (and what it names) as they are
+        // first drawn; a prefab that names it later still warms it.
+        seen_.erase(path);
+        return;
+      }
       if (type == typeid(Prefab)) {
         // Read once: the prefab keeps the document just parsed.
         auto p = std::make_shared<Prefab>();
@@ -246,20 +267,77 @@ class WarmUp {
         s.cache[{type, path}] = p;
         FrameMarks::note(FrameMarkKind::AssetLoad, path);
         ++loaded;
-        walk(p->document);
+        walkPrefab(p->document);
         return;
-      } else if (Resources::loadTyped(type, path)) {
-        ++loaded;
+      } else if (options.concurrent) {
+        concurrent_.push_back({type, path, file});
+      } else {
+        later_.push_back({type, path, file});
       }
       break;
     }
     if (doc) walk(*doc);
   }
 
+ public:
+  // Loads what the walk found: first what may decode side by side (pictures,
+  // on a few threads), then the rest in the order found, here (a material
+  // then finds its textures resident).
+  void finish() {
+    ResourceState& s = state();
+    std::vector<std::shared_ptr<Resource>> made(concurrent_.size());
+    std::vector<double> took(concurrent_.size());
+    auto run = [&](size_t from, size_t step) {
+      for (size_t i = from; i < concurrent_.size(); i += step) {
+        auto& p = concurrent_[i];
+        auto started = std::chrono::steady_clock::now();
+        try {
+          made[i] = s.loaders.at(p.type).loader(p.file, p.path);
+        } catch (const std::exception& e) {
+          Log::error("Resources", p.file.string(), ": ", e.what());
+        }
+        took[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      }
+    };
+    size_t threads = std::min<size_t>({4, concurrent_.size(), std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> workers;
+    try {
+      for (size_t t = 1; t < threads; ++t) workers.emplace_back(run, t, threads);
+    } catch (const std::system_error&) {
+      // No thread to be had: what was not handed out is read here.
+    }
+    run(0, workers.size() + 1);
+    for (auto& w : workers) w.join();
+    for (size_t i = 0; i < concurrent_.size(); ++i) {
+      auto& p = concurrent_[i];
+      FrameMarks::note(FrameMarkKind::ContentRead, p.file.filename().string());
+      FrameMarks::note(FrameMarkKind::AssetLoad, p.path, took[i]);
+      if (!made[i]) {
+        Log::error("Resources", "could not load ", p.file.string());
+        continue;
+      }
+      made[i]->path = p.path;
+      if (s.cache.emplace(std::make_pair(p.type, p.path), made[i]).second) ++loaded;
+    }
+    for (auto& p : later_)
+      if (s.cache.find({p.type, p.path}) == s.cache.end() && Resources::loadTyped(p.type, p.path)) ++loaded;
+    concurrent_.clear();
+    later_.clear();
+  }
+
+ private:
+  struct Pending {
+    std::type_index type;
+    std::string path;
+    std::filesystem::path file;
+  };
+  std::vector<Pending> concurrent_, later_;
+
   std::vector<std::filesystem::path> roots_;
   std::vector<std::string> extensions_;
   std::map<std::string, bool> folders_;
   std::set<std::string> seen_;
+  int inPrefab_ = 0;  // walking a prefab's document (or what one names)
 };
 
 }  // namespace
@@ -280,6 +358,7 @@ int Resources::warmUp(const Json& doc) {
   adoptCurrentWorld();
   WarmUp warm;
   warm.walk(doc);
+  warm.finish();
   return warm.loaded;
 }
 
@@ -293,9 +372,22 @@ int Resources::warmUpFolder(std::type_index type, const std::string& folder) {
     auto res = loadTyped(type, path);
     if (!res) continue;
     ++loaded;
-    if (auto* prefab = dynamic_cast<Prefab*>(res.get())) warm.walk(prefab->document);
+    if (auto* prefab = dynamic_cast<Prefab*>(res.get())) warm.walkPrefab(prefab->document);
   }
+  warm.finish();
   return loaded + warm.loaded;
+}
+
+int Resources::warmUpPrefab(const std::string& path) {
+  registerBuiltins();
+  adoptCurrentWorld();
+  bool had = state().cache.count({typeid(Prefab), path}) > 0;
+  auto prefab = load<Prefab>(path);
+  if (!prefab) return 0;
+  WarmUp warm;
+  warm.walkPrefab(prefab->document);
+  warm.finish();
+  return warm.loaded + (had ? 0 : 1);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/plist/Document.h"
 
 #include "DocumentBuilder.h"
+#include "Grammar.h"
 
 namespace engine::plist {
 
@@ -85,6 +86,35 @@ Value Document::Node::toValue() const {
     case Type::Date: return Value::date(std::string(date()));
   }
   return Value();
+}
+
+namespace {
+DocumentResult parseDocument(std::string_view text, std::unique_ptr<std::string> owned, const ReadOptions& options) {
+  DocumentResult result;
+  Document doc = DocumentBuilder::newDocument(std::move(owned));
+  DocumentBuilder::arenaOf(doc).expect(text.size());
+  DocumentBuilder b(DocumentBuilder::arenaOf(doc));
+  std::optional<Document::Node> root;
+  // Strings of a re-encoded document point into the re-encoded text, which
+  // the document then keeps (on the heap from the start, so it never moves).
+  auto converted = std::make_unique<std::string>();
+  result.error = grammar::parseWith(text, options, b, root, *converted);
+  if (!result.error.empty()) return result;
+  DocumentBuilder::finish(doc, *root, converted->empty() ? nullptr : std::move(converted));
+  result.document = std::move(doc);
+  return result;
+}
+}  // namespace
+
+DocumentResult readDocument(std::string_view text, const ReadOptions& options) {
+  return parseDocument(text, nullptr, options);
+}
+
+DocumentResult readDocument(std::string&& text, const ReadOptions& options) {
+  // The text moves to the heap first, so views into it stay put.
+  auto owned = std::make_unique<std::string>(std::move(text));
+  std::string_view view = *owned;
+  return parseDocument(view, std::move(owned), options);
 }
 
 }  // namespace engine::plist

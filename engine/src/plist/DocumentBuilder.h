@@ -94,7 +94,7 @@ class DocumentBuilder {
     if (convertedText) d.converted_ = std::move(convertedText);
   }
 
-  Key key(std::string_view text, bool decoded) { return decoded ? arena_.keep(text) : text; }
+  void setKey(Key& key, std::string_view text, bool decoded) { key = decoded ? arena_.keep(text) : text; }
   Node string(std::string_view text, bool decoded) {
     return textNode(Type::String, decoded ? arena_.keep(text) : text);
   }
@@ -104,7 +104,10 @@ class DocumentBuilder {
     int table = -1;  // index in tables_ once the dictionary is large
   };
   OpenDict beginDict() { return {members_.size()}; }
-  bool insert(OpenDict& d, Key key, Node value) {
+  // The value is read first (its own problems come before a duplicate key).
+  template <class MakeValue>
+  bool insert(OpenDict& d, Key key, MakeValue&& make) {
+    Node value = make();
     size_t count = members_.size() - d.start;
     if (d.table < 0 && count < kLinearLimit) {
       for (size_t i = d.start; i < members_.size(); ++i)

@@ -235,15 +235,19 @@ void register_render() {
   Resources::registerLoader<Model>({".json"}, loadModel);
   // Scene warm-up: pictures load as textures (a sprite of a picture wraps
   // the texture), a document with a shader is a material, one of parts a model.
-  Resources::registerWarmUp<Texture>([](const std::string&, const std::string& ext, const Json*) {
-    return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp";
-  });
+  // The scene's own objects load their materials and models when first drawn.
+  // Pictures decode side by side: their loader only reads and decodes.
+  Resources::registerWarmUp<Texture>(
+      [](const std::string&, const std::string& ext, const Json*) {
+        return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp";
+      },
+      {.concurrent = true});
   Resources::registerWarmUp<Material>([](const std::string&, const std::string&, const Json* doc) {
     return doc && doc->is_object() && doc->contains("shader");
-  });
+  }, {.spawnedOnly = true});
   Resources::registerWarmUp<Model>([](const std::string&, const std::string&, const Json* doc) {
     return doc && doc->is_object() && doc->contains("parts");
-  });
+  }, {.spawnedOnly = true});
 
   Application::addOption({"screenshot", "FILE@FRAME", "save a PNG of frame FRAME (repeatable; without @FRAME: on quit)",
                           [](const std::string& v, const EngineConfig&) -> std::string {

@@ -46,10 +46,12 @@ class WarmUp : public ::testing::Test {
     core_test::registerRecorder();
     auto res = content.path / "resources";
     writeFile(res / "Prefabs/Spark.json",
-              R"({"name": "Spark", "components": [{"type": "MeshFilter", "model": "Models/Ball"}, {"type": "MeshRenderer"}]})");
+              R"({"name": "Spark", "components": [{"type": "MeshFilter", "model": "Models/Ball"}, {"type": "MeshRenderer"},
+                    {"type": "Recorder", "label": "Materials/Tint"}]})");
     writeFile(res / "Models/Ball.json",
               R"({"parts": [{"name": "Core", "mesh": "Sphere", "params": {"radius": 0.5}, "material": "Materials/Glow"}]})");
     writeFile(res / "Materials/Glow.json", R"({"shader": "Lit", "properties": {"_MainTex": {"texture": "Textures/Glow"}}})");
+    writeFile(res / "Materials/Tint.json", R"({"shader": "Unlit", "properties": {"_Color": [1, 0, 0]}})");
     writeFile(res / "Sounds/Ding.wav", silentWav(400));
     writeFile(res / "Broken/Half.json", R"({"components": [)");
     ASSERT_TRUE(Image(4, 4, Color(1, 0.5f, 0, 1)).savePng(res / "Textures/Glow.png"));
@@ -61,8 +63,10 @@ class WarmUp : public ::testing::Test {
 TEST_F(WarmUp, WhatASceneCanSpawnIsResidentAfterItsLoad) {
   World world(testing_support::testConfig({}, content.path));
   // Paths in any string field count; object paths, names and a broken file
-  // under a resource folder are passed over.
+  // under a resource folder are passed over. A material the scene names itself
+  // is left to its first draw, but one a prefab names too is still warmed.
   ASSERT_TRUE(world.loadSceneFromString(R"({"objects": [
+    {"name": "Painted", "components": [{"type": "Recorder", "label": "Materials/Tint"}]},
     {"name": "Spawner", "components": [{"type": "Recorder", "label": "Prefabs/Spark"}]},
     {"name": "Bell", "components": [{"type": "Recorder", "label": "Sounds/Ding"}]},
     {"name": "Odd", "components": [{"type": "Recorder", "label": "Broken/Half"}]},
@@ -78,6 +82,7 @@ TEST_F(WarmUp, WhatASceneCanSpawnIsResidentAfterItsLoad) {
   world.step(1.0 / 60.0);
   EXPECT_TRUE(Resources::load<Model>("Models/Ball"));
   EXPECT_TRUE(Resources::load<Material>("Materials/Glow"));
+  EXPECT_TRUE(Resources::load<Material>("Materials/Tint"));
   auto tex = Resources::load<Texture>("Textures/Glow");
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->width(), 4);
