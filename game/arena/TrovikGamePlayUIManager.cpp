@@ -114,11 +114,15 @@ void TrovikGamePlayUIManager::FixedUpdate() {
 void TrovikGamePlayUIManager::Update() {
   // Desktop: Escape pauses and resumes; C changes the camera view.
   if (engine::Input::backPressed()) {
-    // Back answers the topmost screen only: a message waiting for its button
+    // Back answers the topmost screen only: the gift popup (over everything,
+    // at the start and after a win) closes; a message waiting for its button
     // (the start, tutorial and flag messages) is answered as its OK would be
-    // (its close button where it has no OK), and only then does back pause.
+    // (its close button where it has no OK); only then does back pause.
     QelMessagingSystem* ms = QelMessagingSystem::instance(world());
-    if (QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr) {
+    GlobalGiftManager* gift = GlobalGiftManager::Instance();
+    if (gift && gift->answerBack()) {
+      // answered
+    } else if (QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr) {
       auto usable = [](engine::ui::Button* b) { return b && b->gameObject()->activeInHierarchy(); };
       if (usable(waiting->okButton.get()))
         waiting->okButtonPressed();

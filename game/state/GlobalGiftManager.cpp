@@ -74,6 +74,12 @@ void GlobalGiftManager::closeButtonPressed() {
   cleanupCanvas();
 }
 
+bool GlobalGiftManager::answerBack() {
+  if (!canvas || !canvas->activeInHierarchy()) return false;
+  if (closeButton && closeButton->activeInHierarchy()) closeButtonPressed();
+  return true;
+}
+
 void GlobalGiftManager::startGiftThing() {
   show(giftClaimText, false, "giftClaimText");
   show(giftClaimButton, false, "giftClaimButton");

@@ -47,6 +47,10 @@ class GlobalGiftManager : public Singleton<GlobalGiftManager> {
   void startGiftThing();
   void giveAppropriateReward();
   void cleanupCanvas();
+  // The back key while the popup shows: it closes the popup as its close
+  // button would (held while the claimed gift counts down). False when the
+  // popup is not showing, so back goes on to what lies below.
+  bool answerBack();
 
   void Update() override;
 

@@ -388,6 +388,23 @@ TEST_F(ArenaScenario, AFirstTimePlayerReachesTheTutorialFlagWithTheArrowKeys) {
   }
 }
 
+// Back at the gift popup that opens a match closes it, as NO THANKS does:
+// the pause screen stays shut (it would lie under the popup, two screens at
+// once) and the objective follows; a second back answers the objective.
+TEST_F(ArenaScenario, BackClosesTheStartGiftWithoutPausing) {
+  launch();
+  playText(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20}, {"wait": 10},
+               {"back": true}, {"wait": 2}])");
+  ASSERT_NE(GlobalGiftManager::Instance(), nullptr);
+  GameObject* gift = GlobalGiftManager::Instance()->canvas.get();
+  ASSERT_NE(gift, nullptr);
+  EXPECT_FALSE(gift->activeInHierarchy()) << "back closes the gift popup";
+  EXPECT_FALSE(TrovikGamePlayUIManager::instance()->isPaused()) << "and does not pause under it";
+  playText(R"([{"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 30}, {"back": true}, {"wait": 5}])");
+  EXPECT_TRUE(gm()->matchRunning()) << "back answers the objective and the match starts";
+  EXPECT_FALSE(TrovikGamePlayUIManager::instance()->isPaused());
+}
+
 // A skin bought and equipped in the garage dresses the player's bike in the
 // match: every emissive part takes the skin's textures.
 TEST_F(ArenaScenario, TheEquippedSkinDressesThePlayersBike) {

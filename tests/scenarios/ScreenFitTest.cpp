@@ -98,6 +98,30 @@ Rect textBox(ui::Text& t, ui::RectTransform& rt, float* fontPx, bool* overflows)
   return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
 }
 
+// A word too wide for its box is split across two lines ("BUTTON" over "S"),
+// which reads as two words: every word has to fit the box's width whole.
+std::string brokenWord(const ui::Text& t, Vec2 box) {
+  if (!t.wrap) return {};
+  ui::Text probe;
+  probe.font = t.font;
+  probe.fontStyle = t.fontStyle;
+  probe.richText = t.richText;
+  probe.wrap = false;
+  probe.fontSize = t.layout(box).fontSize;
+  std::string plain;  // the text without its markup
+  for (size_t i = 0; i < t.text.size(); ++i) {
+    size_t close = t.richText && t.text[i] == '<' ? t.text.find('>', i) : std::string::npos;
+    if (close != std::string::npos) i = close;
+    else plain += t.text[i];
+  }
+  std::istringstream words(plain);
+  for (std::string w; words >> w;) {
+    probe.text = w;
+    if (probe.layout(Vec2(1e6f, 1e6f)).size.x > box.x + 1.f) return w;
+  }
+  return {};
+}
+
 bool visible(GameObject* g) {
   for (GameObject* q = g; q; q = q->parent())
     if (auto* cg = q->getComponent<ui::CanvasGroup>(); cg && cg->enabled() && cg->alpha < 0.05f) return false;
@@ -137,6 +161,7 @@ class ScreenCheck {
         bool overflows = false;
         it.box = textBox(*t, *rt, &it.fontPx, &overflows);
         if (overflows && !clipped) add("text larger than its box", pathOf(g));
+        if (std::string w = brokenWord(*t, rt->rect().size()); !w.empty()) add("word split across lines", pathOf(g) + " (" + w + ")");
         if (clip) it.box = intersect(it.box, *clip);
         if (it.box.width > 0.5f && it.box.height > 0.5f) items.push_back(it);
       }

@@ -109,7 +109,7 @@ INK = "#1B2233"
 
 
 def button(name, anchor, size, pos, on_click=None, label=None, icon=None, color="#2F8CFF", press=None, release=None,
-           active=None, sprite="UI/Buttons/Round", extra=None, children=None):
+           active=None, sprite="UI/Buttons/Round", extra=None, children=None, font=None):
     size = (max(size[0], MIN_TARGET), max(size[1], MIN_TARGET))
     b = {"type": "Button", "pressedSprite": "UI/Buttons/RoundPressed" if sprite == "UI/Buttons/Round" else sprite}
     if on_click:
@@ -124,7 +124,7 @@ def button(name, anchor, size, pos, on_click=None, label=None, icon=None, color=
                                                 {"type": "Image", "sprite": icon, "raycastTarget": False,
                                                  "preserveAspect": True}]))
     if label:
-        kids.append(text("Label", label, 0, box=(size[0] - 10, size[1] - 10), font=min(44, int(size[1] * 0.38)),
+        kids.append(text("Label", label, 0, box=(size[0] - 10, size[1] - 10), font=font or min(44, int(size[1] * 0.38)),
                          color=INK if color == YELLOW else "#FFFFFF"))
     kids += children or []
     comps = [rt(anchor, size, pos), {"type": "Image", "sprite": sprite, "color": color}, b] + (extra or [])
@@ -295,6 +295,7 @@ def screens():
                     text("Caption", "BEST", 0, box=(300, 60), pos=(-150, 0), font=34, color="#C8D0DC")])]
     ui = "Canvas/UI"
     steering = [button(n, (0.5, 0.5), (200, 90), ((i - 1) * 230, -40), label=n.upper(), color="#5A6270",
+                       font=36,  # BUTTONS on one line
                        on_click=[call(ui, "LevelsUIManager", "SetSteeringMode", i)])
                 for i, n in enumerate(["Wheel", "Buttons", "Tilt"])]
     highlights = M.obj("Steering Options", None, None, [stretch()], [
