@@ -199,6 +199,7 @@ void register_arena() {
       .field("playerScore", &H::playerScore)
       .field("aiScore", &H::aiScore)
       .field("leftFlag", &H::leftFlag)
+      .field("livesText", &H::livesText)
       .field("speedNumber", &H::speedNumber)
       .field("TachometerNeedle", &H::TachometerNeedle)
       .field("skipTutorialButton", &H::skipTutorialButton)

@@ -97,6 +97,13 @@ void TrovikGamePlayUIManager::FixedUpdate() {
     if (aiScore) aiScore->setText(std::to_string(gm->aiScore));
     if (leftFlag) leftFlag->setText(std::to_string(gm->maxScore - gm->playerScore));
   }
+  // The lives box shows the lives the player owns (the menu's figure), which
+  // the lives panel can raise mid-match; a scene without a loaded state keeps
+  // whatever the label says.
+  if (livesText) {
+    GameStateController* gs = playerState();
+    if (gs && gs->stateModel.gameStateTable) livesText->setText(std::to_string(gs->getCurrentLives()));
+  }
   timeCounter += engine::Time::deltaTime();
   auto indicator = [](engine::ui::Image* img, bool on, const engine::ResourceRef<engine::Sprite>& a,
                       const engine::ResourceRef<engine::Sprite>& b) {

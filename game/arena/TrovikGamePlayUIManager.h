@@ -33,6 +33,8 @@ class RewardsPanelUIManager;
 class TrovikGamePlayUIManager : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Text> playerScore, aiScore, leftFlag;
+  // The player's lives from the saved state: the same figure the menus show.
+  engine::Ref<engine::ui::Text> livesText;
   engine::Ref<engine::ui::Text> speedNumber;
   engine::Ref<engine::GameObject> TachometerNeedle;
   engine::Ref<engine::GameObject> skipTutorialButton;

@@ -572,7 +572,7 @@ def hud_canvas():
         if c["name"] == "Skip Tutorial":
             c["active"] = False
     hud = {"type": "TrovikGamePlayUIManager", "playerScore": H + "/Own Goals/Score", "aiScore": H + "/Ai Goals/Score",
-           "leftFlag": H + "/Flags Left/Value", "speedNumber": H + "/Speed", "TachometerNeedle": H + "/Tachometer/Needle",
+           "leftFlag": H + "/Flags Left/Value", "livesText": H + "/Lives/Value", "speedNumber": H + "/Speed", "TachometerNeedle": H + "/Tachometer/Needle",
            "skipTutorialButton": H + "/Skip Tutorial", "XpLevelText": H + "/Xp Popup/Value", "PlayerHealthBar": H + "/Health/Fill",
            "BulletText": H + "/Bullets", "RewardText": H + "/Reward Text", "WeaponImage": H + "/Weapon",
            "AutoAimImage": H + "/Indicators Row/AutoAim", "AutoShootImage": H + "/Indicators Row/AutoShoot",
@@ -655,28 +655,28 @@ def popup(name, caption, with_value):
 def gift_popup():
     G = "GlobalGiftManager/Gift Canvas/"
     gifts = [("Lives", "+2 LIVES", "UI/Icons/Heart"), ("Fuel", "+200 FUEL", "UI/Icons/Fuel"), ("Gold", "+500 GOLD", "UI/Icons/Gold")]
-    panels = [obj("Gift " + n, [rt([0.5, 0.5], [500, 300], [0, 20])],
+    panels = [obj("Gift " + n, [rt([0.5, 0.5], [500, 300], [0, 0])],
                   [obj("Icon", [rt([0.5, 0.5], [160, 160], [0, 50]), {"type": "Image", "sprite": icon, "raycastTarget": False}]),
-                   obj("Caption", [rt([0.5, 0.5], [500, 80], [0, -80]), text(cap, 48, "#FFE14D")])], active=False)
+                   obj("Caption", [rt([0.5, 0.5], [500, 80], [0, -50]), text(cap, 48, "#FFE14D")])], active=False)
               for n, cap, icon in gifts]
     canvas = obj("Gift Canvas", [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5, "sortOrder": 30}], [
         obj("Dim", [rt([0, 0], [0, 0], [0, 0], amin=[0, 0], amax=[1, 1]), {"type": "Image", "color": "#000000A0"}]),
-        obj("Frame", panel_box("Frame", [0.5, 0.5], [900, 620], [0, 0]), [
+        obj("Frame", panel_box("Frame", [0.5, 0.5], [900, 440], [0, 0]), [
             obj("Title", [rt([0.5, 1], [800, 90], [0, -60]), text("A GIFT FOR YOU!", 56, "#25E6FF")])]),
-        obj("Gift Image", [rt([0.5, 0.5], [200, 200], [0, 20]), {"type": "Image", "sprite": "UI/Icons/Trophy", "raycastTarget": False}],
+        obj("Gift Image", [rt([0.5, 0.5], [160, 160], [0, 0]), {"type": "Image", "sprite": "UI/Icons/Trophy", "raycastTarget": False}],
             active=False),
-        obj("Claim Text", [rt([0.5, 0.5], [800, 80], [0, -90]), text("TAP CLAIM TO OPEN YOUR GIFT", 36)], active=False),
-        obj("Claim", [rt([0.5, 0.5], [300, 90], [-170, -220]), {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced",
+        obj("Claim Text", [rt([0.5, 0.5], [800, 80], [0, 40]), text("TAP CLAIM TO OPEN YOUR GIFT", 36)], active=False),
+        obj("Claim", [rt([0.5, 0.5], [300, 90], [-170, -130]), {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced",
                                                                "color": "#2FBF5A"},
                       {"type": "Button", "pressedSprite": "UI/Buttons/GrayPressed",
                        "onClick": [{"target": "GlobalGiftManager", "type": "GlobalGiftManager", "method": "claimButtonPressed"}]}],
             [label("Label", "CLAIM", 38)], active=False),
-        obj("Close", [rt([0.5, 0.5], [300, 90], [170, -220]), {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced",
+        obj("Close", [rt([0.5, 0.5], [300, 90], [170, -130]), {"type": "Image", "sprite": "UI/Buttons/Gray", "imageType": "Sliced",
                                                               "color": "#D04040"},
                       {"type": "Button", "pressedSprite": "UI/Buttons/GrayPressed",
                        "onClick": [{"target": "GlobalGiftManager", "type": "GlobalGiftManager", "method": "closeButtonPressed"}]}],
             [label("Label", "NO THANKS", 34)], active=False),
-        obj("Timer", [rt([0.5, 0.5], [300, 80], [0, -220])], [obj("Value", [rt([0.5, 0.5], [300, 80], [0, 0]), text("-", 44)])],
+        obj("Timer", [rt([0.5, 0.5], [300, 80], [0, -130])], [obj("Value", [rt([0.5, 0.5], [300, 80], [0, 0]), text("-", 44)])],
             active=False),
     ] + panels, active=False, layer=5)
     return obj("GlobalGiftManager", [{"type": "GlobalGiftManager", "canvas": G[:-1], "giftImage": G + "Gift Image",

@@ -361,7 +361,7 @@ def main_panel():
                      button("Tutorial", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 130), pos=(0, -490)), "Yellow",
                             "TUTORIAL", [call(*MENU, "openPanel", 3)], style=7, icon="Play"),
                      button("Exit", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 110), pos=(0, -640)), "Red",
-                            "EXCAVATORS", [call("Canvas/MainPanel/Buttons/Exit", "SceneLink", "Load")], style=8,
+                            "EXCAVATORS", [call("Canvas/MainPanel/Buttons/Exit", "SceneLink", "Load")], style=7,
                             icon="Back", extra_children=()),
                  ]),
                  ], active=True)
@@ -597,7 +597,8 @@ def section_panel():
                                     image("PlayersTex/Thumbnail/0/0", preserveAspect=True)]),
                     label("VS", rect(size=(200, 120)), "VS", 0, color=MAGENTA, outline=True, outlineColor=INK),
                     node("Enemy", [rect((1, 0.5), size=(220, 220), pos=(-220, 0)), image(preserveAspect=True)]),
-                    label("EnemyName", rect((1, 0), pivot=(0.5, 0), size=(360, 50), pos=(-220, -20)), "", 4),
+                    # Just under the picture, clear of the RIDE button below it.
+                    label("EnemyName", rect((1, 0.5), pivot=(0.5, 1), size=(360, 50), pos=(-220, -112)), "", 4),
                     stat("Flags", "Trophy", 40), stat("Enemies", "Shield", -20)]),
                 node("Tutorial", [rect((0, 0), (1, 1), size=(0, -240), pos=(0, 10))], [
                     label("Text", fill(), "Learn to ride, grab the flag and score.", 3)], active=False),
