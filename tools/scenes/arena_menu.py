@@ -597,8 +597,11 @@ def section_panel():
                                     image("PlayersTex/Thumbnail/0/0", preserveAspect=True)]),
                     label("VS", rect(size=(200, 120)), "VS", 0, color=MAGENTA, outline=True, outlineColor=INK),
                     node("Enemy", [rect((1, 0.5), size=(220, 220), pos=(-220, 0)), image(preserveAspect=True)]),
-                    # Just under the picture, clear of the RIDE button below it.
-                    label("EnemyName", rect((1, 0.5), pivot=(0.5, 1), size=(360, 50), pos=(-220, -112)), "", 4),
+                    # Just under the picture, clear of the RIDE button below it. The
+                    # dialog writes the heat's name on opening; the scene holds the
+                    # longest one so that layout checks measure a real name.
+                    label("EnemyName", rect((1, 0.5), pivot=(0.5, 1), size=(360, 50), pos=(-220, -112)),
+                          "Throne of Static", 4),
                     stat("Flags", "Trophy", 40), stat("Enemies", "Shield", -20)]),
                 node("Tutorial", [rect((0, 0), (1, 1), size=(0, -240), pos=(0, 10))], [
                     label("Text", fill(), "Learn to ride, grab the flag and score.", 3)], active=False),
