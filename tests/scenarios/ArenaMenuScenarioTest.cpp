@@ -178,6 +178,15 @@ TEST_F(ArenaMenuScenario, ACampaignLevelTravelsIntoTheMatchAndTheRewardShowsBack
   EXPECT_EQ(state().getCurrentlySelectedLevel(), "1_0");
   EXPECT_FALSE(active("PermanentUI/HUD/Bar")) << "no menu HUD over the match";
   EXPECT_FALSE(active("PermanentUI/Loading")) << "the loading screen goes with the scene change";
+  // The match's lives box shows the lives the menu showed, and follows the
+  // saved count when it changes mid-match.
+  const std::string lives = std::to_string(state().getCurrentLives());
+  EXPECT_TRUE(testing_support::stepUntil(*world, [&] { return text("HUD/Lives/Value") == lives; }))
+      << "HUD shows " << text("HUD/Lives/Value") << ", the menu " << lives;
+  state().addToCurrentLives(3);
+  const std::string raised = std::to_string(state().getCurrentLives());
+  EXPECT_TRUE(testing_support::stepUntil(*world, [&] { return text("HUD/Lives/Value") == raised; }))
+      << "HUD shows " << text("HUD/Lives/Value") << " after the lives went up to " << raised;
 
   // The match pays its reward (the arena does this when the heat is won).
   state().addToCoins(150);
