@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "GameRun.h"
+#include "support/ChildOutput.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -17,10 +18,7 @@ using namespace app_test;
 pid_t startEndless(const fs::path& data, const fs::path& log) {
   pid_t pid = ::fork();
   if (pid == 0) {
-    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) _exit(120);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
+    testing_support::sendChildOutputTo(log);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::execl(EXCAVATOR_EXE, EXCAVATOR_EXE, "--headless", "--offline", "--data-dir", data.c_str(), "--scene", "Splash",
             "--frames", "2000000000", static_cast<char*>(nullptr));

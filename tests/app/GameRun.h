@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildOutput.h"
+
 namespace app_test {
 
 namespace fs = std::filesystem;
@@ -46,10 +48,7 @@ inline GameRun runGame(const fs::path& data, std::vector<std::string> args, int 
   all.insert(all.end(), args.begin(), args.end());
   pid_t pid = ::fork();
   if (pid == 0) {
-    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) _exit(120);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
+    testing_support::sendChildOutputTo(log);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("CI", "1", 1);
     if (killAt >= 0) ::setenv("EXCAVATOR_KILL_BEFORE_RENAME", std::to_string(killAt).c_str(), 1);

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "engine/plist/Plist.h"
+#include "support/ChildOutput.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -272,9 +273,7 @@ class SaveBlocked : public ::testing::Test {
     pid_t pid = ::fork();
     if (pid == 0) {
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-      int fd = ::open((dir.path / "first.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
+      testing_support::sendChildOutputTo(dir.path / "first.log");
       ::execl(EXCAVATOR_EXE, EXCAVATOR_EXE, "--headless", "--offline", "--data-dir", data.c_str(), "--play",
               (dir.path / "idle.json").c_str(), "--frames", "20000", static_cast<char*>(nullptr));
       _exit(127);

@@ -23,6 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/plist/Plist.h"
 #include "support/ArenaAutopilot.h"
+#include "support/ChildOutput.h"
 #include "support/ScenePaths.h"
 #include "support/TestWorld.h"
 
@@ -83,10 +84,7 @@ Round playRound(const fs::path& data, int killAt) {
   const fs::path log = data.parent_path() / "round.log";
   pid_t pid = ::fork();
   if (pid == 0) {
-    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) _exit(120);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
+    testing_support::sendChildOutputTo(log);
     ::setenv("EXCAVATOR_KILL_BEFORE_RENAME", std::to_string(killAt).c_str(), 1);
     playToThePay(data);
   }
