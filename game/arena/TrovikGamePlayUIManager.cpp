@@ -16,6 +16,7 @@
 #include "engine/hud/OffScreenIndicator.h"
 #include "engine/input/Input.h"
 #include "engine/motorbike/BikeCamera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Tweens.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
@@ -129,6 +130,9 @@ void TrovikGamePlayUIManager::Update() {
     GlobalGiftManager* gift = GlobalGiftManager::Instance();
     if (gift && gift->answerBack()) {
       // answered
+    } else if (isPaused()) {
+      // The pause screen hides the messages, so it is the topmost screen.
+      pauseButtonPressed();
     } else if (QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr) {
       auto usable = [](engine::ui::Button* b) { return b && b->gameObject()->activeInHierarchy(); };
       if (usable(waiting->okButton.get()))
@@ -145,10 +149,22 @@ void TrovikGamePlayUIManager::Update() {
 
 bool TrovikGamePlayUIManager::isPaused() const { return pausePanel && pausePanel->activeSelf(); }
 
+// The pause screen lies in the HUD, under the message canvas: while it is
+// open the messages (a start or tutorial message waiting for its OK) are not
+// drawn and take no touches, so the pause screen stands alone and the
+// message's OK cannot sit on MENU. Closing the pause shows them again, as
+// they were left.
+void TrovikGamePlayUIManager::showMessagesOverPause() {
+  QelMessagingSystem* ms = QelMessagingSystem::instance(world());
+  if (!ms) return;
+  if (auto* canvas = ms->gameObject()->getComponent<engine::ui::Canvas>()) canvas->setEnabled(!isPaused());
+}
+
 void TrovikGamePlayUIManager::pauseButtonPressed() {
   if (BikeControlScript) BikeControlScript->TurnOffSound();
   if (!pausePanel) return;
   pausePanel->setActive(!pausePanel->activeSelf());
+  showMessagesOverPause();
   SoundManager* sm = SoundManager::instance(world());
   if (pausePanel->activeSelf()) {
     if (sm) sm->StopbgSound();
@@ -162,6 +178,7 @@ void TrovikGamePlayUIManager::pauseButtonPressed() {
 void TrovikGamePlayUIManager::pauseResumePressed() {
   engine::Time::setTimeScale(1.f);
   setActive(pausePanel, false);
+  showMessagesOverPause();
   if (playerScript) playerScript->CheckShootAim();
   if (SoundManager* sm = SoundManager::instance(world())) sm->StartbgSound();
 }
@@ -169,12 +186,14 @@ void TrovikGamePlayUIManager::pauseResumePressed() {
 void TrovikGamePlayUIManager::pauseHomeButtonPressed() {
   engine::Time::setTimeScale(1.f);
   setActive(pausePanel, false);
+  showMessagesOverPause();
   engine::SceneManager::loadScene("MainMenu");
 }
 
 void TrovikGamePlayUIManager::pauseRestartButtonPressed() {
   engine::Time::setTimeScale(1.f);
   setActive(pausePanel, false);
+  showMessagesOverPause();
   engine::SceneManager::loadScene(engine::SceneManager::activeScene().name());
 }
 

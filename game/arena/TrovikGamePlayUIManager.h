@@ -109,6 +109,7 @@ class TrovikGamePlayUIManager : public engine::Behaviour {
   void showWeapon(int index);
   void goHome();
   void restart();
+  void showMessagesOverPause();
   bool unlockThisVehicle();
   bool gameOverShown_ = false;
   bool lastSuccess_ = false;

@@ -32,7 +32,11 @@
 #include "engine/input/Input.h"
 #include "engine/plist/Plist.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputScript.h"
+#include "engine/ui/Selectable.h"
 #include "state/GlobalDataHandler.h"
 #include "state/GlobalGameManager.h"
 #include "state/GlobalGiftManager.h"
@@ -403,6 +407,67 @@ TEST_F(ArenaScenario, BackClosesTheStartGiftWithoutPausing) {
   playText(R"([{"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 30}, {"back": true}, {"wait": 5}])");
   EXPECT_TRUE(gm()->matchRunning()) << "back answers the objective and the match starts";
   EXPECT_FALSE(TrovikGamePlayUIManager::instance()->isPaused());
+}
+
+// The pause button pressed while the objective waits for its OK: the pause
+// screen stands alone (the message is neither drawn nor touched, so MENU is
+// MENU), back resumes rather than answering the hidden message, and the
+// message is back, still waiting, once the game resumes.
+TEST_F(ArenaScenario, PauseOverAWaitingMessageStandsAlone) {
+  launch();
+  playText(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
+               {"tap": "GlobalGiftManager/Gift Canvas/Close"},
+               {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 30},
+               {"tap": "HUD/Pause"}, {"wait": 5}])");
+  auto* hud = TrovikGamePlayUIManager::instance();
+  auto* ms = QelMessagingSystem::instance();
+  ASSERT_TRUE(hud->isPaused());
+  auto* messages = ms->gameObject()->getComponent<ui::Canvas>();
+  EXPECT_FALSE(messages->isActiveAndEnabled()) << "the message is hidden under the pause screen";
+  GameObject* menu = GameObject::find("HUD/Pause Panel/Home");
+  ASSERT_NE(menu, nullptr);
+  ui::EventSystem::current()->layout();
+  ui::Graphic* hit = ui::EventSystem::current()->raycast(menu->getComponent<ui::RectTransform>()->screenRect().center());
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit->gameObject() == menu || hit->gameObject()->transform().isChildOf(&menu->transform()))
+      << "a tap on MENU reaches " << hit->gameObject()->name();
+  playText(R"([{"back": true}, {"wait": 5}])");
+  EXPECT_FALSE(hud->isPaused()) << "back closes the pause screen first";
+  EXPECT_TRUE(messages->isActiveAndEnabled());
+  ASSERT_NE(ms->waitingPanel(), nullptr) << "the objective still waits";
+  EXPECT_FALSE(gm()->matchRunning());
+  playText(R"([{"tap": "Messages/EdgeMessageCenter/ok"}, {"wait": 5}])");
+  EXPECT_TRUE(gm()->matchRunning());
+}
+
+// The HUD tour's hint panel, once slid in, covers no HUD control, on a 16:9,
+// a 19.5:9, a 20:9 and a 4:3 screen.
+TEST_F(ArenaScenario, TheTutorialHintCoversNoControl) {
+  for (Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(2400, 1080), Vec2(2048, 1536)}) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    Input::setScreenSize(screen);
+    launch(true);
+    ASSERT_TRUE(stepUntil([&] { return rider() && QelMessagingSystem::instance() && QelMessagingSystem::instance()->waitingPanel(); }, 10));
+    QelMessagingSystem::instance()->showPanel("EdgeMessageTutorial", nullptr, "TUTORIAL", "This is the total lives you have.\nYou lose a life when you hit enemy trails.", 3, ShowAnimationType::none, nullptr, 0, false);
+    step(40);
+    QELUIPanel* hint = QelMessagingSystem::instance()->panel("EdgeMessageTutorial");
+    ASSERT_EQ(hint->messageState, QELMessageState::showing);
+    ui::EventSystem::current()->layout(screen);
+    ui::Rect box = hint->getComponent<ui::RectTransform>()->screenRect();
+    int controls = 0;
+    GameObject::find("HUD")->walk(false, [&](const GameObject& g) {
+      if (!g.activeInHierarchy()) return false;
+      auto* sel = g.getComponent<ui::Selectable>();
+      if (!sel || !sel->enabled()) return true;
+      ++controls;
+      ui::Rect r = g.getComponent<ui::RectTransform>()->screenRect();
+      bool apart = r.x >= box.x + box.width || box.x >= r.x + r.width || r.y >= box.y + box.height || box.y >= r.y + r.height;
+      EXPECT_TRUE(apart) << "the hint covers HUD/" << g.name();
+      return true;
+    });
+    EXPECT_GE(controls, 10);
+  }
+  Input::setScreenSize({1280, 720});
 }
 
 // A skin bought and equipped in the garage dresses the player's bike in the
