@@ -71,16 +71,21 @@ void BM_LoadAllGameData(benchmark::State& state) {
 BENCHMARK(BM_LoadAllGameData)->Arg(0)->ArgName("firstRun")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAllGameData)->Arg(1)->ArgName("firstRun")->Unit(benchmark::kMillisecond);
 
+// Loads the game data as the splash does, for the save benchmarks; on a
+// failure the benchmark is skipped with its reason.
+bool loadGameData(engine::World& world, Managers& m, engine::RoutineHandle& h, benchmark::State& state) {
+  h = m.gm->startCoroutine(m.gm->loadAllGameData());
+  while (!m.store->isReady && !m.store->loadFailed) world.step(0.02);
+  if (m.store->loadFailed) state.SkipWithError(m.store->loadError.c_str());
+  return !m.store->loadFailed;
+}
+
 void BM_SaveGameState(benchmark::State& state) {
   fs::path data = tempDir();
   engine::World world(config(data));
   Managers m = makeManagers();
-  engine::RoutineHandle h = m.gm->startCoroutine(m.gm->loadAllGameData());
-  while (!m.store->isReady && !m.store->loadFailed) world.step(0.02);
-  if (m.store->loadFailed) {
-    state.SkipWithError(m.store->loadError.c_str());
-    return;
-  }
+  engine::RoutineHandle h;
+  if (!loadGameData(world, m, h, state)) return;
   GameStateController& gs = *m.gm->gameStateController;
   for (auto _ : state) {
     // A change through the player state, written to disk at once (what the
@@ -99,12 +104,8 @@ void BM_SaveInAFrame(benchmark::State& state) {
   fs::path data = tempDir();
   engine::World world(config(data));
   Managers m = makeManagers();
-  engine::RoutineHandle h = m.gm->startCoroutine(m.gm->loadAllGameData());
-  while (!m.store->isReady && !m.store->loadFailed) world.step(0.02);
-  if (m.store->loadFailed) {
-    state.SkipWithError(m.store->loadError.c_str());
-    return;
-  }
+  engine::RoutineHandle h;
+  if (!loadGameData(world, m, h, state)) return;
   GameStateController& gs = *m.gm->gameStateController;
   int n = 0;
   for (auto _ : state) {
