@@ -257,7 +257,10 @@ void LevelsUIManager::SwitchToTank() {
   setActive(SwitchtoCraneOffButton.get(), true);
   setActive(SwitchtoTankOffButton.get(), false);
   setActive(SwitchtoCraneOnButton.get(), false);
-  if (m_VehicleCameraController) m_VehicleCameraController->setMode(1);
+  if (auto* cam = m_VehicleCameraController.get()) {
+    cam->setMode(1);
+    cam->followInOrbit(nullptr, cam->yaw);  // driving: the orbit goes round the machine again
+  }
   setConfig(player, false);
   if (!pm || player != pm->DumperTruck.get()) setActive(TankUI.get(), true);
 }
@@ -271,11 +274,17 @@ void LevelsUIManager::SwitchToCrane() {
   if (auto* cam = m_VehicleCameraController.get()) {
     // Frame the work: over the cab's left shoulder, looking down at the
     // ground in front of the machine where its tool and the tool's target
-    // are (straight from behind the cab hides the bucket).
+    // are (straight from behind the cab hides the bucket). The view turns
+    // with the swinging upper, so the tool stays in sight as it is swung
+    // round to the truck.
     cam->setMode(2);
-    if (engine::GameObject* machine = pm ? pm->m_player.get() : nullptr) {
+    engine::GameObject* machine = pm ? pm->m_player.get() : nullptr;
+    engine::Transform* upper = machine ? machine->transform().find(kSwingingPart) : nullptr;
+    if (upper) {
+      cam->followInOrbit(upper->gameObject(), kCraneCameraYawOffset);
+    } else if (machine) {
       engine::Vec3 f = machine->transform().forward();
-      cam->yaw = std::atan2(f.x, f.z) * 57.29578f + kCraneCameraYawOffset;
+      cam->followInOrbit(nullptr, std::atan2(f.x, f.z) * 57.29578f + kCraneCameraYawOffset);
     }
     cam->pitch = kCraneCameraPitch;
     cam->orbitLookAhead = kCraneCameraLookAhead;

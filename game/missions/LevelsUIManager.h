@@ -100,6 +100,9 @@ class LevelsUIManager : public engine::Behaviour {
   static constexpr float kCraneCameraYawOffset = 40.f;
   static constexpr float kCraneCameraPitch = 32.f;
   static constexpr float kCraneCameraLookAhead = 4.f;
+  // The part of a tracked excavator that swings its arm round (each machine
+  // prefab names it so); the crane view turns with it.
+  static constexpr const char* kSwingingPart = "Upper";
   // The mission's instructions are up (the mission waits frozen behind them).
   bool objectiveShown() const;
 

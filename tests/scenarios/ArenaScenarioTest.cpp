@@ -442,18 +442,12 @@ TEST_F(ArenaScenario, PauseOverAWaitingMessageStandsAlone) {
 
 // The HUD tour's hint panel, once slid in, covers no HUD control, on a 16:9,
 // a 19.5:9, a 20:9 and a 4:3 screen.
-TEST_F(ArenaScenario, TheTutorialHintCoversNoControl) {
-  for (Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(2400, 1080), Vec2(2048, 1536)}) {
-    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
-    Input::setScreenSize(screen);
-    launch(true);
-    ASSERT_TRUE(stepUntil([&] { return rider() && QelMessagingSystem::instance() && QelMessagingSystem::instance()->waitingPanel(); }, 10));
-    QelMessagingSystem::instance()->showPanel("EdgeMessageTutorial", nullptr, "TUTORIAL", "This is the total lives you have.\nYou lose a life when you hit enemy trails.", 3, ShowAnimationType::none, nullptr, 0, false);
-    step(40);
-    QELUIPanel* hint = QelMessagingSystem::instance()->panel("EdgeMessageTutorial");
-    ASSERT_EQ(hint->messageState, QELMessageState::showing);
+TEST_F(ArenaScenario, TheTutorialHintAndTheStartMessagesCoverNoControl) {
+  auto coversNoControl = [&](QELUIPanel* panel, Vec2 screen) {
+    SCOPED_TRACE(panel->gameObject()->name());
+    ASSERT_EQ(panel->messageState, QELMessageState::showing);
     ui::EventSystem::current()->layout(screen);
-    ui::Rect box = hint->getComponent<ui::RectTransform>()->screenRect();
+    ui::Rect box = panel->getComponent<ui::RectTransform>()->screenRect();
     int controls = 0;
     GameObject::find("HUD")->walk(false, [&](const GameObject& g) {
       if (!g.activeInHierarchy()) return false;
@@ -462,10 +456,34 @@ TEST_F(ArenaScenario, TheTutorialHintCoversNoControl) {
       ++controls;
       ui::Rect r = g.getComponent<ui::RectTransform>()->screenRect();
       bool apart = r.x >= box.x + box.width || box.x >= r.x + r.width || r.y >= box.y + box.height || box.y >= r.y + r.height;
-      EXPECT_TRUE(apart) << "the hint covers HUD/" << g.name();
+      EXPECT_TRUE(apart) << "the message covers HUD/" << g.name();
       return true;
     });
     EXPECT_GE(controls, 10);
+  };
+  for (Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(2400, 1080), Vec2(2048, 1536)}) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    Input::setScreenSize(screen);
+    // A match's objective waits for OK before the start; the flag and goal
+    // messages stand in the same place.
+    launch();
+    playText(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
+                 {"tap": "GlobalGiftManager/Gift Canvas/Close"},
+                 {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 40}])");
+    coversNoControl(QelMessagingSystem::instance()->panel("EdgeMessageCenter"), screen);
+    playText(R"([{"tap": "Messages/EdgeMessageCenter/ok"}, {"wait": 60}])");
+    for (const char* name : {"EdgeMessageCenterFlag", "EdgeMessageCenterGoal"}) {
+      QelMessagingSystem::instance()->showPanel(name, nullptr, "FLAG", "You have the enemy flag.\nTake it home!", -1, ShowAnimationType::none, nullptr, 0, false);
+      step(40);
+      coversNoControl(QelMessagingSystem::instance()->panel(name), screen);
+      playText(std::string(R"([{"tap": "Messages/)") + name + R"(/ok"}, {"wait": 60}])");
+    }
+    // The tutorial's tour of the HUD.
+    launch(true);
+    ASSERT_TRUE(stepUntil([&] { return rider() && QelMessagingSystem::instance() && QelMessagingSystem::instance()->waitingPanel(); }, 10));
+    QelMessagingSystem::instance()->showPanel("EdgeMessageTutorial", nullptr, "TUTORIAL", "This is the total lives you have.\nYou lose a life when you hit enemy trails.", 3, ShowAnimationType::none, nullptr, 0, false);
+    step(40);
+    coversNoControl(QelMessagingSystem::instance()->panel("EdgeMessageTutorial"), screen);
   }
   Input::setScreenSize({1280, 720});
 }

@@ -433,31 +433,46 @@ TEST_F(MissionScenario, CraneModeFramesTheBucketAndTheTruck) {
   ASSERT_NE(cam, nullptr);
   GameObject* bucket = scoop()->getComponentInChildren<ScoopController>(true)->gameObject();
   GameObject* truck = at("Machines/Dumper Truck");
-  for (GameObject* g : {bucket, truck}) {
-    SCOPED_TRACE(g->name());
-    Vec3 p = g->transform().position();
-    Vec3 sp = cam->worldToScreenPoint(p);
-    ASSERT_GT(sp.z, 0) << "in front of the camera";
-    EXPECT_GT(sp.x, 0);
-    EXPECT_LT(sp.x, 1280);
-    EXPECT_GT(sp.y, 0);
-    EXPECT_LT(sp.y, 720);
-    for (const char* slider : {"Swing", "Boom", "Stick", "Bucket"}) {
-      auto* rt = at(std::string("Canvas/HUD/Crane/Scoop/") + slider)->getComponent<ui::RectTransform>();
-      EXPECT_FALSE(rt->containsScreenPoint(Vec2(sp.x, sp.y))) << "under the " << slider << " slider";
+  // Framed: on the screen, clear of the crane sliders (the right-hand column
+  // and the swing bar along the bottom), and not behind the machine's body.
+  auto framed = [&](const char* moment, std::vector<GameObject*> things) {
+    SCOPED_TRACE(moment);
+    for (GameObject* g : things) {
+      SCOPED_TRACE(g->name());
+      Vec3 p = g->transform().position();
+      Vec3 sp = cam->worldToScreenPoint(p);
+      ASSERT_GT(sp.z, 0) << "in front of the camera";
+      EXPECT_GT(sp.x, 0);
+      EXPECT_LT(sp.x, 1280);
+      EXPECT_GT(sp.y, 0);
+      EXPECT_LT(sp.y, 720);
+      EXPECT_LT(sp.x, 0.72f * 1280) << "out in the slider column";
+      EXPECT_GT(sp.y, 0.15f * 720) << "under the bottom controls";
+      for (const char* slider : {"Swing", "Boom", "Stick", "Bucket"}) {
+        auto* rt = at(std::string("Canvas/HUD/Crane/Scoop/") + slider)->getComponent<ui::RectTransform>();
+        EXPECT_FALSE(rt->containsScreenPoint(Vec2(sp.x, sp.y))) << "under the " << slider << " slider";
+      }
+      // The machine's cab and tracks do not stand between the camera and it
+      // (its slim arm may cross the view).
+      Vec3 eye = cam->transform().position();
+      Transform& arm = at("Machines/Scoop Excavator/Upper/Boom")->transform();
+      RaycastHit hit;
+      if (Physics::raycast(eye, glm::normalize(p - eye), &hit, glm::length(p - eye) - 0.5f)) {
+        Transform& blocker = hit.collider->gameObject()->transform();
+        bool body = (&blocker == &scoop()->transform() || blocker.isChildOf(&scoop()->transform())) && &blocker != &arm &&
+                    !blocker.isChildOf(&arm);
+        EXPECT_FALSE(body) << "hidden behind " << blocker.gameObject()->name();
+      }
     }
-    // The machine's cab and tracks do not stand between the camera and it
-    // (its slim arm may cross the view).
-    Vec3 eye = cam->transform().position();
-    Transform& arm = at("Machines/Scoop Excavator/Upper/Boom")->transform();
-    RaycastHit hit;
-    if (Physics::raycast(eye, glm::normalize(p - eye), &hit, glm::length(p - eye) - 0.5f)) {
-      Transform& blocker = hit.collider->gameObject()->transform();
-      bool body = (&blocker == &scoop()->transform() || blocker.isChildOf(&scoop()->transform())) && &blocker != &arm &&
-                  !blocker.isChildOf(&arm);
-      EXPECT_FALSE(body) << "hidden behind " << blocker.gameObject()->name();
-    }
-  }
+  };
+  framed("crane mode on", {bucket, truck});
+  // Swung round over the truck, as a load is carried to it: the view turns
+  // with the upper and the bucket stays in sight, not behind the cab.
+  Transform& upper = at("Machines/Scoop Excavator/Upper")->transform();
+  float before = upper.eulerAngles().y;
+  play(R"([{"hold": "Canvas/HUD/Crane/Scoop/Swing", "at": [0.98, 0.5], "frames": 60}, {"wait": 60}])");
+  ASSERT_GT(std::abs(std::remainder(upper.eulerAngles().y - before, 360.f)), 60.f) << "the upper swung";
+  framed("swung over the truck", {bucket});
 }
 
 TEST_F(MissionScenario, MainMenuPrivacyButtonReopensTheConsentQuestion) {

@@ -482,12 +482,13 @@ TOP, MIDDLE, BOTTOM, NONE = 0, 5, 6, 9
 def messages_canvas():
     panels = [
         message_panel("Panel_Ok_Cross", PANEL_MESSAGE, [900, 460], BOTTOM, MIDDLE, True, True),
-        message_panel("EdgeMessageCenter", EDGE_BUTTON, [1000, 440], TOP, MIDDLE, True),
-        message_panel("EdgeMessageCenterFlag", EDGE_BUTTON, [1000, 400], TOP, MIDDLE, True),
-        message_panel("EdgeMessageCenterGoal", EDGE_BUTTON, [1000, 400], TOP, MIDDLE, True),
-        # The HUD tour's hints rest a little above the middle: clear of the
-        # pedals and action buttons below (FIRE, NOS) and of the scores and
-        # flag count above, on every screen from 4:3 to 20:9.
+        # The objective, flag and goal messages and the HUD tour's hints rest
+        # a little above the middle: clear of the pedals and action buttons
+        # below (FIRE, NOS) and of the scores and flag count above, on every
+        # screen from 4:3 to 20:9.
+        message_panel("EdgeMessageCenter", EDGE_BUTTON, [1000, 400], TOP, MIDDLE, True, y_off=0.12),
+        message_panel("EdgeMessageCenterFlag", EDGE_BUTTON, [1000, 400], TOP, MIDDLE, True, y_off=0.12),
+        message_panel("EdgeMessageCenterGoal", EDGE_BUTTON, [1000, 400], TOP, MIDDLE, True, y_off=0.12),
         message_panel("EdgeMessageTutorial", EDGE, [1100, 220], BOTTOM, MIDDLE, False, y_off=0.12),
         message_panel("EdgeMessageBottom", EDGE, [800, 110], BOTTOM, BOTTOM, False, heading=False, y_off=0.12),
         message_panel("OnScreenMessageCenter", ONSCREEN, [800, 110], NONE, NONE, False, heading=False, colour="#0D162099",

@@ -10,9 +10,40 @@
 
 namespace engine {
 
+namespace {
+// Heading of a transform's level forward, in degrees (0 along +z).
+float headingOf(const Transform& t) {
+  Vec3 f = t.forward();
+  return std::atan2(f.x, f.z) * math::kRad2Deg;
+}
+}  // namespace
+
 void VehicleCameraController::setTarget(GameObject* machine) {
   target = machine;
   placed_ = false;
+  // A part of the machine left behind turns nothing any more.
+  if (GameObject* part = orbitFollow.get(); part && (!machine || !part->transform().isChildOf(&machine->transform())))
+    followInOrbit(nullptr, 0);
+}
+
+void VehicleCameraController::followInOrbit(GameObject* part, float relativeYaw) {
+  orbitFollow = part;
+  followPlaced_ = false;
+  yaw = relativeYaw;
+}
+
+float VehicleCameraController::followHeading(float dt, bool immediate) {
+  GameObject* part = orbitFollow.get();
+  if (!part) return 0;
+  float h = headingOf(part->transform());
+  if (immediate || !followPlaced_) {
+    followHeading_ = h;
+  } else {
+    float k = 1.f - std::exp(-orbitFollowSmoothing * dt);
+    followHeading_ += std::remainder(h - followHeading_, 360.f) * k;
+  }
+  followPlaced_ = true;
+  return followHeading_;
 }
 
 void VehicleCameraController::setMode(int newMode) {
@@ -26,6 +57,7 @@ void VehicleCameraController::setMode(int newMode) {
       Vec3 d = transform().position() - t->transform().position();
       if (glm::length(d) > 1e-3f) {
         yaw = std::atan2(-d.x, -d.z) * math::kRad2Deg;
+        if (GameObject* part = orbitFollow.get()) yaw -= headingOf(part->transform());
         pitch = std::clamp(std::asin(std::clamp(d.y / glm::length(d), -1.f, 1.f)) * math::kRad2Deg, minPitch, maxPitch);
       }
     }
@@ -78,12 +110,18 @@ void VehicleCameraController::place(float dt, bool immediate) {
       break;
     }
     case 2: {
-      Quat rot = math::fromEuler(Vec3(pitch, yaw, 0));
+      float viewYaw = yaw;
+      Vec3 ahead = tt.forward();
+      if (orbitFollow.get()) {
+        float h = followHeading(dt, immediate);
+        viewYaw += h;
+        ahead = Vec3(std::sin(h * math::kDeg2Rad), 0, std::cos(h * math::kDeg2Rad));
+      }
+      Quat rot = math::fromEuler(Vec3(pitch, viewYaw, 0));
       Vec3 look = tp + Vec3(0, lookHeight, 0);
       if (orbitLookAhead != 0.f) {
-        Vec3 fwd = tt.forward();
-        fwd.y = 0;
-        if (glm::length(fwd) > 1e-4f) look += glm::normalize(fwd) * orbitLookAhead;
+        ahead.y = 0;
+        if (glm::length(ahead) > 1e-4f) look += glm::normalize(ahead) * orbitLookAhead;
       }
       me.setPosition(look + rot * Vec3(0, 0, -orbitDistance));
       me.setRotation(rot);

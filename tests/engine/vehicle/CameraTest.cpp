@@ -62,6 +62,39 @@ TEST_F(CameraTest, OrbitTurnsByDragAndKeepsItsDistance) {
   EXPECT_NEAR(glm::dot(cam->transform().forward(), glm::normalize(look - camPos())), 1.f, 1e-4f);
 }
 
+TEST_F(CameraTest, OrbitTurnsWithAFollowedPartAndLetsGoOfItWithItsMachine) {
+  GameObject* upper = GameObject::create("Upper");
+  upper->transform().setParent(&truck->transform(), false);
+  cam->setMode(2);
+  cam->followInOrbit(upper, 0);  // straight behind the upper
+  cam->orbitLookAhead = 3;
+  step();
+  auto behindUpper = [&] {
+    // Measured about the point the view looks at, ahead of the upper.
+    Vec3 f = glm::normalize(Vec3(upper->transform().forward().x, 0, upper->transform().forward().z));
+    Vec3 toCam = camPos() - (truck->transform().position() + f * cam->orbitLookAhead);
+    toCam.y = 0;
+    return glm::dot(glm::normalize(toCam), -f);
+  };
+  EXPECT_NEAR(behindUpper(), 1.f, 1e-3f);
+  // The upper swings a quarter turn: the view lags, then comes round with it
+  // and looks ahead along the upper, not the machine.
+  upper->transform().setLocalEulerAngles(Vec3(0, 90, 0));
+  step();
+  EXPECT_LT(behindUpper(), 0.9f);
+  step(120);
+  EXPECT_NEAR(behindUpper(), 1.f, 1e-3f);
+  Vec3 look = truck->transform().position() + Vec3(0, cam->lookHeight, 0) + glm::normalize(upper->transform().forward()) * 3.f;
+  EXPECT_NEAR(glm::dot(cam->transform().forward(), glm::normalize(look - camPos())), 1.f, 1e-4f);
+  // A drag still turns the view about the upper.
+  cam->orbit(18 / cam->orbitSpeed, 0);
+  step();
+  EXPECT_NEAR(behindUpper(), std::cos(18 * math::kDeg2Rad), 1e-3f);
+  // Another machine: the upper of the first one turns nothing any more.
+  cam->setTarget(digger);
+  EXPECT_EQ(cam->orbitFollow.get(), nullptr);
+}
+
 TEST_F(CameraTest, PointedAtAnotherMachine) {
   cam->setMode(1);
   step();

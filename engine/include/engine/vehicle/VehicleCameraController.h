@@ -33,10 +33,19 @@ class VehicleCameraController : public Behaviour {
   // Orbit about a point this far ahead of the target along its level
   // forward (where an excavator's tool works), not its centre.
   float orbitLookAhead = 0.f;
+  // Orbit about a part of the target that turns on it (a crane's swinging
+  // upper): the view keeps its angle to the part as the part turns, and the
+  // look-ahead runs along the part's heading. `yaw` is then relative to the
+  // part. The view catches up with the part at `orbitFollowSmoothing` (1/s).
+  Ref<GameObject> orbitFollow;
+  float orbitFollowSmoothing = 8.f;
   bool dragWithTouches = true;
 
   void setTarget(GameObject* machine);
   void setMode(int newMode);
+  // Orbits with `part` from now on (null: about the target alone), with the
+  // view at `relativeYaw` degrees from the part's heading.
+  void followInOrbit(GameObject* part, float relativeYaw);
   // Turns the orbit by a drag (x: yaw, y: pitch, in drag units).
   void orbit(float dx, float dy);
   // Puts the camera at its mode's place at once (after a target change).
@@ -46,7 +55,11 @@ class VehicleCameraController : public Behaviour {
 
  private:
   void place(float dt, bool immediate);
+  // The followed part's heading as the view has caught up with it.
+  float followHeading(float dt, bool immediate);
   bool placed_ = false;
+  bool followPlaced_ = false;
+  float followHeading_ = 0;
 };
 
 }  // namespace engine
