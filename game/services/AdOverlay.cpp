@@ -25,7 +25,25 @@ void AdOverlay::Start() {
   refresh();
 }
 
+void AdOverlay::holdGameTime() {
+  float s = engine::Time::timeScale();
+  // Anything but the held 0 is the game's own wish (a reward resumes the
+  // mission while the video still plays): kept for the ad's end.
+  if (!holding_ || s != 0.f) heldScale_ = s;
+  holding_ = true;
+  engine::Time::setTimeScale(0.f);
+}
+
+void AdOverlay::releaseGameTime() {
+  if (!holding_) return;
+  holding_ = false;
+  if (engine::Time::timeScale() == 0.f) engine::Time::setTimeScale(heldScale_);
+}
+
+void AdOverlay::OnDestroy() { releaseGameTime(); }
+
 void AdOverlay::Update() {
+  if (fullScreen() && !closed_) holdGameTime();
   if (!fullScreen() || finished_ || closed_) return;
   // Real time: ads play while the game is paused at time scale 0.
   remaining_ -= engine::Time::unscaledDeltaTime();
@@ -55,6 +73,7 @@ void AdOverlay::Close() {
   if (closed_) return;
   if (fullScreen() && !finished_) return;
   closed_ = true;
+  releaseGameTime();
   LocalAdProvider::instance().overlayClosed(this);
   engine::destroy(gameObject());
 }

@@ -29,11 +29,19 @@ class AdOverlay : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   // The close button: only once the countdown has run out.
   void Close();
 
  private:
   void refresh();
+  // While a full-screen ad is up the game underneath stands still, as an
+  // app does on a phone while an ad SDK's own screen is in front of it; the
+  // time scale the game last asked for comes back when the ad goes.
+  void holdGameTime();
+  void releaseGameTime();
+  bool holding_ = false;
+  float heldScale_ = 1.f;
   float remaining_ = -1.f;
   bool finished_ = false;
   bool closed_ = false;

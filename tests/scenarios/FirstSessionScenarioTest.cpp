@@ -107,12 +107,14 @@ TEST_F(FirstSession, FromFirstLaunchThroughTwoMissionsIntoAnArenaMatch) {
   play(R"([{"waitFor": "Canvas/Screens/Rewarded Video/Panel/Watch", "timeout": 170}, {"wait": 5},
            {"tap": "Canvas/Screens/Rewarded Video/Panel/Watch"}, {"wait": 30}])", "time up");
   EXPECT_FALSE(timer()->TimesUp);
-  EXPECT_EQ(Time::timeScale(), 1) << "the video's reward resumes the mission";
+  EXPECT_EQ(Time::timeScale(), 0) << "the mission stands still while the video plays";
   // Back while the video plays is the video's: nothing opens under it.
   play(R"([{"back": true}, {"wait": 5}])", "back");
   EXPECT_FALSE(shown("Canvas/Screens/Pause"));
   play(R"([{"waitSeconds": 8}, {"back": true}, {"wait": 5}])", "close the video");
   EXPECT_EQ(LocalAdProvider::instance().fullScreenUnit(), "") << "back closes the video once it has run";
+  EXPECT_EQ(Time::timeScale(), 1) << "the video's reward resumes the mission";
+  EXPECT_GT(timer()->remaining(), 118) << "the two minutes start after the video";
   play(R"([{"tap": "Canvas/HUD/Pause"}, {"wait": 5}])", "pause");
   EXPECT_TRUE(shown("Canvas/Screens/Pause"));
   play(R"([{"tap": "Canvas/Screens/Pause/Panel/Restart"}, {"wait": 5}])", "restart");

@@ -29,6 +29,7 @@
 #include "missions/StarController.h"
 #include "missions/Timer.h"
 #include "services/CindralAdsHelperClass.h"
+#include "services/LocalAdProvider.h"
 #include "shell/SceneController.h"
 #include "support/TestWorld.h"
 #include "support/ScenePaths.h"
@@ -207,9 +208,16 @@ TEST_F(MissionScenario, PauseResumeTimeUpAndExtraTime) {
   EXPECT_EQ(Time::timeScale(), 0);
   play(R"([{"tap": "Canvas/Screens/Rewarded Video/Panel/Watch"}, {"wait": 5}])");
   EXPECT_FALSE(timer->TimesUp);
+  EXPECT_FALSE(at("Canvas/Screens/Rewarded Video")->activeSelf());
+  // The video plays over the mission, which stands still under it as a
+  // phone's app does while an ad is in front; the two minutes are the
+  // player's once it closes.
+  ASSERT_NE(LocalAdProvider::instance().fullScreenUnit(), "");
+  EXPECT_EQ(Time::timeScale(), 0);
+  for (int i = 0; i < 60 * 10 && LocalAdProvider::instance().fullScreenUnit() != ""; ++i) step();
+  ASSERT_EQ(LocalAdProvider::instance().fullScreenUnit(), "") << "the video closed by itself";
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_NEAR(timer->remaining(), 119, 1) << "two more minutes";
-  EXPECT_FALSE(at("Canvas/Screens/Rewarded Video")->activeSelf());
 
   // Declining the offer leaves the time-up screen, frozen.
   launch(1);
@@ -389,7 +397,7 @@ TEST_F(MissionScenario, BackAnswersTheTopmostScreenOnly) {
   ASSERT_THAT(modals(), ElementsAre("AdFullScreen"));
   back();
   EXPECT_THAT(modals(), ElementsAre("AdFullScreen")) << "no pause screen under the video";
-  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_EQ(Time::timeScale(), 0) << "the mission stands still under the video";
 
   // Declining the offer, then the time-up screen leads to the menu.
   launch(1);
