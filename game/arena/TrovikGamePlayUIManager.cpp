@@ -20,6 +20,7 @@
 #include "engine/ui/Tweens.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/weapons/WeaponController.h"
 #include "state/GlobalGameManager.h"
 #include "state/GlobalGiftManager.h"
 #include "ui_kit/QelMessagingSystem.h"
@@ -65,6 +66,7 @@ void TrovikGamePlayUIManager::showWeapon(int a) {
 }
 
 void TrovikGamePlayUIManager::EquipNextGun() {
+  if (isPaused()) return;
   GlobalGameManager* gm = manager();
   int a = 0;
   if (gm && gm->WeaponFactory && gm->gameStateController) {
@@ -78,6 +80,7 @@ void TrovikGamePlayUIManager::EquipNextGun() {
 }
 
 void TrovikGamePlayUIManager::EquipPreviousGun() {
+  if (isPaused()) return;
   GlobalGameManager* gm = manager();
   int a = 0;
   if (gm && gm->WeaponFactory && gm->gameStateController) {
@@ -169,9 +172,12 @@ void TrovikGamePlayUIManager::pauseButtonPressed() {
   if (pausePanel->activeSelf()) {
     if (sm) sm->StopbgSound();
     engine::Time::setTimeScale(0.001f);
+    // The weapon's own auto-shoot would spend rounds on a rider in its sights.
+    if (playerScript && playerScript->weapon) playerScript->weapon->SetAutoShoot(false);
   } else {
     if (sm) sm->StartbgSound();
     engine::Time::setTimeScale(1.f);
+    if (playerScript) playerScript->CheckShootAim();
   }
 }
 
@@ -198,6 +204,7 @@ void TrovikGamePlayUIManager::pauseRestartButtonPressed() {
 }
 
 void TrovikGamePlayUIManager::relocatePressed() {
+  if (isPaused()) return;
   if (playerScript && !playerScript->isDead) playerScript->relocatePlayer();
 }
 
@@ -379,30 +386,41 @@ void TrovikGamePlayUIManager::YesNosAdsPressed() {
   engine::Time::setTimeScale(1);
 }
 
+// While the pause screen is up only its own buttons act: the HUD's buttons
+// and their keys are ignored. A release still goes through, so a button held
+// when the game paused does not stay held after the resume.
 void TrovikGamePlayUIManager::jumpPressed() {
+  if (isPaused()) return;
   if (BikeControlScript) BikeControlScript->giveJump();
 }
 
 void TrovikGamePlayUIManager::cameraPressed() {
+  if (isPaused()) return;
   if (PlayerSpawnManager* sm = PlayerSpawnManager::instance(world()); sm && sm->bikeCamera) sm->bikeCamera->NextView();
 }
 
 void TrovikGamePlayUIManager::nitroPressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->NitroPressed(down);
 }
 void TrovikGamePlayUIManager::throttlePressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->ThrottlePressed(down);
 }
 void TrovikGamePlayUIManager::brakePressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->BrakePressed(down);
 }
 void TrovikGamePlayUIManager::leftPressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->SteerLeftPressed(down);
 }
 void TrovikGamePlayUIManager::rightPressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->SteerRightPressed(down);
 }
 void TrovikGamePlayUIManager::firePressed(bool down) {
+  if (down && isPaused()) return;
   if (playerScript) playerScript->Shoot(down);
 }
 

@@ -76,7 +76,9 @@ class TrovikGamePlayUIManager : public engine::Behaviour {
   void EquipNextGun();
   void EquipPreviousGun();
   void SettingPanelOn() {}
-  void skipPressedTutorial() { skipTutorialPressed = true; }
+  void skipPressedTutorial() {
+    if (!isPaused()) skipTutorialPressed = true;
+  }
   void relocatePressed();
   void pauseButtonPressed();
   void pauseHomeButtonPressed();

@@ -21,7 +21,9 @@
 #include "arena/TrovikGoalManager.h"
 #include "arena/TrovikPlayerScript.h"
 #include "arena/TrovikScoreManager.h"
+#include "engine/motorbike/BikeCamera.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/weapons/WeaponController.h"
 #include "engine/nav/WaypointPath.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -243,6 +245,68 @@ TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
   hud->successGiftPressed();
   hud->successGiftPressed();
   EXPECT_EQ(hud->giftsGiven(), 1);
+}
+
+// While the pause screen is up only its own buttons act: each HUD control
+// and key is tried in turn and leaves the bike where it stands, the ammo and
+// the camera view as they were; after RESUME the same controls work again.
+TEST_F(ArenaScenario, ThePauseScreenStopsTheHudButtonsAndKeys) {
+  launch();
+  startOrdinaryMatch();
+  TrovikPlayerScript* p = rider();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->weapon.get(), nullptr);
+  motorbike::BikeCamera* cam = PlayerSpawnManager::instance()->bikeCamera.get();
+  ASSERT_NE(cam, nullptr);
+  auto* hud = TrovikGamePlayUIManager::instance();
+  // The rider first rides away from its start, so the relocate button has somewhere to put it back.
+  rider()->setPlayerInvulnerable(1000);
+  Input::setAxisOverride("Vertical", 1);
+  step(90);
+  Input::clearAxisOverride("Vertical");
+  step(60);
+  auto ammo = [&] { return p->weapon->GetCurrentWeapon() ? p->weapon->GetCurrentWeapon()->Ammo : -1; };
+  struct Control {
+    const char* name;
+    const char* step;  // what the player does
+    char effect;       // with the game running: 'm' moves the bike, 'f' fires, 'v' changes the view, 0 not checked
+  };
+  const Control controls[] = {
+      {"CAM", R"({"tap": "HUD/Camera"})", 'v'},
+      {"RST", R"({"tap": "HUD/Relocate"})", 'm'},
+      {"FIRE", R"({"hold": "HUD/Fire", "frames": 20})", 'f'},
+      {"JUMP", R"({"tap": "HUD/Jump"})", 0},
+      {"camera key", R"({"key": "C"})", 'v'},
+      {"fire key", R"({"key": "Right Alt", "frames": 20})", 'f'},
+      {"jump key", R"({"key": "Space"})", 0},
+  };
+  for (bool paused : {true, false}) {
+    if (paused) {
+      playText(R"([{"key": "Escape"}, {"wait": 2}])");
+      ASSERT_TRUE(hud->isPaused());
+    } else {
+      playText(R"([{"tap": "HUD/Pause Panel/Resume"}, {"wait": 2}])");
+      ASSERT_FALSE(hud->isPaused());
+    }
+    for (const Control& c : controls) {
+      SCOPED_TRACE(std::string(c.name) + (paused ? " while paused" : " after the resume"));
+      Vec3 at = p->transform().position();
+      int rounds = ammo(), view = cam->view;
+      playText(std::string("[") + c.step + R"(, {"wait": 30}])");
+      bool moved = glm::length(p->transform().position() - at) > 1.f, fired = ammo() != rounds, turned = cam->view != view;
+      if (paused) {
+        EXPECT_FALSE(moved) << "the bike moved";
+        EXPECT_FALSE(fired) << "a round was spent";
+        EXPECT_FALSE(turned) << "the camera view changed";
+        EXPECT_TRUE(hud->isPaused());
+      } else {
+        // With the game running the control shows its effect within half a second.
+        if (c.effect == 'm') EXPECT_TRUE(moved) << "the bike was not put back";
+        if (c.effect == 'f') EXPECT_TRUE(fired) << "nothing was fired";
+        if (c.effect == 'v') EXPECT_TRUE(turned) << "the view did not change";
+      }
+    }
+  }
 }
 
 // While the player waits in a corner that no path passes, the AI team takes
