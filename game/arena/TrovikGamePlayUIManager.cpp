@@ -122,7 +122,31 @@ void TrovikGamePlayUIManager::FixedUpdate() {
   if (BikeControlScript) indicator(CruiseSpeedImage.get(), BikeControlScript->speedlock, CruiseSpeedOn, CruiseSpeedOff);
 }
 
+// The end of a won match opens its popups one at a time: the level-up (and
+// after it the new-bike) popup and the gift popup each wait while the other
+// is up, and open once it has closed.
+bool TrovikGamePlayUIManager::levelPopupShown() const {
+  return (xplevelPopup && xplevelPopup->activeSelf()) || (VehiclePopup && VehiclePopup->activeSelf());
+}
+
+bool TrovikGamePlayUIManager::giftShown() const {
+  GlobalGiftManager* gift = GlobalGiftManager::Instance();
+  return gift && gift->canvas && gift->canvas->activeInHierarchy();
+}
+
+void TrovikGamePlayUIManager::openWaitingPopups() {
+  if (levelUpWaiting_ && !giftShown()) {
+    levelUpWaiting_ = false;
+    SetUpdateTheLevel();
+  }
+  if (giftWaiting_ && !giftShown() && !levelPopupShown()) {
+    giftWaiting_ = false;
+    if (GlobalGiftManager* gift = GlobalGiftManager::Instance()) gift->initGiftSystemAndGiveGift(0, true, nullptr);
+  }
+}
+
 void TrovikGamePlayUIManager::Update() {
+  openWaitingPopups();
   // Desktop: Escape pauses and resumes; C changes the camera view.
   if (engine::Input::backPressed()) {
     // Back answers the topmost screen only: the gift popup (over everything,
@@ -282,6 +306,10 @@ void TrovikGamePlayUIManager::showLevelEndBanterPanel(bool) {
 }
 
 void TrovikGamePlayUIManager::SetUpdateTheLevel() {
+  if (giftShown()) {
+    levelUpWaiting_ = true;
+    return;
+  }
   GameStateController* gs = playerState();
   if (XpLevelText && gs) XpLevelText->setText(std::to_string(gs->getCurrentXPLevel()));
   isVehicleShowing = 1;
@@ -358,6 +386,10 @@ void TrovikGamePlayUIManager::successGiftPressed() {
   GlobalGiftManager* gift = GlobalGiftManager::Instance();
   if (!gift) return;
   ++giftsGiven_;
+  if (levelPopupShown() || levelUpWaiting_) {
+    giftWaiting_ = true;
+    return;
+  }
   gift->initGiftSystemAndGiveGift(0, true, nullptr);
 }
 

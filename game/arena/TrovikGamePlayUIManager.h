@@ -113,6 +113,11 @@ class TrovikGamePlayUIManager : public engine::Behaviour {
   void restart();
   void showMessagesOverPause();
   bool unlockThisVehicle();
+  bool levelPopupShown() const;
+  bool giftShown() const;
+  void openWaitingPopups();
+  bool levelUpWaiting_ = false;
+  bool giftWaiting_ = false;
   bool gameOverShown_ = false;
   bool lastSuccess_ = false;
   int levelEndOpenings_ = 0;

@@ -309,6 +309,86 @@ TEST_F(ArenaScenario, ThePauseScreenStopsTheHudButtonsAndKeys) {
   }
 }
 
+// The end of a won match opens one popup at a time over the result panel:
+// the gift taken before the level-up shows keeps the level-up waiting until
+// it closes, and the gift tapped while the level-up (or the new bike) shows
+// waits for that popup's OK. Every frame from the win on shows at most one.
+TEST_F(ArenaScenario, TheEndOfAWonMatchShowsOnePopupAtATime) {
+  for (bool giftFirst : {true, false}) {
+    SCOPED_TRACE(giftFirst ? "the gift taken before the level-up" : "the gift tapped under the level-up");
+    launch();
+    startOrdinaryMatch();
+    rider()->setPlayerInvulnerable(1000);
+    for (int frame = 0; frame < 60 * 240 && !gm()->isGameOver; ++frame) {
+      autopilotStep();
+      step();
+    }
+    pilot.release();
+    ASSERT_TRUE(gm()->isGameOver && gm()->isSuccess);
+    auto* hud = TrovikGamePlayUIManager::instance();
+    GlobalGiftManager* gift = GlobalGiftManager::Instance();
+    ASSERT_NE(gift, nullptr);
+    const std::pair<const char*, GameObject*> popups[] = {{"rate us", hud->rateUsPanel.get()},
+                                                          {"level up", hud->xplevelPopup.get()},
+                                                          {"new bike", hud->VehiclePopup.get()},
+                                                          {"gift", gift->canvas.get()}};
+    std::set<std::string> seen;
+    int crowded = 0;
+    std::string crowd;
+    // Plays a script, looking at the popups every frame.
+    auto play = [&](const std::string& text) {
+      auto* player = world->system<ui::ScriptPlayer>();
+      ASSERT_TRUE(player->load(text, "inline"));
+      for (int i = 0; i < 3000 && !player->finished(); ++i) {
+        step();
+        std::string up;
+        int n = 0;
+        for (auto& [name, g] : popups)
+          if (g && g->activeInHierarchy()) {
+            ++n;
+            up += std::string(" ") + name;
+            seen.insert(name);
+          }
+        if (n > 1 && crowded++ == 0) crowd = up;
+      }
+      EXPECT_TRUE(player->finished());
+      EXPECT_EQ(player->failures(), 0) << text;
+    };
+    auto tapWhenShown = [&](const char* path, int waitFrames = 30) {
+      play(std::string(R"([{"waitFor": ")") + path + R"(", "timeout": 8}, {"wait": )" + std::to_string(waitFrames) +
+           R"(}, {"tap": ")" + path + R"("}, {"wait": 20}])");
+    };
+    // The popups after the level-up's OK: the new bike's, if the level unlocks one.
+    auto answerNewBike = [&] {
+      if (hud->VehiclePopup->activeSelf()) tapWhenShown("HUD/Vehicle Popup/Ok");
+    };
+    tapWhenShown("Messages/Panel_Ok_Cross/ok");
+    tapWhenShown("HUD/Rate Panel/No", 5);
+    if (giftFirst) {
+      // The gift is open (and left open) over the time the level-up would come.
+      tapWhenShown("HUD/Level End Panel/Gift", 10);
+      tapWhenShown("GlobalGiftManager/Gift Canvas/Close", 240);
+      tapWhenShown("HUD/Xp Popup/Ok");
+      answerNewBike();
+    } else {
+      // GIFT lies in reach beside the level-up popup.
+      play(R"([{"waitFor": "HUD/Xp Popup/Ok", "timeout": 8}, {"wait": 30}, {"tap": "HUD/Level End Panel/Gift"}, {"wait": 60}])");
+      tapWhenShown("HUD/Xp Popup/Ok");
+      answerNewBike();
+      tapWhenShown("GlobalGiftManager/Gift Canvas/Close");
+    }
+    play(R"([{"wait": 60}])");
+    EXPECT_EQ(crowded, 0) << "frames with popups over one another, first:" << crowd;
+    for (const char* name : {"rate us", "level up", "gift"}) EXPECT_TRUE(seen.count(name)) << "never shown: " << name;
+    EXPECT_EQ(hud->giftsGiven(), 1);
+    // Nothing below shows through a popup's panel.
+    Transform* frame = gift->canvas->transform().find("Frame");
+    ASSERT_NE(frame, nullptr);
+    for (GameObject* panel : {hud->xplevelPopup.get(), hud->VehiclePopup.get(), frame->gameObject()})
+      EXPECT_FLOAT_EQ(panel->getComponent<ui::Image>()->color.a, 1.f) << panel->name() << " is see-through";
+  }
+}
+
 // While the player waits in a corner that no path passes, the AI team takes
 // the flags and scores on its own; its win pays the player a tenth of the
 // level's rewards. Riders keep to the paths they patrol, so the team here
