@@ -481,6 +481,10 @@ void RewardsPanelUIManager::UpodateUI(int perviousLevel, int newLevel) {
     for (auto& r : XpLoading)
       if (auto* img = r.get()) engine::tween::fillAmount(*img, fill, 1.f);
   }
+  // The rows count up once: the panel shown again after the level-up popup
+  // keeps the figures it has (or is still counting) instead of scrambling them anew.
+  if (countersStarted_) return;
+  countersStarted_ = true;
   startCoroutine(counters());
 }
 

@@ -132,6 +132,7 @@ class RewardsPanelUIManager : public engine::Behaviour {
 
  private:
   engine::Routine counters();
+  bool countersStarted_ = false;
 };
 
 // The video tutorial shown from the arena menus before the tutorial level.

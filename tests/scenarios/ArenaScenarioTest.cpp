@@ -2,6 +2,7 @@
 // keyboard, AI riders, flags, goals, trails, the end screens and the pay.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include <cmath>
@@ -386,6 +387,71 @@ TEST_F(ArenaScenario, TheEndOfAWonMatchShowsOnePopupAtATime) {
     ASSERT_NE(frame, nullptr);
     for (GameObject* panel : {hud->xplevelPopup.get(), hud->VehiclePopup.get(), frame->gameObject()})
       EXPECT_FLOAT_EQ(panel->getComponent<ui::Image>()->color.a, 1.f) << panel->name() << " is see-through";
+  }
+}
+
+// The result rows count up once: a row that has settled on its figure keeps
+// it when the level-up popup's OK shows the result panel again.
+TEST_F(ArenaScenario, TheResultRowsCountUpOnce) {
+  launch();
+  startOrdinaryMatch();
+  rider()->setPlayerInvulnerable(1000);
+  for (int frame = 0; frame < 60 * 240 && !gm()->isGameOver; ++frame) {
+    autopilotStep();
+    step();
+  }
+  pilot.release();
+  ASSERT_TRUE(gm()->isGameOver && gm()->isSuccess);
+  playText(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
+               {"waitFor": "HUD/Rate Panel/No", "timeout": 5}, {"tap": "HUD/Rate Panel/No"}])");
+  struct Row {
+    const char* path;
+    std::function<int()> figure;  // what the row counts up to
+    std::string last;
+    int still = 0;        // frames the row has shown the same text
+    bool counted = false;  // it showed something besides the panel's "0" (the count runs)
+    bool settled = false;  // then it stood on its figure for a good while
+    std::string settledOn, jumpedTo;
+  };
+  std::vector<Row> rows;
+  TrovikScoreManager* s = TrovikScoreManager::instance();
+  rows.push_back({"Position", [s] { return s->endGameScore.positionScore; }});
+  rows.push_back({"Kills", [s] { return s->endGameScore.killsScore; }});
+  rows.push_back({"Flags", [s] { return s->endGameXP.flagCaptured; }});
+  rows.push_back({"Goals", [s] { return s->endGameScore.goalScored; }});
+  rows.push_back({"Total", [s] { return s->endGameScore.totalScore; }});
+  rows.push_back({"TotalXp", [s] { return s->endGameXP.totalScore; }});
+  auto* panel = TrovikGamePlayUIManager::instance()->gameSuccessPanel.get();
+  ASSERT_NE(panel, nullptr);
+  auto watch = [&](const std::string& text) {
+    auto* player = world->system<ui::ScriptPlayer>();
+    ASSERT_TRUE(player->load(text, "inline"));
+    for (int i = 0; i < 3000 && !player->finished(); ++i) {
+      step();
+      for (Row& r : rows) {
+        Transform* t = panel->transform().find(r.path);
+        ASSERT_NE(t, nullptr) << r.path;
+        const std::string& now = t->gameObject()->getComponent<ui::Text>()->getText();
+        r.still = now == r.last ? r.still + 1 : 0;
+        r.counted = r.counted || now != "0";
+        if (r.settled && now != r.settledOn && r.jumpedTo.empty()) r.jumpedTo = now;
+        if (!r.settled && r.counted && r.still >= 20 && now == std::to_string(r.figure())) {
+          r.settled = true;
+          r.settledOn = now;
+        }
+        r.last = now;
+      }
+    }
+    EXPECT_TRUE(player->finished());
+    EXPECT_EQ(player->failures(), 0) << text;
+  };
+  watch(R"([{"waitFor": "HUD/Xp Popup/Ok", "timeout": 8}, {"wait": 30}, {"tap": "HUD/Xp Popup/Ok"}, {"wait": 20}])");
+  if (TrovikGamePlayUIManager::instance()->VehiclePopup->activeSelf()) watch(R"([{"wait": 30}, {"tap": "HUD/Vehicle Popup/Ok"}])");
+  watch(R"([{"wait": 360}])");
+  EXPECT_EQ(TrovikGamePlayUIManager::instance()->levelEndPanelOpenings(), 2) << "the panel shows again after the popup";
+  for (const Row& r : rows) {
+    EXPECT_TRUE(r.settled) << r.path << " never settled on " << r.figure() << ", shows " << r.last;
+    EXPECT_EQ(r.jumpedTo, "") << r.path << " settled on " << r.settledOn << ", then showed " << r.jumpedTo;
   }
 }
 
