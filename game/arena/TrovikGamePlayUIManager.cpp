@@ -93,10 +93,9 @@ void TrovikGamePlayUIManager::EquipPreviousGun() {
   showWeapon(a);
 }
 
-void TrovikGamePlayUIManager::FixedUpdate() {
-  if (!isStarted) return;
+void TrovikGamePlayUIManager::refreshCounters() {
   TrovikGameManager* gm = TrovikGameManager::instance(world());
-  if (gm) {
+  if (gm && gm->maxScore > 0) {
     if (playerScore) playerScore->setText(std::to_string(gm->playerScore));
     if (aiScore) aiScore->setText(std::to_string(gm->aiScore));
     if (leftFlag) leftFlag->setText(std::to_string(gm->maxScore - gm->playerScore));
@@ -108,6 +107,11 @@ void TrovikGamePlayUIManager::FixedUpdate() {
     GameStateController* gs = playerState();
     if (gs && gs->stateModel.gameStateTable) livesText->setText(std::to_string(gs->getCurrentLives()));
   }
+}
+
+void TrovikGamePlayUIManager::FixedUpdate() {
+  if (!isStarted) return;
+  refreshCounters();
   timeCounter += engine::Time::deltaTime();
   auto indicator = [](engine::ui::Image* img, bool on, const engine::ResourceRef<engine::Sprite>& a,
                       const engine::ResourceRef<engine::Sprite>& b) {
@@ -147,6 +151,9 @@ void TrovikGamePlayUIManager::openWaitingPopups() {
 
 void TrovikGamePlayUIManager::Update() {
   openWaitingPopups();
+  // Every frame, not only on physics steps: while a start or tutorial message
+  // waits, time all but stands still, and the counters must not read 0.
+  refreshCounters();
   // Desktop: Escape pauses and resumes; C changes the camera view.
   if (engine::Input::backPressed()) {
     // Back answers the topmost screen only: the gift popup (over everything,

@@ -60,6 +60,9 @@ class TrovikGamePlayUIManager : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  // The scores, the flags left and the lives box, from the match and the
+  // player's state.
+  void refreshCounters();
   void Update() override;
 
   void startUI();

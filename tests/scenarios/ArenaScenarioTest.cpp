@@ -652,6 +652,28 @@ TEST_F(ArenaScenario, PauseOverAWaitingMessageStandsAlone) {
 
 // The HUD tour's hint panel, once slid in, covers no HUD control, on a 16:9,
 // a 19.5:9, a 20:9 and a 4:3 screen.
+// While the first message of a match or the tutorial waits, time all but
+// stands still; the HUD's counters still read the player's lives and the
+// flags to win, not the scene's placeholder 0.
+TEST_F(ArenaScenario, TheCountersReadTrueWhileTheFirstMessageWaits) {
+  for (bool tutorial : {false, true}) {
+    SCOPED_TRACE(tutorial ? "tutorial" : "heat");
+    launch(tutorial);
+    if (!tutorial)
+      playText(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
+                   {"tap": "GlobalGiftManager/Gift Canvas/Close"}, {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}])");
+    ASSERT_TRUE(stepUntil([&] { return rider() && QelMessagingSystem::instance() && QelMessagingSystem::instance()->waitingPanel(); }, 20));
+    step(10);
+    auto text = [](const char* path) { return GameObject::find(path)->getComponent<ui::Text>()->getText(); };
+    GameStateController* gs = GlobalGameManager::Instance()->gameStateController.get();
+    ASSERT_NE(gs, nullptr);
+    EXPECT_EQ(text("HUD/Lives/Value"), std::to_string(gs->getCurrentLives()));
+    TrovikGameManager* gm = TrovikGameManager::instance();
+    ASSERT_GT(gm->maxScore, 0);
+    EXPECT_EQ(text("HUD/Flags Left/Value"), std::to_string(gm->maxScore));
+  }
+}
+
 TEST_F(ArenaScenario, TheTutorialHintAndTheStartMessagesCoverNoControl) {
   auto coversNoControl = [&](QELUIPanel* panel, Vec2 screen) {
     SCOPED_TRACE(panel->gameObject()->name());
