@@ -376,10 +376,11 @@ def main_panel():
 def garage_panel():
     g = "Canvas/GaragePanel"
     tabs = g + "/Tabs"
-    skin_price = button("SkinBuy", rect((0.5, 0), pivot=(0.5, 0), size=(360, 100), pos=(0, 20)), "Yellow", None,
+    # The buy buttons hang below the lists, where they cover no cell's price.
+    skin_price = button("SkinBuy", rect((0.5, 0), pivot=(0.5, 1), size=(360, 100), pos=(0, -10)), "Yellow", None,
                         [call(*SKINS, "BuyBikePlayerPressed")], active=False,
                         extra_children=[label("Buy", fill(), "BUY $0", 7, outline=True, outlineColor="#00000066")])
-    weapon_price = button("WeaponBuy", rect((0.5, 0), pivot=(0.5, 0), size=(360, 100), pos=(0, 20)), "Yellow", None,
+    weapon_price = button("WeaponBuy", rect((0.5, 0), pivot=(0.5, 1), size=(360, 100), pos=(0, -10)), "Yellow", None,
                           [call(*WEAPONS, "buyWeaponPressed")], active=False,
                           extra_children=[label("Buy", fill(), "BUY $0", 7, outline=True, outlineColor="#00000066")])
     tab_buttons = []
