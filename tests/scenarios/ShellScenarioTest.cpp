@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "services/ProductSettings.h"
 #include "shell/SceneController.h"
+#include "shell/SelectionManager.h"
 #include "shell/SelectionObject.h"
 #include "state/GlobalDataHandler.h"
 #include "state/GlobalGameManager.h"
@@ -127,7 +128,7 @@ TEST_F(ShellScenario, SecondLaunchSkipsTheQuestionAndEveryMenuPanelWorks) {
   // Every key the shell left on disk is one of its own.
   std::set<std::string> known = {"LevelsUnlocked", "RateUs", "isSoundOff", "isMusicOff", "ShouldShowAd", "TotalEarning",
                                  "TermsShown", "userConsent", "DailyCounter", "weeklyUpdate", "adImageLoadSequence"};
-  std::regex numbered("(BestTimeValue|StarLevel)[1-9][0-9]*");
+  std::regex numbered("(BestTimeValue|StarLevel)[1-9][0-9]*|ChosenSkin[0-9]+");
   for (auto& kind : {"int", "float", "string"}) {
     Json prefs = prefsOnDisk();
     if (!prefs.contains(kind)) continue;
@@ -246,4 +247,73 @@ TEST_F(ShellScenario, EveryConsentAndMissionButtonClicks) {
     testing_support::playScript(*world, std::string(R"([{"tap": ")") + button + R"("}, {"wait": 1}])");
     EXPECT_TRUE(clickSounding(*world)) << button;
   }
+}
+
+namespace {
+GameObject* objectAt(const std::string& path) {
+  for (GameObject* o : GameObject::allObjects())
+    if (o->transform().path() == path) return o;
+  return nullptr;
+}
+bool shown(const std::string& path) {
+  GameObject* o = objectAt(path);
+  return o && o->activeInHierarchy();
+}
+std::string textAt(const std::string& path) {
+  GameObject* o = objectAt(path);
+  auto* t = o ? o->getComponent<ui::Text>() : nullptr;
+  return t ? t->getText() : "<no text at " + path + ">";
+}
+constexpr const char* kToPaintJobs =
+    R"([{"waitFor": "Canvas/MainPanel/Garage", "timeout": 600}, {"wait": 5}, {"tap": "Canvas/MainPanel/Garage"},
+        {"waitFor": "Canvas/VehiclePanel/Paint", "timeout": 5}, {"wait": 5}, {"tap": "Canvas/VehiclePanel/Paint"},
+        {"waitFor": "Canvas/VehiclePanel/SkinPanel/Skins/S1", "timeout": 5}, {"wait": 3}])";
+}  // namespace
+
+// A purchase shows at once: the header's coins drop, the tile turns owned
+// (no lock, no BUY), and nothing is charged twice. Coins, unlocks and the
+// chosen paint then come back as they were after a restart.
+TEST_F(ShellScenario, GaragePurchaseShowsAtOnceAndSurvivesARestart) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+  launch();
+  playText(kToPaintJobs, "to paint jobs");
+  EXPECT_EQ(textAt("Canvas/VehiclePanel/TopBar/Coins/Amount"), "50000") << "a first run's coins";
+  const std::string skins = "Canvas/VehiclePanel/SkinPanel/Skins/";
+  EXPECT_TRUE(shown(skins + "S1/Badge"));
+  playText(R"([{"tap": "Canvas/VehiclePanel/SkinPanel/Skins/S1"}, {"wait": 3}])", "choose blue");
+  EXPECT_TRUE(shown("Canvas/VehiclePanel/Locked"));
+  ASSERT_TRUE(shown("Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy"));
+  playText(R"([{"tap": "Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy"}, {"wait": 3}])", "buy blue");
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000);
+  EXPECT_EQ(textAt("Canvas/VehiclePanel/TopBar/Coins/Amount"), "46000") << "the header shows the coins left";
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/Locked")) << "the bought paint is no longer locked";
+  EXPECT_FALSE(shown(skins + "S1/Badge"));
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy")) << "nothing left to buy";
+  // Whatever presses BUY again (a queued tap, the back of a stale frame),
+  // an owned paint costs nothing.
+  auto* manager = objectAt("Canvas/VehiclePanel")->getComponent<game::SelectionManager>();
+  ASSERT_NE(manager, nullptr);
+  manager->ButtonPressed("BuySkin");
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000) << "an owned paint is not charged again";
+  playText(R"([{"tap": "Canvas/VehiclePanel/SkinPanel/Skins/S1"}, {"wait": 3}])", "choose blue again");
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy"));
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000);
+
+  // The next launch on the same data folder.
+  launch();
+  playText(kToPaintJobs, "to paint jobs after restart");
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000) << "coins survive a restart";
+  EXPECT_EQ(prefsOnDisk()["int"]["TotalEarning"], 46000);
+  EXPECT_EQ(textAt("Canvas/VehiclePanel/TopBar/Coins/Amount"), "46000");
+  EXPECT_FALSE(shown(skins + "S1/Badge")) << "the bought paint shows owned";
+  EXPECT_TRUE(shown(skins + "S2/Badge"));
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/Locked"));
+  auto material = objectAt("Canvas/VehiclePanel")->getComponent<game::SelectionManager>()->materialToChange.get();
+  ASSERT_NE(material, nullptr);
+  ASSERT_NE(material->mainTexture(), nullptr);
+  EXPECT_EQ(material->mainTexture()->path, "PlayerSkins/0/1") << "the machine wears the paint chosen last";
+  playText(R"([{"tap": "Canvas/VehiclePanel/SkinPanel/Skins/S1"}, {"wait": 3}])", "choose blue after restart");
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/Locked"));
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy"));
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000);
 }
