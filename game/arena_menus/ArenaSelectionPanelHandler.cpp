@@ -51,6 +51,12 @@ void ArenaSelectionPanelHandler::populateCells() {
 void ArenaSelectionPanelHandler::panelEnabled() {
   if (auto* overlay = PermenentUIPanelHandler::instance(world())) overlay->showStatsPanel(false);
   if (GlobalGameManager* gm = manager()) (void)gm->levelFactory->isThereALevelThatCanBeBought();
+  // Made once; on later openings the cards, rewound when the list closed,
+  // grow in again.
+  if (populated_) {
+    for (auto& c : selectionUICells)
+      if (ArenaSelectionUICell* cell = c.get()) cell->replayAnimation();
+  }
   populateCells();
   resetAllButtonStates();
 }

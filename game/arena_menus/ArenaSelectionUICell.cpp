@@ -46,6 +46,10 @@ void ArenaSelectionUICell::DoAnimation() {
   resetStatus();
 }
 
+void ArenaSelectionUICell::replayAnimation() {
+  if (engine::TweenAnimation* a = tweenAnimation.get()) a->play();
+}
+
 void ArenaSelectionUICell::resetStatus() {
   GlobalGameManager* gm = manager();
   LevelModelController* level = gm ? gm->levelFactory->getLevelControllerByKey(levelKey) : nullptr;

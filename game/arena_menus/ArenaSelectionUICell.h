@@ -24,6 +24,9 @@ class ArenaSelectionUICell : public engine::Behaviour {
   void Start() override;
   void OnDisable() override;
   void DoAnimation();
+  // The entrance again, on a later opening of the list: closing the list
+  // rewinds the card to its small start.
+  void replayAnimation();
   void resetStatus();
   void playButtonPressed();
   void videoButtonPressed() {}

@@ -437,3 +437,92 @@ TEST_F(ArenaMenuScenario, TheTutorialButtonPlaysTheLessonThenTheTutorialHeat) {
     EXPECT_TRUE(game::GlobalGameManager::Instance()->isTutorialLevel) << "into the tutorial heat";
   }
 }
+
+// The quick arena list is the same every time it is opened: its cards are
+// back at full size, and their PLAY takes the player into the match.
+TEST_F(ArenaMenuScenario, TheQuickArenaShowsItsCardsEveryTimeItIsOpened) {
+  launch();
+  const char* card = "Canvas/ArenaPanel/List/Viewport/Content/Arena 1_0";
+  auto cardScale = [&] {
+    GameObject* o = GameObject::find(card);
+    return o ? o->transform().localScale().x : -1.f;
+  };
+  auto openAndCheck = [&] {
+    tap("Canvas/MainPanel/Buttons/Arenas");
+    ASSERT_TRUE(active("Canvas/ArenaPanel"));
+    testing_support::stepSeconds(*world, 2.0);  // the cards grow in one after another
+    ASSERT_TRUE(active(card));
+    EXPECT_NEAR(cardScale(), 1.f, 1e-3) << "the card is drawn at full size";
+    EXPECT_TRUE(active("Canvas/ArenaPanel/List/Viewport/Content/Arena 1_0/Play"));
+  };
+  {
+    SCOPED_TRACE("first opening");
+    openAndCheck();
+  }
+  tap("PermanentUI/HUD/Bar/Back");
+  ASSERT_TRUE(active("Canvas/MainPanel"));
+  {
+    SCOPED_TRACE("after the HUD's back");
+    openAndCheck();
+  }
+  steps(R"([{"key": "Escape"}, {"wait": 5}])");
+  ASSERT_TRUE(active("Canvas/MainPanel"));
+  {
+    SCOPED_TRACE("after Escape");
+    openAndCheck();
+  }
+  tap("Canvas/ArenaPanel/List/Viewport/Content/Arena 1_0/Play");
+  ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "Arena"; }));
+  EXPECT_EQ(state().getCurrentlySelectedLevel(), "1_0");
+}
+
+// Back (Escape, the Android back key) closes the popup on top, as its own
+// close button does, and leaves the scene and the panel under it as they are.
+TEST_F(ArenaMenuScenario, BackClosesOnlyTheTopmostPopup) {
+  struct Case {
+    const char* name;
+    const char* open;    // the input that opens the popup
+    const char* popup;   // what back closes
+    const char* under;   // the panel that stays
+  };
+  const Case cases[] = {
+      {"settings from home", R"([{"tap": "PermanentUI/HUD/Bar/Settings"}, {"wait": 5}])", "PermanentUI/HUD/Settings",
+       "Canvas/MainPanel"},
+      {"lives", R"([{"tap": "PermanentUI/HUD/Bar/Lives"}, {"wait": 5}])", "PermanentUI/HUD/Lives", "Canvas/MainPanel"},
+      {"settings over the garage",
+       R"([{"tap": "Canvas/MainPanel/Buttons/Garage"}, {"wait": 10}, {"tap": "PermanentUI/HUD/Bar/Settings"},
+           {"wait": 5}])",
+       "PermanentUI/HUD/Settings", "Canvas/GaragePanel"},
+      {"section popup",
+       R"([{"tap": "Canvas/MainPanel/Buttons/Campaign"}, {"wait": 90}, {"tap": "Canvas/SectionPanel/Map/Content/Section 1"},
+           {"waitFor": "Canvas/SectionPanel/Popup/Start", "timeout": 5}, {"wait": 40}])",
+       "Canvas/SectionPanel/Popup", "Canvas/SectionPanel"},
+      {"start dialog", nullptr, "Canvas/SectionPanel/StartDialog/Card", "Canvas/SectionPanel/Popup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    launch();
+    if (c.open)
+      steps(c.open);
+    else
+      play("arena_campaign_to_match.json");
+    ASSERT_TRUE(active(c.popup));
+    steps(R"([{"key": "Escape"}, {"wait": 10}])");
+    EXPECT_EQ(world->activeScene().name(), "MainMenu");
+    EXPECT_FALSE(active(c.popup)) << "back closes the popup";
+    EXPECT_TRUE(active(c.under)) << "and only the popup";
+  }
+  // A popup over a popup: the no-video notice over the lives panel.
+  launch();
+  steps(R"([{"tap": "PermanentUI/HUD/Bar/Lives"}, {"wait": 5}, {"tap": "PermanentUI/HUD/Lives/Card/Ad"}, {"wait": 5}])");
+  ASSERT_TRUE(active("PermanentUI/HUD/NoAd"));
+  steps(R"([{"key": "Escape"}, {"wait": 10}])");
+  EXPECT_FALSE(active("PermanentUI/HUD/NoAd"));
+  EXPECT_TRUE(active("PermanentUI/HUD/Lives"));
+  steps(R"([{"key": "Escape"}, {"wait": 10}])");
+  EXPECT_FALSE(active("PermanentUI/HUD/Lives"));
+  EXPECT_EQ(world->activeScene().name(), "MainMenu");
+  // With nothing open, back from home still leaves for the excavator menu.
+  steps(R"([{"key": "Escape"}, {"wait": 5}])");
+  ASSERT_TRUE(testing_support::stepUntil(*world, [&] { return world->activeScene().name() == "VXMainMenu"; }));
+}

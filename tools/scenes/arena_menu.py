@@ -134,6 +134,12 @@ def button(name, r, colour, label, calls, style=7, icon=None, active=True, extra
                         "onClick": list(calls) + [CLICK]}], children, active=active)
 
 
+def back_key(close):
+    """Back (Escape, the Android back key) on a popup presses its close button:
+    the popup opened last answers, and closes the way its button does."""
+    return {"type": "BackKey", "onBack": [call(close, "Button", "Press")]}
+
+
 def round_button(name, r, colour, icon, calls, active=True):
     return node(name, [min_target(r), image("UI/Buttons/Round", color=colour, raycast=True, preserveAspect=True),
                        {"type": "Button", "pressedSprite": "UI/Buttons/RoundPressed",
@@ -560,7 +566,8 @@ def section_panel():
             "UnlockButton": popup + "/Unlock", "UnlockCostText": popup + "/Unlock/Label", "sectionPanel": sp,
             "EnemyText": info + "/Enemies/Value", "FlagText": info + "/Flags/Value",
             "RewardText": info + "/Reward/Value", "ArenaText": info + "/ArenaName",
-            "allCells": [popup + "/Levels/Viewport/Content/Level %s_%s" % c for c in CAMPAIGN]}], children=[
+            "allCells": [popup + "/Levels/Viewport/Content/Level %s_%s" % c for c in CAMPAIGN]},
+            back_key(popup + "/Close")], children=[
             node("Levels", [rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-160, 220), pos=(-50, -20)),
                             image("UI/Panels/Dark", color="#050816", sliced=True, raycast=True),
                             {"type": "ScrollRect", "content": popup + "/Levels/Viewport/Content",
@@ -589,7 +596,7 @@ def section_panel():
         node("StartDialog", [fill()], [
             node("BG", [fill(), image(color="#000000D0", raycast=True, imageType="Filled",
                                       fillMethod="Radial360", fillAmount=0)], active=False),
-            panel_bg("Card", rect(size=(1100, 620)), "#101838F8", children=[
+            panel_bg("Card", rect(size=(1100, 620)), "#101838F8", comps=[back_key(dialog + "/Card/Cancel")], children=[
                 label("Heading", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-40, 100), pos=(0, -20)), "", 1,
                       color=GOLD, outline=True, outlineColor=INK),
                 node("Versus", [rect((0, 0), (1, 1), size=(0, -240), pos=(0, 10))], [
@@ -682,7 +689,7 @@ def hud():
         ]),
         # Shown on demand, so the sound binding reads the sound manager's state each time it opens.
         # More lives: a rewarded video, or gold.
-        node("Lives", [fill(), image(color="#000000B0", raycast=True)], [
+        node("Lives", [fill(), image(color="#000000B0", raycast=True), back_key(h + "/Lives/Card/Close")], [
             panel_bg("Card", rect(size=(860, 560)), "#101838F8", children=[
                 label("Title", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 100), pos=(0, -10)), "MORE LIVES", 1,
                       color=GOLD, outline=True, outlineColor=INK),
@@ -696,7 +703,8 @@ def hud():
                 button("Close", rect((0.5, 0), pivot=(0.5, 0), size=(300, 100), pos=(0, 24)), "Gray", "CLOSE",
                        [call(h, "HudPanelHandler", "hideLivesPanel")], style=8),
             ])], active=False),
-        node("NoAd", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"}], [
+        node("NoAd", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"},
+                      back_key(h + "/NoAd/Card/Close")], [
             panel_bg("Card", rect(size=(760, 360)), "#101838F8", children=[
                 label("Text", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-60, 180), pos=(0, -20)),
                       "No video is ready right now.\nPlease try again later.", 3),
@@ -704,6 +712,7 @@ def hud():
                        [call(h + "/NoAd", "ShowHide", "Hide")], style=8),
             ])], active=False),
         node("Settings", [fill(), image(color="#000000B0", raycast=True), {"type": "ShowHide"},
+                          back_key(h + "/Settings/Card/Close"),
                           {"type": "SettingOfSoundManager", "audioSound": settings + "/Music/Box",
                            "sfxSound": settings + "/Effects/Box", "musicBar": settings + "/Music/Track",
                            "sfxBar": settings + "/Effects/Track"}], [
