@@ -13,6 +13,11 @@
 #include "engine/ui/Text.h"
 #include "services/ProductSettings.h"
 #include "shell/SceneController.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
+#include "missions/PlayerManager.h"
+#include "state/MatHandler.h"
 #include "shell/SelectionManager.h"
 #include "shell/SelectionObject.h"
 #include "state/GlobalDataHandler.h"
@@ -316,4 +321,47 @@ TEST_F(ShellScenario, GaragePurchaseShowsAtOnceAndSurvivesARestart) {
   EXPECT_FALSE(shown("Canvas/VehiclePanel/Locked"));
   EXPECT_FALSE(shown("Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy"));
   EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000);
+}
+
+namespace {
+// The material a renderer draws its first part with: its own, or the model's.
+std::shared_ptr<Material> firstDrawnMaterial(MeshRenderer* r) {
+  if (!r) return nullptr;
+  if (!r->materials.empty() && r->materials[0].get()) return r->materials[0].get();
+  auto* f = r->filter();
+  auto model = f ? f->model() : nullptr;
+  return model && !model->submeshes().empty() ? model->submeshes()[0].material : nullptr;
+}
+}  // namespace
+
+// Mission 1 reached through the menu: the excavator's body keeps its own
+// yellow paint (its material takes no emission-lit skin), and its tracks keep
+// their own colour under the trim texture instead of a blank white material.
+TEST_F(ShellScenario, TheMissionMachineFromTheMenuKeepsItsPaint) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+  launch();
+  playText(R"([{"waitFor": "Canvas/MainPanel/Play", "timeout": 600}, {"wait": 10}, {"tap": "Canvas/MainPanel/Play"},
+               {"waitFor": "Canvas/LevelPanel/Start", "timeout": 5}, {"wait": 5}, {"tap": "Canvas/LevelPanel/Start"},
+               {"waitFor": "Loading", "timeout": 5}])",
+           "menu to mission 1");
+  stepUntilScene("Gameplay");
+  ASSERT_EQ(world->activeScene().name(), "Gameplay");
+  for (int i = 0; i < 5; ++i) step();
+  game::PlayerManager* pm = nullptr;
+  for (GameObject* o : GameObject::allObjects())
+    if (auto* c = o->getComponent<game::PlayerManager>()) pm = c;
+  ASSERT_NE(pm, nullptr);
+  ASSERT_TRUE(pm->m_player);
+  auto* handler = pm->m_player->getComponent<game::MatHandler>();
+  ASSERT_NE(handler, nullptr);
+  auto body = firstDrawnMaterial(handler->MyMaterials.get());
+  ASSERT_NE(body, nullptr);
+  Color c = body->color();
+  EXPECT_GT(c.r, 0.9f);
+  EXPECT_LT(c.b, 0.3f) << "the body stays yellow, not a blank white material";
+  auto trim = firstDrawnMaterial(handler->tireMaterial.get());
+  ASSERT_NE(trim, nullptr);
+  EXPECT_LT(trim->color().r, 0.5f) << "the undercarriage keeps its dark tint";
+  ASSERT_NE(trim->mainTexture(), nullptr);
+  EXPECT_TRUE(trim->mainTexture()->path.starts_with("BodyTex/Textures/")) << trim->mainTexture()->path;
 }
