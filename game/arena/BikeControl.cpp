@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arena/TrovikGamePlayUIManager.h"
 #include "arena/TrovikPlayerScript.h"
 #include "arena/TrovikScoreManager.h"
 #include "engine/GameObject.h"
@@ -134,7 +135,9 @@ void BikeControl::readInput() {
 }
 
 void BikeControl::Update() {
-  if (activeControl && engine::Input::getKeyDown("Space")) giveJump();
+  // The jump key, like the JUMP button, does nothing while the game is paused.
+  TrovikGamePlayUIManager* hud = TrovikGamePlayUIManager::instance(world());
+  if (activeControl && !(hud && hud->isPaused()) && engine::Input::getKeyDown("Space")) giveJump();
   updateEngineSound();
 
   // Body attitude.

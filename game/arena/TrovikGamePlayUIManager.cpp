@@ -20,6 +20,7 @@
 #include "engine/ui/Tweens.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/weapons/WeaponController.h"
 #include "state/GlobalGameManager.h"
 #include "state/GlobalGiftManager.h"
 #include "ui_kit/QelMessagingSystem.h"
@@ -65,6 +66,7 @@ void TrovikGamePlayUIManager::showWeapon(int a) {
 }
 
 void TrovikGamePlayUIManager::EquipNextGun() {
+  if (isPaused()) return;
   GlobalGameManager* gm = manager();
   int a = 0;
   if (gm && gm->WeaponFactory && gm->gameStateController) {
@@ -78,6 +80,7 @@ void TrovikGamePlayUIManager::EquipNextGun() {
 }
 
 void TrovikGamePlayUIManager::EquipPreviousGun() {
+  if (isPaused()) return;
   GlobalGameManager* gm = manager();
   int a = 0;
   if (gm && gm->WeaponFactory && gm->gameStateController) {
@@ -90,10 +93,9 @@ void TrovikGamePlayUIManager::EquipPreviousGun() {
   showWeapon(a);
 }
 
-void TrovikGamePlayUIManager::FixedUpdate() {
-  if (!isStarted) return;
+void TrovikGamePlayUIManager::refreshCounters() {
   TrovikGameManager* gm = TrovikGameManager::instance(world());
-  if (gm) {
+  if (gm && gm->maxScore > 0) {
     if (playerScore) playerScore->setText(std::to_string(gm->playerScore));
     if (aiScore) aiScore->setText(std::to_string(gm->aiScore));
     if (leftFlag) leftFlag->setText(std::to_string(gm->maxScore - gm->playerScore));
@@ -105,6 +107,11 @@ void TrovikGamePlayUIManager::FixedUpdate() {
     GameStateController* gs = playerState();
     if (gs && gs->stateModel.gameStateTable) livesText->setText(std::to_string(gs->getCurrentLives()));
   }
+}
+
+void TrovikGamePlayUIManager::FixedUpdate() {
+  if (!isStarted) return;
+  refreshCounters();
   timeCounter += engine::Time::deltaTime();
   auto indicator = [](engine::ui::Image* img, bool on, const engine::ResourceRef<engine::Sprite>& a,
                       const engine::ResourceRef<engine::Sprite>& b) {
@@ -119,7 +126,34 @@ void TrovikGamePlayUIManager::FixedUpdate() {
   if (BikeControlScript) indicator(CruiseSpeedImage.get(), BikeControlScript->speedlock, CruiseSpeedOn, CruiseSpeedOff);
 }
 
+// The end of a won match opens its popups one at a time: the level-up (and
+// after it the new-bike) popup and the gift popup each wait while the other
+// is up, and open once it has closed.
+bool TrovikGamePlayUIManager::levelPopupShown() const {
+  return (xplevelPopup && xplevelPopup->activeSelf()) || (VehiclePopup && VehiclePopup->activeSelf());
+}
+
+bool TrovikGamePlayUIManager::giftShown() const {
+  GlobalGiftManager* gift = GlobalGiftManager::Instance();
+  return gift && gift->canvas && gift->canvas->activeInHierarchy();
+}
+
+void TrovikGamePlayUIManager::openWaitingPopups() {
+  if (levelUpWaiting_ && !giftShown()) {
+    levelUpWaiting_ = false;
+    SetUpdateTheLevel();
+  }
+  if (giftWaiting_ && !giftShown() && !levelPopupShown()) {
+    giftWaiting_ = false;
+    if (GlobalGiftManager* gift = GlobalGiftManager::Instance()) gift->initGiftSystemAndGiveGift(0, true, nullptr);
+  }
+}
+
 void TrovikGamePlayUIManager::Update() {
+  openWaitingPopups();
+  // Every frame, not only on physics steps: while a start or tutorial message
+  // waits, time all but stands still, and the counters must not read 0.
+  refreshCounters();
   // Desktop: Escape pauses and resumes; C changes the camera view.
   if (engine::Input::backPressed()) {
     // Back answers the topmost screen only: the gift popup (over everything,
@@ -169,9 +203,12 @@ void TrovikGamePlayUIManager::pauseButtonPressed() {
   if (pausePanel->activeSelf()) {
     if (sm) sm->StopbgSound();
     engine::Time::setTimeScale(0.001f);
+    // The weapon's own auto-shoot would spend rounds on a rider in its sights.
+    if (playerScript && playerScript->weapon) playerScript->weapon->SetAutoShoot(false);
   } else {
     if (sm) sm->StartbgSound();
     engine::Time::setTimeScale(1.f);
+    if (playerScript) playerScript->CheckShootAim();
   }
 }
 
@@ -198,6 +235,7 @@ void TrovikGamePlayUIManager::pauseRestartButtonPressed() {
 }
 
 void TrovikGamePlayUIManager::relocatePressed() {
+  if (isPaused()) return;
   if (playerScript && !playerScript->isDead) playerScript->relocatePlayer();
 }
 
@@ -275,6 +313,10 @@ void TrovikGamePlayUIManager::showLevelEndBanterPanel(bool) {
 }
 
 void TrovikGamePlayUIManager::SetUpdateTheLevel() {
+  if (giftShown()) {
+    levelUpWaiting_ = true;
+    return;
+  }
   GameStateController* gs = playerState();
   if (XpLevelText && gs) XpLevelText->setText(std::to_string(gs->getCurrentXPLevel()));
   isVehicleShowing = 1;
@@ -351,6 +393,10 @@ void TrovikGamePlayUIManager::successGiftPressed() {
   GlobalGiftManager* gift = GlobalGiftManager::Instance();
   if (!gift) return;
   ++giftsGiven_;
+  if (levelPopupShown() || levelUpWaiting_) {
+    giftWaiting_ = true;
+    return;
+  }
   gift->initGiftSystemAndGiveGift(0, true, nullptr);
 }
 
@@ -379,30 +425,41 @@ void TrovikGamePlayUIManager::YesNosAdsPressed() {
   engine::Time::setTimeScale(1);
 }
 
+// While the pause screen is up only its own buttons act: the HUD's buttons
+// and their keys are ignored. A release still goes through, so a button held
+// when the game paused does not stay held after the resume.
 void TrovikGamePlayUIManager::jumpPressed() {
+  if (isPaused()) return;
   if (BikeControlScript) BikeControlScript->giveJump();
 }
 
 void TrovikGamePlayUIManager::cameraPressed() {
+  if (isPaused()) return;
   if (PlayerSpawnManager* sm = PlayerSpawnManager::instance(world()); sm && sm->bikeCamera) sm->bikeCamera->NextView();
 }
 
 void TrovikGamePlayUIManager::nitroPressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->NitroPressed(down);
 }
 void TrovikGamePlayUIManager::throttlePressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->ThrottlePressed(down);
 }
 void TrovikGamePlayUIManager::brakePressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->BrakePressed(down);
 }
 void TrovikGamePlayUIManager::leftPressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->SteerLeftPressed(down);
 }
 void TrovikGamePlayUIManager::rightPressed(bool down) {
+  if (down && isPaused()) return;
   if (BikeControlScript) BikeControlScript->SteerRightPressed(down);
 }
 void TrovikGamePlayUIManager::firePressed(bool down) {
+  if (down && isPaused()) return;
   if (playerScript) playerScript->Shoot(down);
 }
 
@@ -431,6 +488,10 @@ void RewardsPanelUIManager::UpodateUI(int perviousLevel, int newLevel) {
     for (auto& r : XpLoading)
       if (auto* img = r.get()) engine::tween::fillAmount(*img, fill, 1.f);
   }
+  // The rows count up once: the panel shown again after the level-up popup
+  // keeps the figures it has (or is still counting) instead of scrambling them anew.
+  if (countersStarted_) return;
+  countersStarted_ = true;
   startCoroutine(counters());
 }
 

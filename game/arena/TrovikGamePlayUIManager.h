@@ -60,6 +60,9 @@ class TrovikGamePlayUIManager : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  // The scores, the flags left and the lives box, from the match and the
+  // player's state.
+  void refreshCounters();
   void Update() override;
 
   void startUI();
@@ -76,7 +79,9 @@ class TrovikGamePlayUIManager : public engine::Behaviour {
   void EquipNextGun();
   void EquipPreviousGun();
   void SettingPanelOn() {}
-  void skipPressedTutorial() { skipTutorialPressed = true; }
+  void skipPressedTutorial() {
+    if (!isPaused()) skipTutorialPressed = true;
+  }
   void relocatePressed();
   void pauseButtonPressed();
   void pauseHomeButtonPressed();
@@ -111,6 +116,11 @@ class TrovikGamePlayUIManager : public engine::Behaviour {
   void restart();
   void showMessagesOverPause();
   bool unlockThisVehicle();
+  bool levelPopupShown() const;
+  bool giftShown() const;
+  void openWaitingPopups();
+  bool levelUpWaiting_ = false;
+  bool giftWaiting_ = false;
   bool gameOverShown_ = false;
   bool lastSuccess_ = false;
   int levelEndOpenings_ = 0;
@@ -125,6 +135,7 @@ class RewardsPanelUIManager : public engine::Behaviour {
 
  private:
   engine::Routine counters();
+  bool countersStarted_ = false;
 };
 
 // The video tutorial shown from the arena menus before the tutorial level.

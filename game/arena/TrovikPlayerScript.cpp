@@ -82,8 +82,9 @@ void TrovikPlayerScript::Update() {
     }
   }
   if (isDead) return;
-  if ((isShooting || engine::Input::getKey("Right Alt")) && weapon) weapon->LaunchWeapon();
   TrovikGamePlayUIManager* h = hud();
+  // Nothing is fired while the game is paused, held button or key alike.
+  if ((isShooting || engine::Input::getKey("Right Alt")) && weapon && !(h && h->isPaused())) weapon->LaunchWeapon();
   if (!h) return;
   if (weapon && h->BulletText)
     if (auto* w = weapon->GetCurrentWeapon()) h->BulletText->setText(std::to_string(w->Ammo));

@@ -110,6 +110,9 @@ void LevelMenuController::LockView() {
 
 void LevelMenuController::SelectLevel(int levelNo) {
   selected = levelNo;
+  // The locked note spoke of another tile.
+  noteUntil_ = -1;
+  if (lockedNote) lockedNote->gameObject()->setActive(false);
   LockView();
 }
 

@@ -2,6 +2,7 @@
 // keyboard, AI riders, flags, goals, trails, the end screens and the pay.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include <cmath>
@@ -21,7 +22,9 @@
 #include "arena/TrovikGoalManager.h"
 #include "arena/TrovikPlayerScript.h"
 #include "arena/TrovikScoreManager.h"
+#include "engine/motorbike/BikeCamera.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/weapons/WeaponController.h"
 #include "engine/nav/WaypointPath.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -245,6 +248,213 @@ TEST_F(ArenaScenario, APlayerWinsWithKeysAndIsPaidOnce) {
   EXPECT_EQ(hud->giftsGiven(), 1);
 }
 
+// While the pause screen is up only its own buttons act: each HUD control
+// and key is tried in turn and leaves the bike where it stands, the ammo and
+// the camera view as they were; after RESUME the same controls work again.
+TEST_F(ArenaScenario, ThePauseScreenStopsTheHudButtonsAndKeys) {
+  launch();
+  startOrdinaryMatch();
+  TrovikPlayerScript* p = rider();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->weapon.get(), nullptr);
+  motorbike::BikeCamera* cam = PlayerSpawnManager::instance()->bikeCamera.get();
+  ASSERT_NE(cam, nullptr);
+  auto* hud = TrovikGamePlayUIManager::instance();
+  // The rider first rides away from its start, so the relocate button has somewhere to put it back.
+  rider()->setPlayerInvulnerable(1000);
+  Input::setAxisOverride("Vertical", 1);
+  step(90);
+  Input::clearAxisOverride("Vertical");
+  step(60);
+  auto ammo = [&] { return p->weapon->GetCurrentWeapon() ? p->weapon->GetCurrentWeapon()->Ammo : -1; };
+  struct Control {
+    const char* name;
+    const char* step;  // what the player does
+    char effect;       // with the game running: 'm' moves the bike, 'f' fires, 'v' changes the view, 0 not checked
+  };
+  const Control controls[] = {
+      {"CAM", R"({"tap": "HUD/Camera"})", 'v'},
+      {"RST", R"({"tap": "HUD/Relocate"})", 'm'},
+      {"FIRE", R"({"hold": "HUD/Fire", "frames": 20})", 'f'},
+      {"JUMP", R"({"tap": "HUD/Jump"})", 0},
+      {"camera key", R"({"key": "C"})", 'v'},
+      {"fire key", R"({"key": "Right Alt", "frames": 20})", 'f'},
+      {"jump key", R"({"key": "Space"})", 0},
+  };
+  for (bool paused : {true, false}) {
+    if (paused) {
+      playText(R"([{"key": "Escape"}, {"wait": 2}])");
+      ASSERT_TRUE(hud->isPaused());
+    } else {
+      playText(R"([{"tap": "HUD/Pause Panel/Resume"}, {"wait": 2}])");
+      ASSERT_FALSE(hud->isPaused());
+    }
+    for (const Control& c : controls) {
+      SCOPED_TRACE(std::string(c.name) + (paused ? " while paused" : " after the resume"));
+      Vec3 at = p->transform().position();
+      int rounds = ammo(), view = cam->view;
+      playText(std::string("[") + c.step + R"(, {"wait": 30}])");
+      bool moved = glm::length(p->transform().position() - at) > 1.f, fired = ammo() != rounds, turned = cam->view != view;
+      if (paused) {
+        EXPECT_FALSE(moved) << "the bike moved";
+        EXPECT_FALSE(fired) << "a round was spent";
+        EXPECT_FALSE(turned) << "the camera view changed";
+        EXPECT_TRUE(hud->isPaused());
+      } else {
+        // With the game running the control shows its effect within half a second.
+        if (c.effect == 'm') EXPECT_TRUE(moved) << "the bike was not put back";
+        if (c.effect == 'f') EXPECT_TRUE(fired) << "nothing was fired";
+        if (c.effect == 'v') EXPECT_TRUE(turned) << "the view did not change";
+      }
+    }
+  }
+}
+
+// The end of a won match opens one popup at a time over the result panel:
+// the gift taken before the level-up shows keeps the level-up waiting until
+// it closes, and the gift tapped while the level-up (or the new bike) shows
+// waits for that popup's OK. Every frame from the win on shows at most one.
+TEST_F(ArenaScenario, TheEndOfAWonMatchShowsOnePopupAtATime) {
+  for (bool giftFirst : {true, false}) {
+    SCOPED_TRACE(giftFirst ? "the gift taken before the level-up" : "the gift tapped under the level-up");
+    launch();
+    startOrdinaryMatch();
+    rider()->setPlayerInvulnerable(1000);
+    for (int frame = 0; frame < 60 * 240 && !gm()->isGameOver; ++frame) {
+      autopilotStep();
+      step();
+    }
+    pilot.release();
+    ASSERT_TRUE(gm()->isGameOver && gm()->isSuccess);
+    auto* hud = TrovikGamePlayUIManager::instance();
+    GlobalGiftManager* gift = GlobalGiftManager::Instance();
+    ASSERT_NE(gift, nullptr);
+    const std::pair<const char*, GameObject*> popups[] = {{"rate us", hud->rateUsPanel.get()},
+                                                          {"level up", hud->xplevelPopup.get()},
+                                                          {"new bike", hud->VehiclePopup.get()},
+                                                          {"gift", gift->canvas.get()}};
+    std::set<std::string> seen;
+    int crowded = 0;
+    std::string crowd;
+    // Plays a script, looking at the popups every frame.
+    auto play = [&](const std::string& text) {
+      auto* player = world->system<ui::ScriptPlayer>();
+      ASSERT_TRUE(player->load(text, "inline"));
+      for (int i = 0; i < 3000 && !player->finished(); ++i) {
+        step();
+        std::string up;
+        int n = 0;
+        for (auto& [name, g] : popups)
+          if (g && g->activeInHierarchy()) {
+            ++n;
+            up += std::string(" ") + name;
+            seen.insert(name);
+          }
+        if (n > 1 && crowded++ == 0) crowd = up;
+      }
+      EXPECT_TRUE(player->finished());
+      EXPECT_EQ(player->failures(), 0) << text;
+    };
+    auto tapWhenShown = [&](const char* path, int waitFrames = 30) {
+      play(std::string(R"([{"waitFor": ")") + path + R"(", "timeout": 8}, {"wait": )" + std::to_string(waitFrames) +
+           R"(}, {"tap": ")" + path + R"("}, {"wait": 20}])");
+    };
+    // The popups after the level-up's OK: the new bike's, if the level unlocks one.
+    auto answerNewBike = [&] {
+      if (hud->VehiclePopup->activeSelf()) tapWhenShown("HUD/Vehicle Popup/Ok");
+    };
+    tapWhenShown("Messages/Panel_Ok_Cross/ok");
+    tapWhenShown("HUD/Rate Panel/No", 5);
+    if (giftFirst) {
+      // The gift is open (and left open) over the time the level-up would come.
+      tapWhenShown("HUD/Level End Panel/Gift", 10);
+      tapWhenShown("GlobalGiftManager/Gift Canvas/Close", 240);
+      tapWhenShown("HUD/Xp Popup/Ok");
+      answerNewBike();
+    } else {
+      // GIFT lies in reach beside the level-up popup.
+      play(R"([{"waitFor": "HUD/Xp Popup/Ok", "timeout": 8}, {"wait": 30}, {"tap": "HUD/Level End Panel/Gift"}, {"wait": 60}])");
+      tapWhenShown("HUD/Xp Popup/Ok");
+      answerNewBike();
+      tapWhenShown("GlobalGiftManager/Gift Canvas/Close");
+    }
+    play(R"([{"wait": 60}])");
+    EXPECT_EQ(crowded, 0) << "frames with popups over one another, first:" << crowd;
+    for (const char* name : {"rate us", "level up", "gift"}) EXPECT_TRUE(seen.count(name)) << "never shown: " << name;
+    EXPECT_EQ(hud->giftsGiven(), 1);
+    // Nothing below shows through a popup's panel.
+    Transform* frame = gift->canvas->transform().find("Frame");
+    ASSERT_NE(frame, nullptr);
+    for (GameObject* panel : {hud->xplevelPopup.get(), hud->VehiclePopup.get(), frame->gameObject()})
+      EXPECT_FLOAT_EQ(panel->getComponent<ui::Image>()->color.a, 1.f) << panel->name() << " is see-through";
+  }
+}
+
+// The result rows count up once: a row that has settled on its figure keeps
+// it when the level-up popup's OK shows the result panel again.
+TEST_F(ArenaScenario, TheResultRowsCountUpOnce) {
+  launch();
+  startOrdinaryMatch();
+  rider()->setPlayerInvulnerable(1000);
+  for (int frame = 0; frame < 60 * 240 && !gm()->isGameOver; ++frame) {
+    autopilotStep();
+    step();
+  }
+  pilot.release();
+  ASSERT_TRUE(gm()->isGameOver && gm()->isSuccess);
+  playText(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
+               {"waitFor": "HUD/Rate Panel/No", "timeout": 5}, {"tap": "HUD/Rate Panel/No"}])");
+  struct Row {
+    const char* path;
+    std::function<int()> figure;  // what the row counts up to
+    std::string last;
+    int still = 0;        // frames the row has shown the same text
+    bool counted = false;  // it showed something besides the panel's "0" (the count runs)
+    bool settled = false;  // then it stood on its figure for a good while
+    std::string settledOn, jumpedTo;
+  };
+  std::vector<Row> rows;
+  TrovikScoreManager* s = TrovikScoreManager::instance();
+  rows.push_back({"Position", [s] { return s->endGameScore.positionScore; }});
+  rows.push_back({"Kills", [s] { return s->endGameScore.killsScore; }});
+  rows.push_back({"Flags", [s] { return s->endGameXP.flagCaptured; }});
+  rows.push_back({"Goals", [s] { return s->endGameScore.goalScored; }});
+  rows.push_back({"Total", [s] { return s->endGameScore.totalScore; }});
+  rows.push_back({"TotalXp", [s] { return s->endGameXP.totalScore; }});
+  auto* panel = TrovikGamePlayUIManager::instance()->gameSuccessPanel.get();
+  ASSERT_NE(panel, nullptr);
+  auto watch = [&](const std::string& text) {
+    auto* player = world->system<ui::ScriptPlayer>();
+    ASSERT_TRUE(player->load(text, "inline"));
+    for (int i = 0; i < 3000 && !player->finished(); ++i) {
+      step();
+      for (Row& r : rows) {
+        Transform* t = panel->transform().find(r.path);
+        ASSERT_NE(t, nullptr) << r.path;
+        const std::string& now = t->gameObject()->getComponent<ui::Text>()->getText();
+        r.still = now == r.last ? r.still + 1 : 0;
+        r.counted = r.counted || now != "0";
+        if (r.settled && now != r.settledOn && r.jumpedTo.empty()) r.jumpedTo = now;
+        if (!r.settled && r.counted && r.still >= 20 && now == std::to_string(r.figure())) {
+          r.settled = true;
+          r.settledOn = now;
+        }
+        r.last = now;
+      }
+    }
+    EXPECT_TRUE(player->finished());
+    EXPECT_EQ(player->failures(), 0) << text;
+  };
+  watch(R"([{"waitFor": "HUD/Xp Popup/Ok", "timeout": 8}, {"wait": 30}, {"tap": "HUD/Xp Popup/Ok"}, {"wait": 20}])");
+  if (TrovikGamePlayUIManager::instance()->VehiclePopup->activeSelf()) watch(R"([{"wait": 30}, {"tap": "HUD/Vehicle Popup/Ok"}])");
+  watch(R"([{"wait": 360}])");
+  EXPECT_EQ(TrovikGamePlayUIManager::instance()->levelEndPanelOpenings(), 2) << "the panel shows again after the popup";
+  for (const Row& r : rows) {
+    EXPECT_TRUE(r.settled) << r.path << " never settled on " << r.figure() << ", shows " << r.last;
+    EXPECT_EQ(r.jumpedTo, "") << r.path << " settled on " << r.settledOn << ", then showed " << r.jumpedTo;
+  }
+}
+
 // While the player waits in a corner that no path passes, the AI team takes
 // the flags and scores on its own; its win pays the player a tenth of the
 // level's rewards. Riders keep to the paths they patrol, so the team here
@@ -442,6 +652,28 @@ TEST_F(ArenaScenario, PauseOverAWaitingMessageStandsAlone) {
 
 // The HUD tour's hint panel, once slid in, covers no HUD control, on a 16:9,
 // a 19.5:9, a 20:9 and a 4:3 screen.
+// While the first message of a match or the tutorial waits, time all but
+// stands still; the HUD's counters still read the player's lives and the
+// flags to win, not the scene's placeholder 0.
+TEST_F(ArenaScenario, TheCountersReadTrueWhileTheFirstMessageWaits) {
+  for (bool tutorial : {false, true}) {
+    SCOPED_TRACE(tutorial ? "tutorial" : "heat");
+    launch(tutorial);
+    if (!tutorial)
+      playText(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
+                   {"tap": "GlobalGiftManager/Gift Canvas/Close"}, {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}])");
+    ASSERT_TRUE(stepUntil([&] { return rider() && QelMessagingSystem::instance() && QelMessagingSystem::instance()->waitingPanel(); }, 20));
+    step(10);
+    auto text = [](const char* path) { return GameObject::find(path)->getComponent<ui::Text>()->getText(); };
+    GameStateController* gs = GlobalGameManager::Instance()->gameStateController.get();
+    ASSERT_NE(gs, nullptr);
+    EXPECT_EQ(text("HUD/Lives/Value"), std::to_string(gs->getCurrentLives()));
+    TrovikGameManager* gm = TrovikGameManager::instance();
+    ASSERT_GT(gm->maxScore, 0);
+    EXPECT_EQ(text("HUD/Flags Left/Value"), std::to_string(gm->maxScore));
+  }
+}
+
 TEST_F(ArenaScenario, TheTutorialHintAndTheStartMessagesCoverNoControl) {
   auto coversNoControl = [&](QELUIPanel* panel, Vec2 screen) {
     SCOPED_TRACE(panel->gameObject()->name());

@@ -209,6 +209,12 @@ TEST_F(ShellScenario, ALockedMissionSaysWhichMissionOpensIt) {
   playText(R"([{"tap": "Canvas/LevelPanel/Board/Content/Level1"}, {"wait": 3}])", "open tap");
   EXPECT_FALSE(note->activeInHierarchy());
   EXPECT_EQ(SceneController::instance->currentLevel, 1);
+  // An open mission chosen while the note still shows takes the note away:
+  // it spoke of the other tile.
+  playText(R"([{"tap": "Canvas/LevelPanel/Board/Content/Level3"}, {"wait": 3},
+               {"tap": "Canvas/LevelPanel/Board/Content/Level2"}, {"wait": 3}])", "open tap under the note");
+  EXPECT_FALSE(note->activeInHierarchy());
+  EXPECT_EQ(SceneController::instance->currentLevel, 2);
 }
 
 namespace {

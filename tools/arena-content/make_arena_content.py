@@ -653,7 +653,8 @@ def popup(name, caption, with_value):
           wide_button("Ok", [0, 70], "OK", "successHomeButtonPressed", "#2FBF5A")]
     if with_value:
         ch.append(obj("Value", [rt([0.5, 0.5], [300, 120], [0, 10]), text("1", 96, "#25E6FF")]))
-    return obj(name, panel_box(name, [0.5, 0.5], [760, 440], [0, 0]), ch, active=False)
+    # Opaque: nothing of the result panel below shows through a popup.
+    return obj(name, panel_box(name, [0.5, 0.5], [760, 440], [0, 0], "#0D1620FF"), ch, active=False)
 
 
 def gift_popup():
@@ -665,7 +666,7 @@ def gift_popup():
               for n, cap, icon in gifts]
     canvas = obj("Gift Canvas", [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5, "sortOrder": 30}], [
         obj("Dim", [rt([0, 0], [0, 0], [0, 0], amin=[0, 0], amax=[1, 1]), {"type": "Image", "color": "#000000A0"}]),
-        obj("Frame", panel_box("Frame", [0.5, 0.5], [900, 440], [0, 0]), [
+        obj("Frame", panel_box("Frame", [0.5, 0.5], [900, 440], [0, 0], "#0D1620FF"), [
             obj("Title", [rt([0.5, 1], [800, 90], [0, -60]), text("A GIFT FOR YOU!", 56, "#25E6FF")])]),
         obj("Gift Image", [rt([0.5, 0.5], [160, 160], [0, 0]), {"type": "Image", "sprite": "UI/Icons/Trophy", "raycastTarget": False}],
             active=False),
