@@ -2,6 +2,9 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/render/Texture.h"
 #include "state/MatHandler.h"
 #include "state/GameStateController.h"
@@ -14,6 +17,28 @@ bool PlayerManager::hasTrackedDrive(const engine::GameObject* machine) {
 }
 
 void PlayerManager::Start() { dress(); }
+
+namespace {
+// The material a renderer draws its first part with: its own, or, when it
+// sets none, the one its model's first part carries.
+std::shared_ptr<engine::Material> drawnMaterial(engine::MeshRenderer* r) {
+  if (!r) return nullptr;
+  if (!r->materials.empty() && r->materials[0].get()) return r->materials[0].get();
+  auto* f = r->filter();
+  auto model = f ? f->model() : nullptr;
+  return model && !model->submeshes().empty() ? model->submeshes()[0].material : nullptr;
+}
+
+// The renderer's own copy of the material it draws its first part with, so
+// the other machines keep their paint. A renderer that takes its paint from
+// its model starts its copy from the model's material, not a blank one.
+std::shared_ptr<engine::Material> ownMaterial(engine::MeshRenderer* r) {
+  if (!r) return nullptr;
+  if (r->materials.empty() || !r->materials[0].get())
+    if (auto from = drawnMaterial(r)) r->setSharedMaterial(from);
+  return r->material();
+}
+}  // namespace
 
 void PlayerManager::dress() {
   if (!m_player || m_player.get() == DumperTruck.get()) return;
@@ -31,10 +56,11 @@ void PlayerManager::dress() {
   int v = ggm->gameStateController->getEquippedCarIndex();
   int s = ggm->gameStateController->getEquippedSkinIndex(key);
   std::string suffix = std::to_string(v) + "/" + std::to_string(s);
-  // The renderers' own copies: the other machines keep their paint.
-  auto body = handler->MyMaterials ? handler->MyMaterials->material() : nullptr;
-  auto tire = handler->tireMaterial ? handler->tireMaterial->material() : nullptr;
-  if (body && body->isKeywordEnabled("_EMISSION")) {
+  // A body whose material is not emission-lit keeps its own paint untouched.
+  auto bodyDrawn = drawnMaterial(handler->MyMaterials.get());
+  auto body = bodyDrawn && bodyDrawn->isKeywordEnabled("_EMISSION") ? ownMaterial(handler->MyMaterials.get()) : nullptr;
+  auto tire = ownMaterial(handler->tireMaterial.get());
+  if (body) {
     auto tex = engine::Resources::load<engine::Texture>("BikesTex/Textures/" + suffix);
     body->setMainTexture(tex);
     body->setTexture("_EmissionMap", tex);

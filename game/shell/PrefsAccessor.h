@@ -21,6 +21,8 @@ class PrefsAccessor {
   static constexpr const char* adImageLoadSequence = "adImageLoadSequence";
   static std::string BestTimeValue(int level) { return "BestTimeValue" + std::to_string(level); }
   static std::string StarLevel(int level) { return "StarLevel" + std::to_string(level); }
+  // The owned paint the player last chose for a machine of the garage.
+  static std::string ChosenSkin(int machineId) { return "ChosenSkin" + std::to_string(machineId); }
 
   // The coin balance of vehicle and skin selection (absent reads as 0).
   static int TotalEarning();

@@ -6,6 +6,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/Transform.h"
 #include "shell/PrefsAccessor.h"
 #include "shell/SelectionObject.h"
@@ -31,7 +32,9 @@ int SelectionManager::machineCount() const {
 }
 
 void SelectionManager::InitializeValues() {
-  PrefsAccessor::setTotalEarning(kStartingCoins);
+  // The starting coins are a first run's gift: a later start keeps what the
+  // player has earned and spent.
+  if (!engine::Prefs::hasKey(PrefsAccessor::TotalEarningKey)) PrefsAccessor::setTotalEarning(kStartingCoins);
   currentTextureIndex = 0;
   totalMultipleTextures = static_cast<int>(materialsToChange.size());
   LockUnlock();
@@ -41,6 +44,9 @@ void SelectionManager::InitializeValues() {
   if (currentSelectionObject) currentSelectionObject->gameObject()->setActive(true);
   PopulateSkins();
   LoadSelectionData();
+  // The saved lock states replace the scene's, so the tiles show them.
+  PopulateSkins();
+  wearChosenSkin();
   if (earningText) earningText->setText(std::to_string(PrefsAccessor::TotalEarning()));
 }
 
@@ -93,7 +99,23 @@ void SelectionManager::ChangeTextures() {
   currentSelectionObject = selectionObjects[currentTextureIndex].get();
   if (currentSelectionObject) currentSelectionObject->gameObject()->setActive(true);
   PopulateSkins();
+  wearChosenSkin();
   LockUnlock();
+}
+
+void SelectionManager::wearChosenSkin() {
+  if (!currentSelectionObject) return;
+  const auto& skins = currentSelectionObject->skinData;
+  std::string key = PrefsAccessor::ChosenSkin(currentSelectionObject->id);
+  if (!engine::Prefs::hasKey(key)) return;
+  int chosen = engine::Prefs::getInt(key);
+  // Only a paint the player owns is worn; a stale or edited choice is ignored.
+  if (chosen < 0 || chosen >= static_cast<int>(skins.size()) || skins[chosen].isLocked) return;
+  auto texture = engine::Resources::load<engine::Texture>("PlayerSkins/" + std::to_string(currentTextureIndex) + "/" + std::to_string(chosen));
+  if (!texture) return;
+  skinIndex = chosen;
+  skinTextures = texture;
+  if (auto m = materialToChange.get()) m->setMainTexture(skinTextures);
 }
 
 void SelectionManager::ChangeSingleTexture() {
@@ -113,8 +135,19 @@ void SelectionManager::ChangeMultipleTextures() {
 void SelectionManager::PopulateSkins() {
   if (!currentSelectionObject) return;
   const auto& skins = currentSelectionObject->skinData;
-  for (size_t i = 0; i < skins.size() && i < scrollViewButtons.size(); ++i)
-    if (scrollViewButtons[i]) scrollViewButtons[i]->setSprite(skins[i].skin);
+  for (size_t i = 0; i < skins.size() && i < scrollViewButtons.size(); ++i) {
+    if (!scrollViewButtons[i]) continue;
+    scrollViewButtons[i]->setSprite(skins[i].skin);
+    // Each tile's lock badge follows its skin's lock state.
+    if (auto* badge = scrollViewButtons[i]->gameObject()->transform().child(1)) badge->gameObject()->setActive(skins[i].isLocked);
+  }
+}
+
+void SelectionManager::showLockState(engine::GameObject* button, bool locked) {
+  if (button)
+    if (auto* badge = button->transform().child(1)) badge->gameObject()->setActive(locked);
+  show(lockedCanvas, locked);
+  show(skinObjects, locked);
 }
 
 void SelectionManager::LockUnlock() {
@@ -132,9 +165,9 @@ void SelectionManager::SkinButtonClicked(engine::GameObject* button) {
     return;
   }
   bool locked = skins[skinIndex].isLocked;
-  if (auto* badge = button->transform().child(1)) badge->gameObject()->setActive(locked);
-  show(lockedCanvas, locked);
-  show(skinObjects, locked);
+  showLockState(button, locked);
+  // An owned paint chosen is the one the machine keeps wearing.
+  if (!locked) engine::Prefs::setInt(PrefsAccessor::ChosenSkin(currentSelectionObject->id), skinIndex);
   std::string path = "PlayerSkins/" + std::to_string(currentTextureIndex) + "/" + std::to_string(skinIndex);
   skinTextures = engine::Resources::load<engine::Texture>(path);
   if (skinPriceText) skinPriceText->setText(std::to_string(skins[skinIndex].price));
@@ -146,6 +179,8 @@ void SelectionManager::BuySkinPressed() {
   auto& skins = currentSelectionObject->skinData;
   if (skinIndex < 0 || skinIndex >= static_cast<int>(skins.size())) return;
   SkinData& skin = skins[skinIndex];
+  // An owned skin is never sold again.
+  if (!skin.isLocked) return;
   int balance = PrefsAccessor::TotalEarning();
   // An equal balance is not enough.
   if (balance > skin.price) {
@@ -169,7 +204,14 @@ void SelectionManager::BuySkinPressed() {
       return;
     }
     PrefsAccessor::setTotalEarning(balance - skin.price);
+    engine::Prefs::setInt(PrefsAccessor::ChosenSkin(currentSelectionObject->id), skinIndex);
     playEffect("Sounds/UI/Coin", 0.6f);
+    // The purchase shows at once: the coins left, and the tile as owned.
+    if (earningText) earningText->setText(std::to_string(PrefsAccessor::TotalEarning()));
+    engine::GameObject* button = skinIndex < static_cast<int>(scrollViewButtons.size()) && scrollViewButtons[skinIndex]
+                                     ? scrollViewButtons[skinIndex]->gameObject()
+                                     : nullptr;
+    showLockState(button, false);
   } else {
     show(insufficientCoinsPanel, true);
   }

@@ -61,12 +61,18 @@ class SelectionManager : public engine::Behaviour {
   void BuySkinPressed();
 
   int machineCount() const;
-  // The coins shown by earningText when the panel started.
+  // The coins a player starts with, given once on the first run; after that
+  // the balance is the player's and is never reset.
   static constexpr int kStartingCoins = 50000;
   // Shown in place of the price when a purchase could not be saved.
   static constexpr const char* kPurchaseNotSaved = "Not saved, try again";
 
  private:
+  // Shows the chosen skin as owned or locked: its badge, the preview's lock
+  // overlay and the BUY group.
+  void showLockState(engine::GameObject* button, bool locked);
+  // Dresses the preview in the owned paint last chosen for the shown machine.
+  void wearChosenSkin();
   bool started_ = false;
 };
 

@@ -13,6 +13,12 @@
 #include "engine/ui/Text.h"
 #include "services/ProductSettings.h"
 #include "shell/SceneController.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
+#include "missions/PlayerManager.h"
+#include "state/MatHandler.h"
+#include "shell/SelectionManager.h"
 #include "shell/SelectionObject.h"
 #include "state/GlobalDataHandler.h"
 #include "state/GlobalGameManager.h"
@@ -127,7 +133,7 @@ TEST_F(ShellScenario, SecondLaunchSkipsTheQuestionAndEveryMenuPanelWorks) {
   // Every key the shell left on disk is one of its own.
   std::set<std::string> known = {"LevelsUnlocked", "RateUs", "isSoundOff", "isMusicOff", "ShouldShowAd", "TotalEarning",
                                  "TermsShown", "userConsent", "DailyCounter", "weeklyUpdate", "adImageLoadSequence"};
-  std::regex numbered("(BestTimeValue|StarLevel)[1-9][0-9]*");
+  std::regex numbered("(BestTimeValue|StarLevel)[1-9][0-9]*|ChosenSkin[0-9]+");
   for (auto& kind : {"int", "float", "string"}) {
     Json prefs = prefsOnDisk();
     if (!prefs.contains(kind)) continue;
@@ -252,4 +258,116 @@ TEST_F(ShellScenario, EveryConsentAndMissionButtonClicks) {
     testing_support::playScript(*world, std::string(R"([{"tap": ")") + button + R"("}, {"wait": 1}])");
     EXPECT_TRUE(clickSounding(*world)) << button;
   }
+}
+
+namespace {
+GameObject* objectAt(const std::string& path) {
+  for (GameObject* o : GameObject::allObjects())
+    if (o->transform().path() == path) return o;
+  return nullptr;
+}
+bool shown(const std::string& path) {
+  GameObject* o = objectAt(path);
+  return o && o->activeInHierarchy();
+}
+std::string textAt(const std::string& path) {
+  GameObject* o = objectAt(path);
+  auto* t = o ? o->getComponent<ui::Text>() : nullptr;
+  return t ? t->getText() : "<no text at " + path + ">";
+}
+constexpr const char* kToPaintJobs =
+    R"([{"waitFor": "Canvas/MainPanel/Garage", "timeout": 600}, {"wait": 5}, {"tap": "Canvas/MainPanel/Garage"},
+        {"waitFor": "Canvas/VehiclePanel/Paint", "timeout": 5}, {"wait": 5}, {"tap": "Canvas/VehiclePanel/Paint"},
+        {"waitFor": "Canvas/VehiclePanel/SkinPanel/Skins/S1", "timeout": 5}, {"wait": 3}])";
+}  // namespace
+
+// A purchase shows at once: the header's coins drop, the tile turns owned
+// (no lock, no BUY), and nothing is charged twice. Coins, unlocks and the
+// chosen paint then come back as they were after a restart.
+TEST_F(ShellScenario, GaragePurchaseShowsAtOnceAndSurvivesARestart) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+  launch();
+  playText(kToPaintJobs, "to paint jobs");
+  EXPECT_EQ(textAt("Canvas/VehiclePanel/TopBar/Coins/Amount"), "50000") << "a first run's coins";
+  const std::string skins = "Canvas/VehiclePanel/SkinPanel/Skins/";
+  EXPECT_TRUE(shown(skins + "S1/Badge"));
+  playText(R"([{"tap": "Canvas/VehiclePanel/SkinPanel/Skins/S1"}, {"wait": 3}])", "choose blue");
+  EXPECT_TRUE(shown("Canvas/VehiclePanel/Locked"));
+  ASSERT_TRUE(shown("Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy"));
+  playText(R"([{"tap": "Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy"}, {"wait": 3}])", "buy blue");
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000);
+  EXPECT_EQ(textAt("Canvas/VehiclePanel/TopBar/Coins/Amount"), "46000") << "the header shows the coins left";
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/Locked")) << "the bought paint is no longer locked";
+  EXPECT_FALSE(shown(skins + "S1/Badge"));
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy")) << "nothing left to buy";
+  // Whatever presses BUY again (a queued tap, the back of a stale frame),
+  // an owned paint costs nothing.
+  auto* manager = objectAt("Canvas/VehiclePanel")->getComponent<game::SelectionManager>();
+  ASSERT_NE(manager, nullptr);
+  manager->ButtonPressed("BuySkin");
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000) << "an owned paint is not charged again";
+  playText(R"([{"tap": "Canvas/VehiclePanel/SkinPanel/Skins/S1"}, {"wait": 3}])", "choose blue again");
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy"));
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000);
+
+  // The next launch on the same data folder.
+  launch();
+  playText(kToPaintJobs, "to paint jobs after restart");
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000) << "coins survive a restart";
+  EXPECT_EQ(prefsOnDisk()["int"]["TotalEarning"], 46000);
+  EXPECT_EQ(textAt("Canvas/VehiclePanel/TopBar/Coins/Amount"), "46000");
+  EXPECT_FALSE(shown(skins + "S1/Badge")) << "the bought paint shows owned";
+  EXPECT_TRUE(shown(skins + "S2/Badge"));
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/Locked"));
+  auto material = objectAt("Canvas/VehiclePanel")->getComponent<game::SelectionManager>()->materialToChange.get();
+  ASSERT_NE(material, nullptr);
+  ASSERT_NE(material->mainTexture(), nullptr);
+  EXPECT_EQ(material->mainTexture()->path, "PlayerSkins/0/1") << "the machine wears the paint chosen last";
+  playText(R"([{"tap": "Canvas/VehiclePanel/SkinPanel/Skins/S1"}, {"wait": 3}])", "choose blue after restart");
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/Locked"));
+  EXPECT_FALSE(shown("Canvas/VehiclePanel/SkinPanel/BuyGroup/Buy"));
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 46000);
+}
+
+namespace {
+// The material a renderer draws its first part with: its own, or the model's.
+std::shared_ptr<Material> firstDrawnMaterial(MeshRenderer* r) {
+  if (!r) return nullptr;
+  if (!r->materials.empty() && r->materials[0].get()) return r->materials[0].get();
+  auto* f = r->filter();
+  auto model = f ? f->model() : nullptr;
+  return model && !model->submeshes().empty() ? model->submeshes()[0].material : nullptr;
+}
+}  // namespace
+
+// Mission 1 reached through the menu: the excavator's body keeps its own
+// yellow paint (its material takes no emission-lit skin), and its tracks keep
+// their own colour under the trim texture instead of a blank white material.
+TEST_F(ShellScenario, TheMissionMachineFromTheMenuKeepsItsPaint) {
+  Files::writeAtomic(data.path / "prefs.json", R"({"int": {"TermsShown": 1, "userConsent": 1}})");
+  launch();
+  playText(R"([{"waitFor": "Canvas/MainPanel/Play", "timeout": 600}, {"wait": 10}, {"tap": "Canvas/MainPanel/Play"},
+               {"waitFor": "Canvas/LevelPanel/Start", "timeout": 5}, {"wait": 5}, {"tap": "Canvas/LevelPanel/Start"},
+               {"waitFor": "Loading", "timeout": 5}])",
+           "menu to mission 1");
+  stepUntilScene("Gameplay");
+  ASSERT_EQ(world->activeScene().name(), "Gameplay");
+  for (int i = 0; i < 5; ++i) step();
+  game::PlayerManager* pm = nullptr;
+  for (GameObject* o : GameObject::allObjects())
+    if (auto* c = o->getComponent<game::PlayerManager>()) pm = c;
+  ASSERT_NE(pm, nullptr);
+  ASSERT_TRUE(pm->m_player);
+  auto* handler = pm->m_player->getComponent<game::MatHandler>();
+  ASSERT_NE(handler, nullptr);
+  auto body = firstDrawnMaterial(handler->MyMaterials.get());
+  ASSERT_NE(body, nullptr);
+  Color c = body->color();
+  EXPECT_GT(c.r, 0.9f);
+  EXPECT_LT(c.b, 0.3f) << "the body stays yellow, not a blank white material";
+  auto trim = firstDrawnMaterial(handler->tireMaterial.get());
+  ASSERT_NE(trim, nullptr);
+  EXPECT_LT(trim->color().r, 0.5f) << "the undercarriage keeps its dark tint";
+  ASSERT_NE(trim->mainTexture(), nullptr);
+  EXPECT_TRUE(trim->mainTexture()->path.starts_with("BodyTex/Textures/")) << trim->mainTexture()->path;
 }

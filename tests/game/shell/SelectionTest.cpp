@@ -139,8 +139,9 @@ TEST_F(Selection, APurchaseIsKeptAcrossARestartAndEachMachineReadsItsOwn) {
   EXPECT_EQ(dumper->skinData[1].price, 50000) << "the dumper kept its own records";
   EXPECT_EQ(any("Drill")->getComponent<SelectionObject>()->skinData.size(), 1u);
   EXPECT_TRUE(cap.contains("ReadFromFile(" + file().string() + ")\ncontents:\n"));
-  EXPECT_EQ(Prefs::getInt("TotalEarning"), 50000) << "the panel starts every visit with 50000 coins";
-  // A second purchase rewrites the file whole; nothing is appended.
+  EXPECT_EQ(Prefs::getInt("TotalEarning"), 49000) << "the coins left are kept, not reset to the first run's 50000";
+  // A second purchase, with coins earned since, rewrites the file whole; nothing is appended.
+  Prefs::setInt("TotalEarning", 60000);
   m->ButtonPressed("Right");
   m->SkinButtonClicked(any("S2"));
   m->BuySkinPressed();
