@@ -35,7 +35,12 @@ namespace {
 class FirstSession : public ::testing::Test {
  protected:
   void SetUp() override { game::registerGameTypes(); }
-  void TearDown() override { world.reset(); }
+  void TearDown() override {
+    // The settings are the process's: the next test in it finds them as
+    // shipped (read again while a world still names the content).
+    if (world) ProductSettings::reload();
+    world.reset();
+  }
 
   void launch() {
     world = std::make_unique<World>(testing_support::testConfig(data.path));
