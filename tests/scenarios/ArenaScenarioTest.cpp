@@ -102,6 +102,17 @@ class ArenaScenario : public ::testing::Test {
                  {"tap": "Messages/EdgeMessageCenter/ok"}, {"wait": 5}])");
     ASSERT_TRUE(gm()->matchRunning());
   }
+  // A heat of the campaign won by the autopilot, the rider made invulnerable.
+  void winOrdinaryMatch() {
+    launch();
+    startOrdinaryMatch();
+    rider()->setPlayerInvulnerable(1000);
+    for (int frame = 0; frame < 60 * 240 && !gm()->isGameOver; ++frame) {
+      autopilotStep();
+      step();
+    }
+    pilot.release();
+  }
   TrovikGameManager* gm() { return TrovikGameManager::instance(); }
   TrovikPlayerScript* rider() {
     auto* sm = PlayerSpawnManager::instance();
@@ -317,14 +328,7 @@ TEST_F(ArenaScenario, ThePauseScreenStopsTheHudButtonsAndKeys) {
 TEST_F(ArenaScenario, TheEndOfAWonMatchShowsOnePopupAtATime) {
   for (bool giftFirst : {true, false}) {
     SCOPED_TRACE(giftFirst ? "the gift taken before the level-up" : "the gift tapped under the level-up");
-    launch();
-    startOrdinaryMatch();
-    rider()->setPlayerInvulnerable(1000);
-    for (int frame = 0; frame < 60 * 240 && !gm()->isGameOver; ++frame) {
-      autopilotStep();
-      step();
-    }
-    pilot.release();
+    winOrdinaryMatch();
     ASSERT_TRUE(gm()->isGameOver && gm()->isSuccess);
     auto* hud = TrovikGamePlayUIManager::instance();
     GlobalGiftManager* gift = GlobalGiftManager::Instance();
@@ -393,14 +397,7 @@ TEST_F(ArenaScenario, TheEndOfAWonMatchShowsOnePopupAtATime) {
 // The result rows count up once: a row that has settled on its figure keeps
 // it when the level-up popup's OK shows the result panel again.
 TEST_F(ArenaScenario, TheResultRowsCountUpOnce) {
-  launch();
-  startOrdinaryMatch();
-  rider()->setPlayerInvulnerable(1000);
-  for (int frame = 0; frame < 60 * 240 && !gm()->isGameOver; ++frame) {
-    autopilotStep();
-    step();
-  }
-  pilot.release();
+  winOrdinaryMatch();
   ASSERT_TRUE(gm()->isGameOver && gm()->isSuccess);
   playText(R"([{"waitFor": "Messages/Panel_Ok_Cross/ok", "timeout": 5}, {"wait": 30}, {"tap": "Messages/Panel_Ok_Cross/ok"},
                {"waitFor": "HUD/Rate Panel/No", "timeout": 5}, {"tap": "HUD/Rate Panel/No"}])");
