@@ -177,6 +177,13 @@ void TrovikGamePlayUIManager::Update() {
       pauseButtonPressed();
     }
   }
+  // Desktop: Return answers a message waiting for its OK, as it starts a
+  // mission from its objective panel (never while the pause screen hides it).
+  if (engine::Input::getKeyDown("Return") && !isPaused()) {
+    QelMessagingSystem* ms = QelMessagingSystem::instance(world());
+    QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr;
+    if (waiting && waiting->okButton && waiting->okButton->gameObject()->activeInHierarchy()) waiting->okButtonPressed();
+  }
   if (!isStarted) return;
   if (engine::Input::getKeyDown("C")) cameraPressed();
 }

@@ -616,6 +616,21 @@ TEST_F(ArenaScenario, BackClosesTheStartGiftWithoutPausing) {
   EXPECT_FALSE(TrovikGamePlayUIManager::instance()->isPaused());
 }
 
+// A keyboard player answers a waiting message with Return, as a mission's
+// objective panel is started; under the pause screen the message waits on.
+TEST_F(ArenaScenario, ReturnAnswersAWaitingMessage) {
+  launch();
+  playText(R"([{"waitFor": "GlobalGiftManager/Gift Canvas/Close", "timeout": 20},
+               {"tap": "GlobalGiftManager/Gift Canvas/Close"},
+               {"waitFor": "Messages/EdgeMessageCenter/ok", "timeout": 5}, {"wait": 30},
+               {"tap": "HUD/Pause"}, {"wait": 5}, {"key": "Return"}, {"wait": 5}])");
+  EXPECT_TRUE(TrovikGamePlayUIManager::instance()->isPaused());
+  EXPECT_FALSE(gm()->matchRunning()) << "Return under the pause screen answers nothing";
+  playText(R"([{"key": "Escape"}, {"wait": 5}, {"key": "Return"}, {"wait": 5}])");
+  EXPECT_FALSE(TrovikGamePlayUIManager::instance()->isPaused());
+  EXPECT_TRUE(gm()->matchRunning()) << "Return answers the objective and the match starts";
+}
+
 // The pause button pressed while the objective waits for its OK: the pause
 // screen stands alone (the message is neither drawn nor touched, so MENU is
 // MENU), back resumes rather than answering the hidden message, and the
