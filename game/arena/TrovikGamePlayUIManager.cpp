@@ -184,6 +184,13 @@ void TrovikGamePlayUIManager::Update() {
     QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr;
     if (waiting && waiting->okButton && waiting->okButton->gameObject()->activeInHierarchy()) waiting->okButtonPressed();
   }
+  // Desktop: P is the pause button, as in the missions (the gift popup over
+  // everything takes no pause under it).
+  if (engine::Input::getKeyDown("P") && isStarted && !gameOverShown_) {
+    GlobalGiftManager* gift = GlobalGiftManager::Instance();
+    bool giftUp = gift && gift->canvas && gift->canvas->activeInHierarchy();
+    if (!giftUp) pauseButtonPressed();
+  }
   if (!isStarted) return;
   if (engine::Input::getKeyDown("C")) cameraPressed();
 }

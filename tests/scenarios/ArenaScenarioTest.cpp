@@ -616,6 +616,19 @@ TEST_F(ArenaScenario, BackClosesTheStartGiftWithoutPausing) {
   EXPECT_FALSE(TrovikGamePlayUIManager::instance()->isPaused());
 }
 
+// P pauses and resumes a running match, as the pause button does and as it
+// does in the missions.
+TEST_F(ArenaScenario, ThePKeyPausesAndResumesTheMatch) {
+  launch();
+  startOrdinaryMatch();
+  ASSERT_TRUE(gm()->matchRunning());
+  auto* hud = TrovikGamePlayUIManager::instance();
+  playText(R"([{"key": "P"}, {"wait": 5}])");
+  EXPECT_TRUE(hud->isPaused());
+  playText(R"([{"key": "P"}, {"wait": 5}])");
+  EXPECT_FALSE(hud->isPaused());
+}
+
 // A keyboard player answers a waiting message with Return, as a mission's
 // objective panel is started; under the pause screen the message waits on.
 TEST_F(ArenaScenario, ReturnAnswersAWaitingMessage) {
