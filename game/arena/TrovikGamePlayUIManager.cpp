@@ -111,7 +111,6 @@ void TrovikGamePlayUIManager::refreshCounters() {
 
 void TrovikGamePlayUIManager::FixedUpdate() {
   if (!isStarted) return;
-  refreshCounters();
   timeCounter += engine::Time::deltaTime();
   auto indicator = [](engine::ui::Image* img, bool on, const engine::ResourceRef<engine::Sprite>& a,
                       const engine::ResourceRef<engine::Sprite>& b) {
@@ -167,32 +166,32 @@ void TrovikGamePlayUIManager::Update() {
     } else if (isPaused()) {
       // The pause screen hides the messages, so it is the topmost screen.
       pauseButtonPressed();
-    } else if (QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr) {
-      auto usable = [](engine::ui::Button* b) { return b && b->gameObject()->activeInHierarchy(); };
-      if (usable(waiting->okButton.get()))
-        waiting->okButtonPressed();
-      else
-        waiting->closeButtonPressed();
+    } else if (ms && ms->waitingPanel()) {
+      answerWaitingMessage(true);
     } else if (isStarted && !gameOverShown_) {
       pauseButtonPressed();
     }
   }
   // Desktop: Return answers a message waiting for its OK, as it starts a
   // mission from its objective panel (never while the pause screen hides it).
-  if (engine::Input::getKeyDown("Return") && !isPaused()) {
-    QelMessagingSystem* ms = QelMessagingSystem::instance(world());
-    QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr;
-    if (waiting && waiting->okButton && waiting->okButton->gameObject()->activeInHierarchy()) waiting->okButtonPressed();
-  }
+  if (engine::Input::getKeyDown("Return") && !isPaused()) answerWaitingMessage(false);
   // Desktop: P is the pause button, as in the missions (the gift popup over
   // everything takes no pause under it).
-  if (engine::Input::getKeyDown("P") && isStarted && !gameOverShown_) {
-    GlobalGiftManager* gift = GlobalGiftManager::Instance();
-    bool giftUp = gift && gift->canvas && gift->canvas->activeInHierarchy();
-    if (!giftUp) pauseButtonPressed();
-  }
+  if (engine::Input::getKeyDown("P") && isStarted && !gameOverShown_ && !giftShown()) pauseButtonPressed();
   if (!isStarted) return;
   if (engine::Input::getKeyDown("C")) cameraPressed();
+}
+
+// A message waiting for its button answered as its OK would be; with
+// `orClose`, by its close button where it has no OK.
+void TrovikGamePlayUIManager::answerWaitingMessage(bool orClose) {
+  QelMessagingSystem* ms = QelMessagingSystem::instance(world());
+  QELUIPanel* waiting = ms ? ms->waitingPanel() : nullptr;
+  if (!waiting) return;
+  if (waiting->okButton && waiting->okButton->gameObject()->activeInHierarchy())
+    waiting->okButtonPressed();
+  else if (orClose)
+    waiting->closeButtonPressed();
 }
 
 bool TrovikGamePlayUIManager::isPaused() const { return pausePanel && pausePanel->activeSelf(); }

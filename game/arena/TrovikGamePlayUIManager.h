@@ -63,6 +63,7 @@ class TrovikGamePlayUIManager : public engine::Behaviour {
   // The scores, the flags left and the lives box, from the match and the
   // player's state.
   void refreshCounters();
+  void answerWaitingMessage(bool orClose);
   void Update() override;
 
   void startUI();

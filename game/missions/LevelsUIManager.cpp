@@ -284,7 +284,7 @@ void LevelsUIManager::SwitchToCrane() {
       cam->followInOrbit(upper->gameObject(), kCraneCameraYawOffset);
     } else if (machine) {
       engine::Vec3 f = machine->transform().forward();
-      cam->followInOrbit(nullptr, std::atan2(f.x, f.z) * 57.29578f + kCraneCameraYawOffset);
+      cam->followInOrbit(nullptr, std::atan2(f.x, f.z) * engine::math::kRad2Deg + kCraneCameraYawOffset);
     }
     cam->pitch = kCraneCameraPitch;
     cam->orbitLookAhead = kCraneCameraLookAhead;

@@ -67,6 +67,17 @@ class MissionScenario : public ::testing::Test {
     EXPECT_EQ(Time::timeScale(), 1);
   }
   static GameObject* at(const std::string& path) { return testing_support::objectAt(path); }
+  // The rewarded video ready, as the consent scene leaves the ad service.
+  static void readyVideos() {
+    CindralAdsHelperClass::Initialize(true);
+    CindralAdsHelperClass::LoadAllAds();
+  }
+  // The running mission's clock set to run out in `seconds`.
+  Timer* clockRunsOutIn(float seconds) {
+    auto* timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
+    timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + seconds;
+    return timer;
+  }
   GameObject* scoop() { return at("Machines/Scoop Excavator"); }
   Vec3 forwardOf(GameObject* g) { return g->transform().forward(); }
   float yaw(GameObject* g) { return g->transform().eulerAngles().y; }
@@ -199,10 +210,8 @@ TEST_F(MissionScenario, PauseResumeTimeUpAndExtraTime) {
   EXPECT_FALSE(at("Canvas/Screens/Pause")->activeSelf()) << "and resumes";
   EXPECT_EQ(Time::timeScale(), 1);
 
-  CindralAdsHelperClass::Initialize(true);
-  CindralAdsHelperClass::LoadAllAds();
-  auto* timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
-  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 2;
+  readyVideos();
+  auto* timer = clockRunsOutIn(2);
   play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}])");
   EXPECT_TRUE(timer->TimesUp);
   EXPECT_EQ(Time::timeScale(), 0);
@@ -222,8 +231,7 @@ TEST_F(MissionScenario, PauseResumeTimeUpAndExtraTime) {
   // Declining the offer leaves the time-up screen, frozen.
   launch(1);
   start();
-  timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
-  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  timer = clockRunsOutIn(1);
   play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}, {"tap": "Canvas/Screens/Rewarded Video/Panel/No Thanks"},
            {"wait": 3}])");
   EXPECT_TRUE(at("Canvas/Screens/Times Up")->activeSelf());
@@ -269,10 +277,8 @@ TEST_F(MissionScenario, PauseKeyLeavesEveryOtherScreenAlone) {
   // Over the extra-time offer and over the time-up screen.
   launch(1);
   start();
-  CindralAdsHelperClass::Initialize(true);
-  CindralAdsHelperClass::LoadAllAds();
-  auto* timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
-  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  readyVideos();
+  clockRunsOutIn(1);
   for (const char* screen : {"Canvas/Screens/Rewarded Video", "Canvas/Screens/Times Up"}) {
     SCOPED_TRACE(screen);
     play(std::string(R"([{"waitFor": ")") + screen + R"(", "timeout": 10}, {"wait": 2}, {"key": "P"}, {"wait": 3}])");
@@ -388,10 +394,8 @@ TEST_F(MissionScenario, BackAnswersTheTopmostScreenOnly) {
   // Extra time: a full-screen video takes back itself, and closes once it may.
   launch(1);
   start();
-  CindralAdsHelperClass::Initialize(true);
-  CindralAdsHelperClass::LoadAllAds();
-  auto* timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
-  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  readyVideos();
+  clockRunsOutIn(1);
   play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}, {"wait": 2},
            {"tap": "Canvas/Screens/Rewarded Video/Panel/Watch"}, {"wait": 5}])");
   ASSERT_THAT(modals(), ElementsAre("AdFullScreen"));
@@ -402,8 +406,7 @@ TEST_F(MissionScenario, BackAnswersTheTopmostScreenOnly) {
   // Declining the offer, then the time-up screen leads to the menu.
   launch(1);
   start();
-  timer = at("Canvas/HUD/Timer")->getComponent<Timer>();
-  timer->LevelTime = static_cast<float>(Time::timeSinceLevelLoad()) + 1;
+  clockRunsOutIn(1);
   play(R"([{"waitFor": "Canvas/Screens/Rewarded Video", "timeout": 10}, {"wait": 2}])");
   back();
   EXPECT_THAT(modals(), ElementsAre("Canvas/Screens/Times Up")) << "back is \"no thanks\"";
